@@ -1,0 +1,132 @@
+// The host's contract with the scripting-support component: one include for everything.
+#pragma once
+
+#include <cstdint>
+
+#include <Automation/Automation.h>
+#include <Kovra/Kovra.h>
+
+namespace Ambrel {
+
+using Kovra::CArray;
+using Kovra::CPtr;
+using Kovra::CUnicodeString;
+using Kovra::IObject;
+
+// Class name under which the service is registered with the class factory.
+inline constexpr const char16_t* DotNetSupportClassName = u"Quorvel10.Controller.DotNetSupport";
+
+enum TDotNetLanguage : int32_t {
+    DNL_CSharp = 0,
+    DNL_VisualBasic = 1,
+    DNL_JScript = 2,
+};
+
+// One typed parameter of a procedure script.
+struct CScriptParam {
+    CUnicodeString name;
+    VARTYPE type = VT_EMPTY;
+    // Used only when type is VT_DISPATCH: the declared type is typeNamespace + "." + typeName.
+    CUnicodeString typeName;
+    CUnicodeString typeNamespace;
+};
+
+// One compiler diagnostic.
+struct CCompilerError {
+    int32_t line = 0;
+    int32_t column = 0;
+    CUnicodeString message;
+    bool isWarning = false;
+};
+
+class IDomain;
+class IAssembly;
+class IAssemblyInfo;
+class ICompilerParams;
+
+// Implemented by the host. Not counted: the host keeps it alive while it is set on a domain.
+class IAssemblyResolveCallback {
+public:
+    // Called on the thread whose script code needs an assembly. Returns an empty pointer, or an
+    // assembly the host loaded into that same domain through the domain's loading operations.
+    virtual CPtr<IAssembly> Resolve(IDomain* domain, const CUnicodeString& assemblyName) const = 0;
+
+protected:
+    ~IAssemblyResolveCallback() = default;
+};
+
+class IAssemblyInfo : public virtual IObject {
+public:
+    virtual CUnicodeString FullName() const = 0;
+    virtual CUnicodeString InternalName() const = 0;
+    virtual int MajorVersion() const = 0;
+    virtual int MinorVersion() const = 0;
+    virtual CUnicodeString PublicKeyToken() const = 0;
+};
+
+class IAssembly : public virtual IObject {
+public:
+    // Owned by the assembly; no reference is added.
+    virtual const IAssemblyInfo* Info() const = 0;
+    virtual CUnicodeString FilePath() const = 0;
+    virtual bool IsExecutable() const = 0;
+    virtual void Execute(const CArray<CComVariant>& params) = 0;
+    // No reference is added.
+    virtual IDomain* ParentDomain() = 0;
+    virtual bool InitializeStaticObject(const CUnicodeString& staticObjectName, IDispatch* value) = 0;
+};
+
+class ICompilerParams : public virtual IObject {
+public:
+    virtual TDotNetLanguage Language() const = 0;
+    virtual CUnicodeString AssemblyName() const = 0;
+    virtual void SetAssemblyName(const CUnicodeString& newValue) = 0;
+    virtual void GetReferencedAssemblies(CArray<CUnicodeString>& assemblies) const = 0;
+    virtual void AddReferencedAssembly(const CUnicodeString& assembly, const CUnicodeString& displayName) = 0;
+    virtual void GetScriptParams(CArray<CScriptParam>& params) const = 0;
+    virtual void SetScriptParams(const CArray<CScriptParam>& params) = 0;
+    virtual void AddScriptParam(const CScriptParam& param) = 0;
+    virtual void AddImplicitIncludeNamespace(const CUnicodeString& name) = 0;
+    virtual void SetImplicitIncludeNamespaces(const CArray<CUnicodeString>& list) = 0;
+    virtual void GetImplicitIncludeNamespaces(CArray<CUnicodeString>& list) const = 0;
+};
+
+class IDomain : public virtual IObject {
+public:
+    virtual CUnicodeString Name() const = 0;
+    virtual CPtr<IAssembly> LoadAssembly(const CUnicodeString& path) = 0;
+    virtual CPtr<IAssembly> LoadAssemblyNoLock(const CUnicodeString& path, const CUnicodeString& internalFileName,
+        const CUnicodeString& pdbSearchPath) = 0;
+    // Empty when the platform cache holds no such assembly.
+    virtual CPtr<IAssembly> LoadAssemblyFromGAC(const CUnicodeString& assemblyName) = 0;
+    // Both return the path of the compiled assembly, or the empty text when the compiler reported errors.
+    virtual CUnicodeString CompileAssembly(const CUnicodeString& source, const ICompilerParams* params,
+        CArray<CCompilerError>& errors) = 0;
+    virtual CUnicodeString CompileProcedure(const CUnicodeString& source, const ICompilerParams* params,
+        CArray<CCompilerError>& errors) = 0;
+    virtual void ReleaseCOMObjects(const CArray<CComPtr<IUnknown>>& objects) = 0;
+    // Null removes the callback. The domain neither counts nor frees it.
+    virtual void SetAssemblyResolveCallback(const IAssemblyResolveCallback* newCallback) = 0;
+};
+
+class IDotNetSupport : public virtual IObject {
+public:
+    virtual CPtr<IDomain> CreateDomain(const CUnicodeString& name) const = 0;
+    virtual CPtr<ICompilerParams> CreateCompilerParams(TDotNetLanguage language) const = 0;
+    virtual CPtr<IAssemblyInfo> GetAssemblyInfo(const CUnicodeString& path) const = 0;
+};
+
+// Thrown (by pointer) for every failure of the managed runtime.
+class CDotNetException : public Kovra::CException {
+public:
+    CDotNetException(const CUnicodeString& fullText, const CUnicodeString& plainMessage);
+    ~CDotNetException() override;
+    CUnicodeString MessageText() const override;
+    const CUnicodeString& PlainMessage() const { return plainMessage; }
+
+private:
+    CUnicodeString fullText;
+    CUnicodeString plainMessage;
+};
+
+} // namespace Ambrel

@@ -1,0 +1,206 @@
+#include "DotNetRuntime.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <mutex>
+#include <string>
+
+#include <coreclr_delegates.h>
+#include <hostfxr.h>
+#include <nethost.h>
+
+#include "NativeCallbacks.h"
+
+namespace Ambrel {
+namespace {
+
+using Kovra::CException;
+using Kovra::CUnicodeString;
+
+constexpr const char* ManagedAssemblyFile = "Ambrel.Managed.dll";
+constexpr const char* RuntimeConfigFile = "Ambrel.Managed.runtimeconfig.json";
+constexpr const char* BootstrapType = "Ambrel.Bridge.Bootstrap, Ambrel.Managed";
+constexpr const char* BootstrapMethod = "Initialize";
+
+using TBootstrap = int32_t (*)(const AmbrelNativeApi* native, int32_t nativeSize, AmbrelManagedApi* managed,
+    int32_t managedSize);
+
+std::mutex startLock;
+bool started = false;
+AmbrelManagedApi managedApi{};
+std::string hostErrors;
+
+[[noreturn]] void fail(const std::string& text)
+{
+    throw new CException(CUnicodeString::FromUtf8(text));
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string hexCode(int32_t code)
+{
+    char text[16];
+    snprintf(text, sizeof text, "0x%08x", static_cast<uint32_t>(code));
+    return text;
+}
+
+void collectHostError(const char_t* message)
+{
+    if (!hostErrors.empty())
+        hostErrors += " ";
+    hostErrors += message;
+}
+
+std::string hostErrorSuffix()
+{
+    return hostErrors.empty() ? std::string() : " The host said: " + hostErrors;
+}
+
+std::string componentDirectoryUtf8()
+{
+    Dl_info info {};
+    if (dladdr(reinterpret_cast<const void*>(&StartDotNetRuntime), &info) == 0 || info.dli_fname == nullptr)
+        fail("Cannot determine where the component library is loaded from.");
+    std::string path = info.dli_fname;
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+template <class T> T symbol(void* library, const char* name, const std::string& libraryPath)
+{
+    void* address = dlsym(library, name);
+    if (address == nullptr)
+        fail("The .NET host library " + libraryPath + " has no function " + name + ".");
+    return reinterpret_cast<T>(address);
+}
+
+struct CHostFunctions {
+    hostfxr_initialize_for_runtime_config_fn initialize;
+    hostfxr_get_runtime_delegate_fn getDelegate;
+    hostfxr_set_error_writer_fn setErrorWriter;
+    hostfxr_close_fn close;
+};
+
+CHostFunctions loadHostLibrary(const std::string& managedAssembly)
+{
+    get_hostfxr_parameters parameters { sizeof(get_hostfxr_parameters), managedAssembly.c_str(), nullptr };
+    char buffer[4096];
+    size_t size = sizeof buffer;
+    const int32_t code = get_hostfxr_path(buffer, &size, &parameters);
+    if (code != 0)
+        fail("The .NET runtime was not found (error " + hexCode(code)
+            + "): no hostfxr beside " + managedAssembly
+            + ", under DOTNET_ROOT or in the global .NET install locations. Install the .NET 10 runtime.");
+    const std::string libraryPath = buffer;
+    void* library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        fail("Cannot load the .NET host library " + libraryPath + ": " + dlerror());
+    return { symbol<hostfxr_initialize_for_runtime_config_fn>(library, "hostfxr_initialize_for_runtime_config", libraryPath),
+        symbol<hostfxr_get_runtime_delegate_fn>(library, "hostfxr_get_runtime_delegate", libraryPath),
+        symbol<hostfxr_set_error_writer_fn>(library, "hostfxr_set_error_writer", libraryPath),
+        symbol<hostfxr_close_fn>(library, "hostfxr_close", libraryPath) };
+}
+
+struct CRuntimeDelegates {
+    load_assembly_fn loadAssembly;
+    get_function_pointer_fn getFunctionPointer;
+};
+
+CRuntimeDelegates startRuntime(const CHostFunctions& host, const std::string& runtimeConfig)
+{
+    hostfxr_handle context = nullptr;
+    const int32_t code = host.initialize(runtimeConfig.c_str(), nullptr, &context);
+    // 0: started; 1: already running in this process; 2: running with other properties.
+    if (code < 0 || code > 2 || context == nullptr) {
+        if (context != nullptr)
+            host.close(context);
+        fail("The .NET runtime could not be started for " + runtimeConfig + " (error " + hexCode(code) + ")."
+            + hostErrorSuffix());
+    }
+    CRuntimeDelegates delegates {};
+    const int32_t loadCode = host.getDelegate(context, hdt_load_assembly,
+        reinterpret_cast<void**>(&delegates.loadAssembly));
+    const int32_t pointerCode = host.getDelegate(context, hdt_get_function_pointer,
+        reinterpret_cast<void**>(&delegates.getFunctionPointer));
+    host.close(context);
+    if (loadCode != 0 || pointerCode != 0)
+        fail("The .NET runtime offers no loader for the component (errors " + hexCode(loadCode) + ", "
+            + hexCode(pointerCode) + ")." + hostErrorSuffix());
+    return delegates;
+}
+
+TBootstrap loadManagedHalf(const CRuntimeDelegates& runtime, const std::string& managedAssembly)
+{
+    const int32_t loadCode = runtime.loadAssembly(managedAssembly.c_str(), nullptr, nullptr);
+    if (loadCode != 0)
+        fail("Cannot load the managed half " + managedAssembly + " (error " + hexCode(loadCode) + ")."
+            + hostErrorSuffix());
+    void* bootstrap = nullptr;
+    const int32_t code = runtime.getFunctionPointer(BootstrapType, BootstrapMethod, UNMANAGEDCALLERSONLY_METHOD,
+        nullptr, nullptr, &bootstrap);
+    if (code != 0 || bootstrap == nullptr)
+        fail("The managed half " + managedAssembly + " has no entry " + BootstrapType + "." + BootstrapMethod
+            + " (error " + hexCode(code) + ").");
+    return reinterpret_cast<TBootstrap>(bootstrap);
+}
+
+void exchangeTables(TBootstrap bootstrap, const std::string& managedAssembly)
+{
+    const AmbrelNativeApi& native = NativeCallbacks();
+    const int32_t code = bootstrap(&native, sizeof native, &managedApi, sizeof managedApi);
+    if (code != 0)
+        fail("The managed half " + managedAssembly + " does not match this component library (error "
+            + std::to_string(code) + "): rebuild both from one tree.");
+}
+
+void start()
+{
+    const std::string directory = componentDirectoryUtf8();
+    const std::string managedAssembly = directory + "/" + ManagedAssemblyFile;
+    const std::string runtimeConfig = directory + "/" + RuntimeConfigFile;
+    for (const std::string& required : { managedAssembly, runtimeConfig })
+        if (!fileExists(required))
+            fail("The managed half of the component is missing: " + required + " does not exist.");
+
+    const CHostFunctions host = loadHostLibrary(managedAssembly);
+    hostErrors.clear();
+    const hostfxr_error_writer_fn previousWriter = host.setErrorWriter(collectHostError);
+    try {
+        const CRuntimeDelegates runtime = startRuntime(host, runtimeConfig);
+        exchangeTables(loadManagedHalf(runtime, managedAssembly), managedAssembly);
+    } catch (CException*) {
+        host.setErrorWriter(previousWriter);
+        throw;
+    }
+    host.setErrorWriter(previousWriter);
+}
+
+} // namespace
+
+void StartDotNetRuntime()
+{
+    std::lock_guard<std::mutex> guard(startLock);
+    if (started)
+        return;
+    start();
+    started = true;
+}
+
+const AmbrelManagedApi& ManagedApi()
+{
+    if (!started)
+        KOVRA_INTERNAL_ERROR();
+    return managedApi;
+}
+
+CUnicodeString ComponentDirectory()
+{
+    return CUnicodeString::FromUtf8(componentDirectoryUtf8());
+}
+
+} // namespace Ambrel

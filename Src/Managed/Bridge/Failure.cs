@@ -1,0 +1,38 @@
+using System.Runtime.InteropServices;
+
+namespace Ambrel.Bridge;
+
+// Mirror of AmbrelFailure and AmbrelStatus.
+[StructLayout(LayoutKind.Sequential)]
+internal struct Failure
+{
+    public IntPtr FullText;
+    public IntPtr PlainMessage;
+    public IntPtr NativeException;
+
+    public const int Ok = 0;
+    private const int ManagedFailure = 1;
+    private const int CarriedNative = 2;
+
+    // Hands an exception that reached an export to the native side.
+    public static unsafe int Report(Exception exception, Failure* failure)
+    {
+        if (NativeExceptionCarrier.Find(exception) is { } carrier)
+        {
+            failure->NativeException = carrier.NativeException;
+            return CarriedNative;
+        }
+        Exception innermost = Innermost(exception);
+        Native.SetString(failure->FullText, innermost.ToString());
+        Native.SetString(failure->PlainMessage, innermost.Message);
+        return ManagedFailure;
+    }
+
+    public static Exception Innermost(Exception exception)
+    {
+        Exception current = exception;
+        while (current.InnerException != null)
+            current = current.InnerException;
+        return current;
+    }
+}

@@ -1,0 +1,75 @@
+using System.Runtime.InteropServices;
+
+namespace Ambrel.Bridge;
+
+// Mirror of AmbrelNativeApi in Src/Bridge/Bridge.h.
+[StructLayout(LayoutKind.Sequential)]
+internal unsafe struct NativeApi
+{
+    public delegate* unmanaged<IntPtr, char*, int, void> SetString;
+    public delegate* unmanaged<char*, int, int, IntPtr*, int> ReportInternalError;
+    public delegate* unmanaged<IntPtr, IntPtr, char*, int, IntPtr, int*, IntPtr*, int> ResolveThroughHost;
+    public delegate* unmanaged<IntPtr, void> DeleteNativeException;
+    public delegate* unmanaged<IntPtr> NewString;
+    public delegate* unmanaged<IntPtr, int*, char*> StringText;
+    public delegate* unmanaged<IntPtr, void> DeleteString;
+}
+
+// Outcome of asking the host's assembly-resolve callback.
+internal enum HostResolveOutcome
+{
+    None = 0,
+    ThisDomain = 1,
+    OtherDomain = 2,
+}
+
+// The native callbacks, as managed calls. A native exception raised in one comes back as a carrier.
+internal static unsafe class Native
+{
+    private static NativeApi api;
+
+    public static void Attach(in NativeApi table) => api = table;
+
+    public static void SetString(IntPtr sink, string? text)
+    {
+        fixed (char* chars = text)
+            api.SetString(sink, chars, text?.Length ?? 0);
+    }
+
+    public static void ReportInternalError(string file, int line)
+    {
+        IntPtr parked = IntPtr.Zero;
+        int status;
+        fixed (char* chars = file)
+            status = api.ReportInternalError(chars, file.Length, line, &parked);
+        NativeExceptionCarrier.ThrowIfParked(status, parked);
+    }
+
+    public static HostResolveOutcome ResolveThroughHost(IntPtr callback, IntPtr domain, string name, IntPtr fullNameSink)
+    {
+        IntPtr parked = IntPtr.Zero;
+        int outcome = 0;
+        int status;
+        fixed (char* chars = name)
+            status = api.ResolveThroughHost(callback, domain, chars, name.Length, fullNameSink, &outcome, &parked);
+        NativeExceptionCarrier.ThrowIfParked(status, parked);
+        return (HostResolveOutcome)outcome;
+    }
+
+    public static void DeleteNativeException(IntPtr exception) => api.DeleteNativeException(exception);
+
+    public static IntPtr NewString()
+    {
+        IntPtr text = api.NewString();
+        return text != IntPtr.Zero ? text : throw new OutOfMemoryException("No memory for a native string.");
+    }
+
+    public static string StringText(IntPtr text)
+    {
+        int length;
+        char* chars = api.StringText(text, &length);
+        return new string(chars, 0, length);
+    }
+
+    public static void DeleteString(IntPtr text) => api.DeleteString(text);
+}

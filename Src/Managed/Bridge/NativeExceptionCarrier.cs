@@ -1,0 +1,38 @@
+namespace Ambrel.Bridge;
+
+// Carries a native in-house exception across managed frames, so that it reaches the host as the
+// very same object.
+public sealed class NativeExceptionCarrier : Exception
+{
+    private const int Parked = 2;
+
+    public NativeExceptionCarrier(IntPtr nativeException)
+        : base("A native exception of the host passed through managed code.")
+    {
+        NativeException = nativeException;
+    }
+
+    public IntPtr NativeException { get; }
+
+    internal static void ThrowIfParked(int status, IntPtr parked)
+    {
+        if (status == Parked)
+            throw new NativeExceptionCarrier(parked);
+    }
+
+    // The carrier anywhere in the chain of inner exceptions, if any.
+    public static NativeExceptionCarrier? Find(Exception exception)
+    {
+        for (Exception? current = exception; current != null; current = current.InnerException)
+            if (current is NativeExceptionCarrier carrier)
+                return carrier;
+        return null;
+    }
+
+    // Frees the native exception of a failure that managed code swallows.
+    public static void Discard(Exception exception)
+    {
+        if (Find(exception) is { } carrier)
+            Native.DeleteNativeException(carrier.NativeException);
+    }
+}

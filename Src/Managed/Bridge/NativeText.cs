@@ -1,0 +1,14 @@
+namespace Ambrel.Bridge;
+
+internal static unsafe class NativeText
+{
+    // A library string as a runtime string: it ends at the first NUL, as its zero-terminated form does.
+    public static string Read(char* chars, int length)
+    {
+        if (chars == null || length <= 0)
+            return string.Empty;
+        var text = new ReadOnlySpan<char>(chars, length);
+        int end = text.IndexOf('\0');
+        return new string(end < 0 ? text : text[..end]);
+    }
+}

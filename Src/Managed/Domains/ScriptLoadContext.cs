@@ -1,0 +1,33 @@
+using System.Reflection;
+using System.Runtime.Loader;
+
+namespace Ambrel.Domains;
+
+// A collectible context of a script domain. The framework and the component's shared assemblies
+// come from the default context; every other name is bound only through the domain's handlers.
+internal sealed class ScriptLoadContext : AssemblyLoadContext
+{
+    private readonly ScriptDomain domain;
+
+    public ScriptLoadContext(ScriptDomain domain, string name)
+        : base(name, isCollectible: true)
+    {
+        this.domain = domain;
+    }
+
+    public bool Holds(AssemblyName name)
+        => Assemblies.Any(loaded => string.Equals(loaded.GetName().Name, name.Name, StringComparison.OrdinalIgnoreCase));
+
+    protected override Assembly? Load(AssemblyName assemblyName)
+    {
+        if (SharedAssemblies.IsShared(assemblyName))
+            return null;
+        return domain.RaiseAssemblyResolve(assemblyName)
+            ?? throw new FileNotFoundException(
+                $"Could not load file or assembly '{assemblyName.FullName}' into script domain '{domain.FriendlyName}': "
+                + "no assembly of that name is registered in the domain and the host did not supply one.",
+                assemblyName.FullName);
+    }
+
+    protected override IntPtr LoadUnmanagedDll(string unmanagedDllName) => IntPtr.Zero;
+}

@@ -1,0 +1,146 @@
+using System.Reflection;
+using Ambrel.Bridge;
+using Ambrel.Domains;
+
+namespace Ambrel;
+
+// The one process-wide store through which native objects hold managed objects of any domain by id.
+public sealed class CManagedObjectStorage
+{
+    // Each domain's entry leads to the one storage; keyed by domain id.
+    private static readonly Dictionary<int, CManagedObjectStorage> primaryStorage = new();
+
+    private readonly Dictionary<int, object> objects = new();
+    private int lastId = 1;
+
+    public int Add(object newObject)
+    {
+        lock (objects)
+        {
+            int id = NewId();
+            objects.Add(id, newObject);
+            return id;
+        }
+    }
+
+    public object Get(int id)
+    {
+        InternalError.Check(id != 0);
+        lock (objects)
+            return objects[id];
+    }
+
+    public T Get<T>(int id) where T : class => (T)Get(id);
+
+    public void Release(int id)
+    {
+        InternalError.Check(id != 0);
+        lock (objects)
+            objects.Remove(id);
+    }
+
+    public int Count
+    {
+        get
+        {
+            lock (objects)
+                return objects.Count;
+        }
+    }
+
+    // The storage as the calling thread's current domain sees it.
+    public static CManagedObjectStorage GetStorage()
+    {
+        CManagedObjectStorage? storage = EntryOf(ScriptDomain.Current.Id);
+        InternalError.Check(storage != null);
+        return storage!;
+    }
+
+    public static bool HasEntry(ScriptDomain domain) => EntryOf(domain.Id) != null;
+
+    public static ScriptDomain CreateDomain(string domainName)
+    {
+        CManagedObjectStorage storage = GetStorage();
+        ScriptDomain domain = ScriptDomain.CreateDomain(domainName);
+        domain.CreateInstance(() => new CInitializeStorageOnDomain()).Initialize(storage);
+        return domain;
+    }
+
+    public static void Initialize()
+    {
+        lock (primaryStorage)
+            InternalError.Check(primaryStorage.Count == 0);
+        ScriptDomain current = ScriptDomain.Current;
+        InternalError.Check(current.IsDefaultAppDomain);
+        SetEntry(current.Id, new CManagedObjectStorage());
+        current.AssemblyResolve += DefaultAssemblyResolution.ResolveDefaultAssembly;
+    }
+
+    public static void Deinitialize() => RemoveEntry(ScriptDomain.Current.Id);
+
+    internal static void SetEntry(int domainId, CManagedObjectStorage storage)
+    {
+        lock (primaryStorage)
+            primaryStorage[domainId] = storage;
+    }
+
+    internal static bool RemoveEntry(int domainId)
+    {
+        lock (primaryStorage)
+            return primaryStorage.Remove(domainId);
+    }
+
+    private static CManagedObjectStorage? EntryOf(int domainId)
+    {
+        lock (primaryStorage)
+            return primaryStorage.GetValueOrDefault(domainId);
+    }
+
+    // Ids rise from 2, wrap around and skip ids in use and 0, which means "no object".
+    private int NewId()
+    {
+        do
+        {
+            lastId = unchecked(lastId + 1);
+        } while (lastId == 0 || objects.ContainsKey(lastId));
+        return lastId;
+    }
+}
+
+// Made inside each new domain: registers the domain's view of the storage and removes it when the
+// domain unloads.
+public sealed class CInitializeStorageOnDomain
+{
+    public CInitializeStorageOnDomain()
+    {
+        ScriptDomain.Current.AssemblyResolve += DefaultAssemblyResolution.ResolveDefaultAssembly;
+    }
+
+    public void Initialize(CManagedObjectStorage storageRef)
+    {
+        ScriptDomain current = ScriptDomain.Current;
+        CManagedObjectStorage.SetEntry(current.Id, storageRef);
+        current.DomainUnload += Uninitialize;
+    }
+
+    public void Uninitialize(object? sender, EventArgs e)
+    {
+        var domain = (ScriptDomain)sender!;
+        InternalError.Check(CManagedObjectStorage.RemoveEntry(domain.Id));
+        ScriptDomain.Current.DomainUnload -= Uninitialize;
+    }
+}
+
+internal static class DefaultAssemblyResolution
+{
+    private static readonly Assembly Component = typeof(DefaultAssemblyResolution).Assembly;
+
+    // Binds the component's own assembly, once per domain.
+    public static Assembly? ResolveDefaultAssembly(object? sender, ResolveEventArgs args)
+    {
+        if (!string.Equals(args.Name, Component.FullName, StringComparison.Ordinal))
+            return null;
+        ScriptDomain.Current.AssemblyResolve -= ResolveDefaultAssembly;
+        return Component;
+    }
+}

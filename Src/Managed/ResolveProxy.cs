@@ -1,0 +1,86 @@
+using System.Reflection;
+using Ambrel.Bridge;
+using Ambrel.Domains;
+
+namespace Ambrel;
+
+// The resolver of one script domain: loads assemblies there, keeps them by full name and answers
+// the domain's binding requests from that registry or through the host's callback.
+public sealed class CDomainAssemblyResolveProxy : IDisposable
+{
+    private readonly Dictionary<string, Assembly> dictionary = new(StringComparer.Ordinal);
+    private readonly IntPtr domain;
+    private IntPtr externalCallback;
+    private bool isFinalized;
+
+    public CDomainAssemblyResolveProxy(IntPtr nativeDomainPtr)
+    {
+        domain = nativeDomainPtr;
+        Domain = ScriptDomain.Current;
+        Domain.AssemblyResolve += ResolveAssembly;
+    }
+
+    // The script domain this resolver lives in.
+    public ScriptDomain Domain { get; }
+
+    public Assembly? ResolveAssembly(object? sender, ResolveEventArgs args)
+    {
+        if (dictionary.TryGetValue(args.Name, out Assembly? registered))
+            return registered;
+        if (externalCallback == IntPtr.Zero)
+            return null;
+        using var fullNameSink = NativeStringSink.Create();
+        HostResolveOutcome outcome = Native.ResolveThroughHost(externalCallback, domain, args.Name, fullNameSink.Handle);
+        string fullName = fullNameSink.Read();
+        if (outcome == HostResolveOutcome.None)
+            return null;
+        InternalError.Check(outcome == HostResolveOutcome.ThisDomain);
+        InternalError.Check(dictionary.ContainsKey(fullName));
+        return dictionary.GetValueOrDefault(fullName);
+    }
+
+    public CAssemblyProxy RegisterAssembly(string filePath) => Register(Domain.LoadFromAssemblyPath(filePath));
+
+    public CAssemblyProxy RegisterAssembly(byte[] stream, byte[]? symbolStream)
+        => Register(Domain.LoadFromImage(stream, symbolStream));
+
+    public CAssemblyProxy? RegisterFromGAC(string shortName)
+        => PlatformAssemblyCache.LoadWithPartialName(shortName) is { } assembly ? Register(assembly) : null;
+
+    // Makes the domain let go of the host's objects, from the last to the first.
+    public void ReleaseCOMObjects(ReadOnlySpan<IntPtr> objects)
+        => throw new NotSupportedException("Releasing automation objects is not available in this build.");
+
+    public void SetExternalCallback(IntPtr newValue) => externalCallback = newValue;
+
+    public void Uninitialize()
+    {
+        if (isFinalized)
+            return;
+        try
+        {
+            Domain.AssemblyResolve -= ResolveAssembly;
+            dictionary.Clear();
+        }
+        catch (Exception exception)
+        {
+            NativeExceptionCarrier.Discard(exception);
+        }
+        finally
+        {
+            isFinalized = true;
+        }
+    }
+
+    public void Dispose()
+    {
+        Uninitialize();
+        GC.SuppressFinalize(this);
+    }
+
+    private CAssemblyProxy Register(Assembly assembly)
+    {
+        dictionary.TryAdd(assembly.FullName!, assembly);
+        return new CAssemblyProxy(assembly);
+    }
+}

@@ -1,0 +1,84 @@
+#include "NativeCallbacks.h"
+
+#include <new>
+#include <string>
+
+#include <Ambrel/DotNetSupport.h>
+
+#include "ManagedConversion.h"
+
+namespace Ambrel {
+namespace {
+
+using Kovra::CException;
+
+// Runs a callback body; an exception is parked for the managed half instead of crossing it.
+template <class TBody> int32_t parkExceptions(void** parked, TBody&& body) noexcept
+{
+    try {
+        body();
+        return AmbrelOk;
+    } catch (CException* exception) {
+        *parked = exception;
+    } catch (...) {
+        *parked = new CException(u"A native callback of the component failed with an unexpected C++ exception.");
+    }
+    return AmbrelCarriedNative;
+}
+
+int32_t reportInternalError(const char16_t* file, int32_t fileLength, int32_t line, void** parked) noexcept
+{
+    return parkExceptions(parked, [&] {
+        const std::string fileName = CUnicodeString(file, fileLength).ToUtf8();
+        Kovra::GenerateInternalError(0, CUnicodeString(), CUnicodeString(), fileName.c_str(), line, 0);
+    });
+}
+
+int32_t resolveThroughHost(const void* callback, void* domain, const char16_t* name, int32_t nameLength,
+    void* fullNameSink, int32_t* outcome, void** parked) noexcept
+{
+    *outcome = 0;
+    return parkExceptions(parked, [&] {
+        const auto* host = static_cast<const IAssemblyResolveCallback*>(callback);
+        auto* requestingDomain = static_cast<IDomain*>(domain);
+        const CPtr<IAssembly> assembly = host->Resolve(requestingDomain, CUnicodeString(name, nameLength));
+        if (!assembly)
+            return;
+        *outcome = assembly->ParentDomain() == requestingDomain ? 1 : 2;
+        *static_cast<CUnicodeString*>(fullNameSink) = assembly->Info()->FullName();
+    });
+}
+
+void deleteNativeException(void* exception) noexcept
+{
+    static_cast<CException*>(exception)->Delete();
+}
+
+void* newString() noexcept
+{
+    return new (std::nothrow) CUnicodeString();
+}
+
+const char16_t* stringText(const void* text, int32_t* length) noexcept
+{
+    const auto* string = static_cast<const CUnicodeString*>(text);
+    *length = string->Length();
+    return string->Ptr();
+}
+
+void deleteString(void* text) noexcept
+{
+    delete static_cast<CUnicodeString*>(text);
+}
+
+const AmbrelNativeApi callbacks { UnicodeStr, reportInternalError, resolveThroughHost, deleteNativeException, newString,
+    stringText, deleteString };
+
+} // namespace
+
+const AmbrelNativeApi& NativeCallbacks()
+{
+    return callbacks;
+}
+
+} // namespace Ambrel
