@@ -191,10 +191,18 @@ void StartDotNetRuntime()
     started = true;
 }
 
+bool DotNetRuntimeStarted()
+{
+    std::lock_guard<std::mutex> guard(startLock);
+    return started;
+}
+
 const AmbrelManagedApi& ManagedApi()
 {
-    if (!started)
+    if (!started) {
         KOVRA_INTERNAL_ERROR();
+        throw new CException(u"The component is not initialised: load it with Kovra::LoadModule first.");
+    }
     return managedApi;
 }
 

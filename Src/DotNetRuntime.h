@@ -11,6 +11,8 @@ namespace Ambrel {
 // that says what is missing and where it looked. Later calls return at once.
 void StartDotNetRuntime();
 
+bool DotNetRuntimeStarted();
+
 // The managed half's exports; StartDotNetRuntime must have succeeded.
 const AmbrelManagedApi& ManagedApi();
 

@@ -31,6 +31,42 @@ struct AmbrelAssemblyName {
     uint8_t publicKeyToken[32];
 };
 
+// One compilation. A procedure's body is compiled inside the generated class; a whole source as it is.
+struct AmbrelCompileImport {
+    const char16_t* name;
+    int32_t nameLength;
+    int32_t line; // 0: no line pragma
+};
+
+struct AmbrelScriptParam {
+    const char16_t* name;
+    int32_t nameLength;
+    uint16_t type;           // VARTYPE
+    const char16_t* typeName; // the declared type's full name when type is VT_DISPATCH
+    int32_t typeNameLength;
+};
+
+struct AmbrelCompileRequest {
+    int32_t language;
+    int32_t isProcedure;
+    const char16_t* source;
+    int32_t sourceLength;
+    int32_t bodyLine;
+    const char16_t* pragmaFile;
+    int32_t pragmaFileLength;
+    const char16_t* outputAssembly;
+    int32_t outputAssemblyLength;
+    const char16_t* const* references;
+    const int32_t* referenceLengths;
+    int32_t referenceCount;
+    const AmbrelCompileImport* imports;
+    int32_t importCount;
+    const AmbrelScriptParam* params;
+    int32_t paramCount;
+    void* diagnostics; // handed to addDiagnostic
+    void* pathSink;    // receives the written assembly's path
+};
+
 // Callbacks the managed half makes into native code. None of them throws: a native exception
 // raised inside is parked in *parked and reported through the status.
 struct AmbrelNativeApi {
@@ -46,6 +82,9 @@ struct AmbrelNativeApi {
     void* (*newString)();
     const char16_t* (*stringText)(const void* text, int32_t* length);
     void (*deleteString)(void* text);
+    // One compiler diagnostic for the compilation whose request carried `diagnostics`.
+    void (*addDiagnostic)(void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, int32_t column,
+        const char16_t* message, int32_t messageLength, int32_t isWarning);
 };
 
 // Exports of the managed half. Every one returns an AmbrelStatus.
@@ -87,6 +126,9 @@ struct AmbrelManagedApi {
     int32_t (*proxyExecute)(int32_t proxyId, const void* variants, int32_t count, AmbrelFailure* failure);
     int32_t (*proxyInitializeStaticObject)(int32_t proxyId, const char16_t* name, int32_t length, void* dispatch,
         int32_t* found, AmbrelFailure* failure);
+
+    // Compiles on the calling thread in its current domain; *hasErrors tells whether an error was reported.
+    int32_t (*compile)(const AmbrelCompileRequest* request, int32_t* hasErrors, AmbrelFailure* failure);
 
     // Diagnostics: load contexts of unloaded domains not collected yet (after forced collections
     // when collectFirst is not 0).

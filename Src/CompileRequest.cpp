@@ -1,0 +1,79 @@
+#include "CompileRequest.h"
+
+#include "CompilerDiagnostics.h"
+#include "CompilerParams.h"
+#include "DomainConstants.h"
+#include "DotNetRuntime.h"
+#include "ManagedConversion.h"
+
+namespace Ambrel {
+namespace {
+
+// The declared type's full name for an automation-object parameter, joined even when a part is empty.
+CUnicodeString declaredTypeName(const CScriptParam& param)
+{
+    return param.type == VT_DISPATCH ? param.typeNamespace + TypeNameDelimeter + param.typeName : CUnicodeString();
+}
+
+} // namespace
+
+CCompileRequest::CCompileRequest(const CCompilerParams& params, const CUnicodeString& outputAssembly)
+    : params(params)
+    , outputAssembly(outputAssembly)
+    , pragmaFile(CodeInsideSnippetToken)
+{
+    params.CompilerReferences(references);
+    for (const CUnicodeString& reference : references) {
+        referenceTexts.push_back(reference.Ptr());
+        referenceLengths.push_back(reference.Length());
+    }
+    raw.language = params.Language();
+    raw.outputAssembly = outputAssembly.Ptr();
+    raw.outputAssemblyLength = outputAssembly.Length();
+    raw.references = referenceTexts.data();
+    raw.referenceLengths = referenceLengths.data();
+    raw.referenceCount = static_cast<int32_t>(referenceTexts.size());
+    raw.pragmaFile = pragmaFile.Ptr();
+    raw.pragmaFileLength = pragmaFile.Length();
+}
+
+void CCompileRequest::SetSource(const CUnicodeString& text)
+{
+    source = text;
+    raw.source = source.Ptr();
+    raw.sourceLength = source.Length();
+}
+
+void CCompileRequest::SetProcedure(CProcedureCompileUnit procedure)
+{
+    unit = std::move(procedure);
+    raw.isProcedure = 1;
+    SetSource(unit.body);
+    raw.bodyLine = unit.bodyLine;
+    for (const CNamespaceImport& import : unit.imports)
+        imports.push_back({ import.name.Ptr(), import.name.Length(), import.line });
+    for (const CScriptParam& param : unit.params)
+        typeNames.push_back(declaredTypeName(param));
+    for (int i = 0; i < unit.params.Size(); ++i) {
+        const CScriptParam& param = unit.params[i];
+        scriptParams.push_back(
+            { param.name.Ptr(), param.name.Length(), param.type, typeNames[i].Ptr(), typeNames[i].Length() });
+    }
+    raw.imports = imports.data();
+    raw.importCount = static_cast<int32_t>(imports.size());
+    raw.params = scriptParams.data();
+    raw.paramCount = static_cast<int32_t>(scriptParams.size());
+}
+
+CUnicodeString CCompileRequest::Compile(CArray<CCompilerError>& errors)
+{
+    CDiagnosticSink sink { params, raw.isProcedure != 0, errors };
+    CUnicodeString path;
+    raw.diagnostics = &sink;
+    raw.pathSink = &path;
+    int32_t hasErrors = 0;
+    CallManaged(ManagedApi().compile, &raw, &hasErrors);
+    return hasErrors != 0 ? CUnicodeString() : path;
+}
+
+} // namespace Ambrel

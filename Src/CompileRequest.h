@@ -1,0 +1,42 @@
+// One compilation handed to the managed half; the request owns every text it points to.
+#pragma once
+
+#include <vector>
+
+#include <Ambrel/DotNetSupport.h>
+
+#include "Bridge/Bridge.h"
+#include "ProcedureScan.h"
+
+namespace Ambrel {
+
+class CCompilerParams;
+
+class CCompileRequest {
+public:
+    CCompileRequest(const CCompilerParams& params, const CUnicodeString& outputAssembly);
+    CCompileRequest(const CCompileRequest&) = delete;
+    CCompileRequest& operator=(const CCompileRequest&) = delete;
+
+    void SetSource(const CUnicodeString& source);
+    void SetProcedure(CProcedureCompileUnit procedure);
+
+    // Compiles into the output file; returns its path, or the empty text when an error was reported.
+    CUnicodeString Compile(CArray<CCompilerError>& errors);
+
+private:
+    const CCompilerParams& params;
+    const CUnicodeString outputAssembly;
+    const CUnicodeString pragmaFile;
+    CUnicodeString source;
+    CProcedureCompileUnit unit;
+    CArray<CUnicodeString> references;
+    std::vector<const char16_t*> referenceTexts;
+    std::vector<int32_t> referenceLengths;
+    std::vector<AmbrelCompileImport> imports;
+    std::vector<CUnicodeString> typeNames;
+    std::vector<AmbrelScriptParam> scriptParams;
+    AmbrelCompileRequest raw {};
+};
+
+} // namespace Ambrel

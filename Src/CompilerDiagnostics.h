@@ -1,0 +1,21 @@
+// Where the compiler's diagnostics go while one compilation runs.
+#pragma once
+
+#include <Ambrel/DotNetSupport.h>
+
+namespace Ambrel {
+
+class CCompilerParams;
+
+struct CDiagnosticSink {
+    const CCompilerParams& params;
+    // A procedure keeps positions only for diagnostics inside the host's text; others read 1, 1.
+    bool isProcedure;
+    CArray<CCompilerError>& errors;
+};
+
+// Bridge callback: appends one diagnostic, with display names in place of reference paths.
+void AddCompilerDiagnostic(void* sink, const char16_t* file, int32_t fileLength, int32_t line, int32_t column,
+    const char16_t* message, int32_t messageLength, int32_t isWarning) noexcept;
+
+} // namespace Ambrel

@@ -1,0 +1,60 @@
+// What a compilation needs besides its source text, with the language's lexical rules.
+#pragma once
+
+#include <Ambrel/DotNetSupport.h>
+#include <Kovra/Map.h>
+
+namespace Ambrel {
+
+class CCompilerParams : public ICompilerParams {
+public:
+    // The markers the source scan looks for.
+    struct CLanguageParams {
+        CUnicodeString lineComment;
+        CUnicodeString blockCommentStart;
+        CUnicodeString blockCommentEnd;
+        CUnicodeString importKeyword;
+    };
+
+    explicit CCompilerParams(TDotNetLanguage language);
+    ~CCompilerParams() override;
+
+    TDotNetLanguage Language() const override;
+    CUnicodeString AssemblyName() const override;
+    void SetAssemblyName(const CUnicodeString& newValue) override;
+    void GetReferencedAssemblies(CArray<CUnicodeString>& assemblies) const override;
+    void AddReferencedAssembly(const CUnicodeString& assembly, const CUnicodeString& displayName) override;
+    void GetScriptParams(CArray<CScriptParam>& params) const override;
+    void SetScriptParams(const CArray<CScriptParam>& params) override;
+    void AddScriptParam(const CScriptParam& param) override;
+    void AddImplicitIncludeNamespace(const CUnicodeString& name) override;
+    void SetImplicitIncludeNamespaces(const CArray<CUnicodeString>& list) override;
+    void GetImplicitIncludeNamespaces(CArray<CUnicodeString>& list) const override;
+
+    // The line without its comments; isInsideComment carries an open block comment between lines.
+    CUnicodeString RemoveComments(const CUnicodeString& line, bool& isInsideComment) const;
+    // The namespace text of an import statement, or the empty text.
+    CUnicodeString GetImportsStatement(const CUnicodeString& line) const;
+    // The compiler's message with display names in place of reference paths.
+    CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;
+
+    // The file the compiler writes: the assembly name, or defaultName when there is none, in dir.
+    CUnicodeString OutputAssembly(const CUnicodeString& dir, const CUnicodeString& defaultName) const;
+    // The compiler's reference list: every reference in the map's order, then the System assembly
+    // unless already there.
+    void CompilerReferences(CArray<CUnicodeString>& references) const;
+
+    const CLanguageParams& LanguageParams() const { return languageParams; }
+    bool DisplayedPathsHaveBackslash() const { return displayedPathsHaveBackslash; }
+
+private:
+    const TDotNetLanguage language;
+    CUnicodeString assemblyName;
+    Kovra::CMap<CUnicodeString, CUnicodeString> referencedAssemblies;
+    bool displayedPathsHaveBackslash = true;
+    CArray<CScriptParam> scriptParams;
+    CArray<CUnicodeString> implicitIncludeNamespaces;
+    CLanguageParams languageParams;
+};
+
+} // namespace Ambrel

@@ -1,0 +1,37 @@
+// Compiling whole sources and procedures into the domain's temporary directory.
+#include "CompileRequest.h"
+#include "CompilerParams.h"
+#include "Domain.h"
+#include "ProcedureScan.h"
+
+namespace Ambrel {
+
+CUnicodeString CDomain::CompileAssembly(const CUnicodeString& source, const ICompilerParams* params,
+    CArray<CCompilerError>& errors)
+{
+    errors.DeleteAll();
+    const auto* compilerParams = KOVRA_CHECK_CAST(const CCompilerParams, params);
+    if (compilerParams == nullptr)
+        return CUnicodeString();
+    CCompileRequest request(*compilerParams, compilerParams->OutputAssembly(getTempDir(), generateAssemblyName()));
+    request.SetSource(source);
+    return request.Compile(errors);
+}
+
+CUnicodeString CDomain::CompileProcedure(const CUnicodeString& source, const ICompilerParams* params,
+    CArray<CCompilerError>& errors)
+{
+    errors.DeleteAll();
+    const auto* compilerParams = KOVRA_CHECK_CAST(const CCompilerParams, params);
+    if (compilerParams == nullptr)
+        return CUnicodeString();
+    CArray<CScriptParam> scriptParams;
+    CArray<CUnicodeString> namespaces;
+    compilerParams->GetScriptParams(scriptParams);
+    compilerParams->GetImplicitIncludeNamespaces(namespaces);
+    CCompileRequest request(*compilerParams, compilerParams->OutputAssembly(getTempDir(), generateAssemblyName()));
+    request.SetProcedure(createCompileUnit(source, scriptParams, namespaces, compilerParams));
+    return request.Compile(errors);
+}
+
+} // namespace Ambrel

@@ -1,0 +1,25 @@
+#include "ManagedObjectsStorage.h"
+
+#include "DotNetRuntime.h"
+#include "ManagedConversion.h"
+
+namespace Ambrel {
+
+void CManagedObjectStorage::Initialize()
+{
+    CallManaged(ManagedApi().initializeStorage);
+}
+
+void CManagedObjectStorage::Deinitialize()
+{
+    CallManaged(ManagedApi().deinitializeStorage);
+}
+
+int32_t CManagedObjectStorage::CreateDomain(const Kovra::CUnicodeString& domainName)
+{
+    int32_t domainId = 0;
+    CallManaged(ManagedApi().createDomain, domainName.Ptr(), domainName.Length(), &domainId);
+    return domainId;
+}
+
+} // namespace Ambrel
