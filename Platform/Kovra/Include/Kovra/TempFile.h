@@ -1,0 +1,18 @@
+#pragma once
+
+#include <Kovra/Export.h>
+#include <Kovra/UnicodeString.h>
+
+namespace Kovra {
+namespace TempFile {
+
+// Creates a new directory (mode 0700) under $TMPDIR, or /tmp, named `prefix` plus 6 random
+// characters, and returns its full path. Throws a CException with the OS error on failure.
+KOVRA_API CUnicodeString NewDir(const CUnicodeString& prefix);
+
+// Removes a directory tree without following symbolic links (a link is removed, its target kept).
+// A missing path is not an error; other failures throw a CException naming the path.
+KOVRA_API void DeleteDir(const CUnicodeString& path);
+
+} // namespace TempFile
+} // namespace Kovra

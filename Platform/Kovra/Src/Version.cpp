@@ -1,0 +1,10 @@
+#include <Kovra/Module.h>
+
+namespace Kovra {
+
+int GetKovraVersion()
+{
+	return 1108;
+}
+
+} // namespace Kovra
