@@ -1,0 +1,7 @@
+namespace Fixtures
+{
+    public class BaseScript
+    {
+        public static int Answer => 42;
+    }
+}

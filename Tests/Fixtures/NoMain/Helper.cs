@@ -1,0 +1,6 @@
+namespace Fixtures
+{
+    public class Helper
+    {
+    }
+}

@@ -1,0 +1,129 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "TestEnvironment.h"
+
+namespace AmbrelTests {
+namespace {
+
+const CUnicodeString none;
+
+// A host callback whose answer the test chooses.
+struct CCallback : IAssemblyResolveCallback {
+    std::function<CPtr<IAssembly>(IDomain*, const std::string&)> answer;
+    mutable std::vector<std::string> requests;
+
+    CPtr<IAssembly> Resolve(IDomain* domain, const CUnicodeString& name) const override
+    {
+        requests.push_back(Utf8(name));
+        return answer ? answer(domain, Utf8(name)) : CPtr<IAssembly>();
+    }
+};
+
+struct Resolver : testing::Test {
+    CPtr<IDomain> domain = Service().CreateDomain(U("resolving"));
+    CCallback callback;
+
+    void SetUp() override { domain->SetAssemblyResolveCallback(&callback); }
+    void TearDown() override { domain->SetAssemblyResolveCallback(nullptr); }
+
+    // Loading Dependent's Main needs BaseLib, which only the registry or the host can supply.
+    bool bindDependent() { return domain->LoadAssemblyNoLock(Fixture("Dependent", "Dependent.dll"), none, none)->IsExecutable(); }
+};
+
+std::string failureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (Kovra::CException* exception) {
+        return TakeMessage(exception);
+    }
+    return "no exception";
+}
+
+TEST_F(Resolver, RegisteredFullNameIsAnsweredWithoutTheHost)
+{
+    domain->LoadAssemblyNoLock(Fixture("BaseLib", "BaseLib.dll"), none, none);
+    EXPECT_TRUE(bindDependent());
+    EXPECT_TRUE(callback.requests.empty());
+}
+
+TEST_F(Resolver, HostLoadsTheRequestedAssemblyIntoTheSameDomain)
+{
+    callback.answer = [](IDomain* requester, const std::string& name) {
+        EXPECT_EQ(name.rfind("BaseLib, Version=", 0), 0u) << name;
+        return requester->LoadAssemblyNoLock(Fixture("BaseLib", "BaseLib.dll"), none, none);
+    };
+    EXPECT_TRUE(bindDependent());
+    ASSERT_EQ(callback.requests.size(), 1u);
+    // Now registered: a second binding in the domain does not ask again.
+    EXPECT_TRUE(bindDependent());
+    EXPECT_EQ(callback.requests.size(), 1u);
+}
+
+TEST_F(Resolver, NoAnswerOrNoCallbackFailsTheBinding)
+{
+    EXPECT_NE(failureOf([&] { bindDependent(); }).find("BaseLib"), std::string::npos);
+    EXPECT_EQ(callback.requests.size(), 1u);
+    domain->SetAssemblyResolveCallback(nullptr);
+    EXPECT_NE(failureOf([&] { bindDependent(); }).find("FileNotFoundException"), std::string::npos);
+    EXPECT_EQ(callback.requests.size(), 1u);
+}
+
+TEST_F(Resolver, HostExceptionReachesTheCallerAsTheSameObjectAndTheDomainGoesOn)
+{
+    Kovra::CException* thrown = nullptr;
+    callback.answer = [&](IDomain*, const std::string&) -> CPtr<IAssembly> {
+        thrown = new Kovra::CException(U("host refuses"));
+        throw thrown;
+    };
+    try {
+        bindDependent();
+        ADD_FAILURE() << "no exception";
+    } catch (CDotNetException* exception) {
+        ADD_FAILURE() << "converted: " << TakeMessage(exception);
+    } catch (Kovra::CException* exception) {
+        EXPECT_EQ(exception, thrown);
+        exception->Delete();
+    }
+    callback.answer = [](IDomain* requester, const std::string&) {
+        return requester->LoadAssemblyNoLock(Fixture("BaseLib", "BaseLib.dll"), none, none);
+    };
+    EXPECT_TRUE(bindDependent());
+}
+
+TEST_F(Resolver, AnAssemblyOfAnotherDomainIsAnInternalError)
+{
+    const CPtr<IDomain> other = Service().CreateDomain(U("other"));
+    callback.answer = [&](IDomain*, const std::string&) {
+        return other->LoadAssemblyNoLock(Fixture("BaseLib", "BaseLib.dll"), none, none);
+    };
+    CInternalErrorRecorder recorder;
+    failureOf([&] { bindDependent(); });
+    EXPECT_GE(recorder.Count(), 1);
+}
+
+TEST_F(Resolver, FirstAssemblyOfAFullNameKeepsTheRegistryEntry)
+{
+    // Two loads of one full name: the host's answer is looked up under that name, which the first holds.
+    const CPtr<IAssembly> first = domain->LoadAssembly(Fixture("BaseLib", "BaseLib.dll"));
+    callback.answer = [](IDomain* requester, const std::string&) {
+        return requester->LoadAssemblyNoLock(Fixture("BaseLib", "BaseLib.dll"), none, none);
+    };
+    EXPECT_TRUE(bindDependent());
+    EXPECT_TRUE(callback.requests.empty());
+    EXPECT_FALSE(first->FilePath().IsEmpty());
+}
+
+TEST_F(Resolver, TwoVersionsOfAStrongNamedLibraryLoadSideBySide)
+{
+    const CPtr<IAssembly> v1 = domain->LoadAssemblyNoLock(Fixture("StrongLibV1", "StrongLib.dll"), none, none);
+    const CPtr<IAssembly> v2 = domain->LoadAssemblyNoLock(Fixture("StrongLibV2", "StrongLib.dll"), none, none);
+    EXPECT_EQ(v1->Info()->MajorVersion(), 1);
+    EXPECT_EQ(v2->Info()->MajorVersion(), 2);
+    EXPECT_EQ(Utf8(v1->Info()->PublicKeyToken()), Utf8(v2->Info()->PublicKeyToken()));
+}
+
+} // namespace
+} // namespace AmbrelTests

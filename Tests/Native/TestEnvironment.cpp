@@ -1,0 +1,141 @@
+#include "TestEnvironment.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include "DotNetRuntime.h"
+#include "ManagedConversion.h"
+
+namespace AmbrelTests {
+namespace {
+
+std::mutex reportsLock;
+std::vector<std::string> reports;
+
+int recordInternalError(const Kovra::CInternalErrorReport& report)
+{
+    std::lock_guard<std::mutex> guard(reportsLock);
+    reports.push_back(std::filesystem::path(report.file).filename().string() + ":" + std::to_string(report.line));
+    return 0;
+}
+
+int throwInternalError(const Kovra::CInternalErrorReport& report)
+{
+    throw new Kovra::CException(U("Internal error at " + std::filesystem::path(report.file).filename().string()));
+}
+
+CPtr<IDotNetSupport>& service()
+{
+    static CPtr<IDotNetSupport> instance;
+    return instance;
+}
+
+class CComponentEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        try {
+            Kovra::LoadModule(U(AMBREL_LIBRARY_PATH));
+            CPtr<IObject> object = Kovra::CreateObject(DotNetSupportClassName);
+            service() = CPtr<IDotNetSupport>(dynamic_cast<IDotNetSupport*>(object.Ptr()));
+        } catch (Kovra::CException* exception) {
+            FAIL() << "The component did not load: " << TakeMessage(exception);
+        }
+        ASSERT_TRUE(service());
+    }
+
+    void TearDown() override { service().Release(); }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new CComponentEnvironment);
+
+} // namespace
+
+IDotNetSupport& Service()
+{
+    return *service();
+}
+
+CUnicodeString Fixture(const char* folder, const char* file)
+{
+    return U(std::string(AMBREL_FIXTURE_DIR) + "/" + folder + "/" + file);
+}
+
+CUnicodeString U(const std::string& text)
+{
+    return CUnicodeString::FromUtf8(text);
+}
+
+std::string Utf8(const CUnicodeString& text)
+{
+    return text.ToUtf8();
+}
+
+CInternalErrorRecorder::CInternalErrorRecorder()
+{
+    std::lock_guard<std::mutex> guard(reportsLock);
+    reports.clear();
+    Kovra::SetInternalErrorHandler(recordInternalError);
+}
+
+CInternalErrorRecorder::~CInternalErrorRecorder()
+{
+    Kovra::SetInternalErrorHandler(nullptr);
+}
+
+int CInternalErrorRecorder::Count() const
+{
+    std::lock_guard<std::mutex> guard(reportsLock);
+    return static_cast<int>(reports.size());
+}
+
+std::vector<std::string> CInternalErrorRecorder::Places() const
+{
+    std::lock_guard<std::mutex> guard(reportsLock);
+    return reports;
+}
+
+CThrowingInternalErrors::CThrowingInternalErrors()
+    : previous(Kovra::SetInternalErrorHandler(throwInternalError))
+{
+}
+
+CThrowingInternalErrors::~CThrowingInternalErrors()
+{
+    Kovra::SetInternalErrorHandler(previous);
+}
+
+CScratchDirectory::CScratchDirectory()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "ambrel-test-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+}
+
+CScratchDirectory::~CScratchDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+void CopyFile(const CUnicodeString& from, const std::string& to)
+{
+    std::filesystem::copy_file(Utf8(from), to, std::filesystem::copy_options::overwrite_existing);
+}
+
+int LiveUnloadedContexts()
+{
+    int32_t count = 0;
+    CallManaged(ManagedApi().liveUnloadedContexts, 1, &count);
+    return count;
+}
+
+std::string TakeMessage(Kovra::CException* exception)
+{
+    const std::string text = Utf8(exception->MessageText());
+    exception->Delete();
+    return text;
+}
+
+} // namespace AmbrelTests
