@@ -9,9 +9,12 @@ namespace Ambrel.Runtime;
 
 internal sealed class VisualBasicScriptLanguage : ScriptLanguage
 {
-    private static readonly VisualBasicParseOptions ReleaseParseOptions = CreateParseOptions([]);
-    private static readonly VisualBasicParseOptions DebugParseOptions =
-        CreateParseOptions([new KeyValuePair<string, object>("DEBUG", true)]);
+    // Without _MYTYPE=Empty the compiler adds the desktop "My" types, which reference assemblies we lack.
+    private static readonly KeyValuePair<string, object> EmptyMyType = new("_MYTYPE", "Empty");
+    private static readonly KeyValuePair<string, object> Debug = new("DEBUG", true);
+
+    private static readonly VisualBasicParseOptions ReleaseParseOptions = CreateParseOptions([EmptyMyType]);
+    private static readonly VisualBasicParseOptions DebugParseOptions = CreateParseOptions([EmptyMyType, Debug]);
 
     public static VisualBasicScriptLanguage Instance { get; } = new();
 
