@@ -17,7 +17,7 @@ internal static class CompilationTemplates
 
     public static Compilation Get(ScriptLanguage language, ReferenceSet referenceSet)
     {
-        string key = language.Name + "\n" + string.Join("\n", referenceSet.Paths);
+        string key = string.Join('\0', referenceSet.Paths.Prepend(language.Name));
         // A file that changed has a new reference, which makes the stored template stale.
         ImmutableArray<MetadataReference> references = [.. referenceSet.Paths.Select(MetadataReferenceCache.Get)];
 

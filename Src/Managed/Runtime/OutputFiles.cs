@@ -8,26 +8,41 @@ internal static class OutputFiles
 {
     public static string SymbolsPathFor(string assemblyPath) => Path.ChangeExtension(assemblyPath, ".pdb");
 
-    /// <exception cref="IOException">A file could not be written; none is left behind.</exception>
-    /// <exception cref="UnauthorizedAccessException">The directory is not writable; no file is left behind.</exception>
+    /// <exception cref="IOException">A file could not be written; no temporary file is left behind.</exception>
+    /// <exception cref="UnauthorizedAccessException">The directory is not writable.</exception>
     public static void Write(string assemblyPath, MemoryStream assembly, MemoryStream? symbols)
     {
         string assemblyTemp = TemporaryPathBeside(assemblyPath);
         string symbolsTemp = TemporaryPathBeside(SymbolsPathFor(assemblyPath));
         try
         {
-            File.WriteAllBytes(assemblyTemp, assembly.ToArray());
+            WriteFile(assemblyTemp, assembly);
             if (symbols is not null)
             {
-                File.WriteAllBytes(symbolsTemp, symbols.ToArray());
+                WriteFile(symbolsTemp, symbols);
                 File.Move(symbolsTemp, SymbolsPathFor(assemblyPath), overwrite: true);
             }
             File.Move(assemblyTemp, assemblyPath, overwrite: true);
         }
-        finally
+        catch
         {
-            File.Delete(assemblyTemp);
-            File.Delete(symbolsTemp);
+            DeleteIfPresent(assemblyTemp);
+            DeleteIfPresent(symbolsTemp);
+            throw;
+        }
+    }
+
+    private static void WriteFile(string path, MemoryStream content)
+    {
+        using var file = new FileStream(path, FileMode.CreateNew, FileAccess.Write);
+        content.WriteTo(file);
+    }
+
+    private static void DeleteIfPresent(string path)
+    {
+        if (File.Exists(path))
+        {
+            File.Delete(path);
         }
     }
 

@@ -139,6 +139,21 @@ public sealed class SourceCompilationTests : IDisposable
         Assert.NotEqual("stale", File.ReadAllText(parameters.OutputAssembly));
     }
 
+    [Fact]
+    public void WithoutAnOutputAssemblyATemporaryFileIsKept()
+    {
+        var parameters = new CompilerParameters();
+
+        var results = new Ambrel.Runtime.CSharpScriptProvider().CompileAssemblyFromSource(parameters, "public class C {}");
+        parameters.TempFiles.Delete();
+
+        Assert.Empty(results.Errors);
+        Assert.Equal(parameters.OutputAssembly, results.PathToAssembly);
+        Assert.EndsWith(".dll", results.PathToAssembly, StringComparison.Ordinal);
+        Assert.True(File.Exists(results.PathToAssembly));
+        File.Delete(results.PathToAssembly);
+    }
+
     public void Dispose() => _output.Dispose();
 
     private static string Describe(CompilerError error) =>
