@@ -1,0 +1,63 @@
+using System.CodeDom;
+using System.CodeDom.Compiler;
+using System.Text;
+using Microsoft.CodeAnalysis;
+using Microsoft.CodeAnalysis.CSharp;
+using Microsoft.CodeAnalysis.Text;
+
+namespace Ambrel.Runtime;
+
+internal sealed class CSharpScriptLanguage : ScriptLanguage
+{
+    private const int DefaultWarningLevel = 4;
+
+    private static readonly CSharpParseOptions ReleaseParseOptions = CreateParseOptions();
+    private static readonly CSharpParseOptions DebugParseOptions = CreateParseOptions("DEBUG");
+
+    public static CSharpScriptLanguage Instance { get; } = new();
+
+    private CSharpScriptLanguage()
+    {
+    }
+
+    public override string Name => "C#";
+
+    public override string SourceExtension => ".cs";
+
+    public override string OutputFileErrorNumber => "CS2012";
+
+    public override SyntaxTree Parse(string text, string path, bool debug) =>
+        CSharpSyntaxTree.ParseText(
+            SourceText.From(text, Encoding.UTF8), debug ? DebugParseOptions : ReleaseParseOptions, path);
+
+    public override Compilation CreateTemplate(IEnumerable<MetadataReference> references) =>
+        CSharpCompilation.Create(
+            "template", references: references, options: new CSharpCompilationOptions(OutputKind.DynamicallyLinkedLibrary));
+
+    public override CompilationOptions CreateOptions(CompilerParameters parameters) =>
+        new CSharpCompilationOptions(
+            OutputKindOf(parameters),
+            mainTypeName: MainTypeOf(parameters),
+            optimizationLevel: OptimizationOf(parameters),
+            checkOverflow: false,
+            allowUnsafe: false,
+            warningLevel: parameters.WarningLevel < 0 ? DefaultWarningLevel : parameters.WarningLevel,
+            generalDiagnosticOption: WarningReportOf(parameters),
+            concurrentBuild: false,
+            nullableContextOptions: NullableContextOptions.Disable);
+
+    public override void WriteImport(TextWriter writer, string namespaceName, CodeLinePragma? pragma)
+    {
+        if (pragma is null)
+        {
+            writer.WriteLine($"using {namespaceName};");
+            return;
+        }
+        writer.WriteLine($"#line {pragma.LineNumber} \"{pragma.FileName}\"");
+        writer.WriteLine($"using {namespaceName};");
+        writer.WriteLine("#line default");
+    }
+
+    private static CSharpParseOptions CreateParseOptions(params string[] symbols) =>
+        new(LanguageVersion.Latest, DocumentationMode.None, SourceCodeKind.Regular, symbols);
+}

@@ -1,0 +1,15 @@
+using System.CodeDom;
+using System.CodeDom.Compiler;
+using Microsoft.CSharp;
+
+namespace Ambrel.Runtime;
+
+/// <summary>A C# provider that compiles in-process. Cheap to create: compiler state is shared by the process.</summary>
+public sealed class CSharpScriptProvider : CSharpCodeProvider
+{
+    public override CompilerResults CompileAssemblyFromSource(CompilerParameters options, params string[] sources) =>
+        ScriptCompiler.Compile(CSharpScriptLanguage.Instance, options, sources);
+
+    public override CompilerResults CompileAssemblyFromDom(CompilerParameters options, params CodeCompileUnit[] compilationUnits) =>
+        ScriptCompiler.Compile(CSharpScriptLanguage.Instance, options, DomSourceWriter.Write(this, CSharpScriptLanguage.Instance, compilationUnits));
+}

@@ -1,0 +1,45 @@
+using System.Collections.Concurrent;
+using System.Collections.Immutable;
+using Microsoft.CodeAnalysis;
+
+namespace Ambrel.Runtime;
+
+/// <summary>
+/// One compilation without sources per language and reference set, its references bound once.
+/// Script compilations derive from it so that they share the bound reference symbols.
+/// </summary>
+internal static class CompilationTemplates
+{
+    private sealed record Entry(ImmutableArray<MetadataReference> References, Compilation Template);
+
+    private static readonly ConcurrentDictionary<string, Entry> Entries = new(StringComparer.Ordinal);
+    private static readonly Lock Gate = new();
+
+    public static Compilation Get(ScriptLanguage language, ReferenceSet referenceSet)
+    {
+        string key = string.Join('\0', referenceSet.Paths.Prepend(language.Name));
+        // A file that changed has a new reference, which makes the stored template stale.
+        ImmutableArray<MetadataReference> references = [.. referenceSet.Paths.Select(MetadataReferenceCache.Get)];
+
+        if (TryGetCurrent(key, references) is { } cached)
+        {
+            return cached;
+        }
+        lock (Gate)
+        {
+            if (TryGetCurrent(key, references) is { } raced)
+            {
+                return raced;
+            }
+            var template = language.CreateTemplate(FrameworkReferences.MetadataReferences.AddRange(references));
+            template.GetTypeByMetadataName("System.Object");
+            Entries[key] = new Entry(references, template);
+            return template;
+        }
+    }
+
+    private static Compilation? TryGetCurrent(string key, ImmutableArray<MetadataReference> references) =>
+        Entries.TryGetValue(key, out var entry) && entry.References.SequenceEqual(references, ReferenceEquals)
+            ? entry.Template
+            : null;
+}

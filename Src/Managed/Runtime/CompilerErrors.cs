@@ -1,0 +1,30 @@
+using System.CodeDom.Compiler;
+using Microsoft.CodeAnalysis;
+
+namespace Ambrel.Runtime;
+
+internal static class CompilerErrors
+{
+    /// <summary>Errors and warnings are reported; hidden and informational diagnostics are not.</summary>
+    public static bool IsReported(Diagnostic diagnostic) =>
+        !diagnostic.IsSuppressed && diagnostic.Severity is DiagnosticSeverity.Error or DiagnosticSeverity.Warning;
+
+    /// <summary>
+    /// The diagnostic at its mapped position, 1-based; one without a source position has an empty
+    /// file name and line and column 0.
+    /// </summary>
+    public static CompilerError From(Diagnostic diagnostic)
+    {
+        var span = diagnostic.Location.GetMappedLineSpan();
+        var start = span.StartLinePosition;
+        return new CompilerError(
+            span.IsValid ? span.Path : "",
+            span.IsValid ? start.Line + 1 : 0,
+            span.IsValid ? start.Character + 1 : 0,
+            diagnostic.Id,
+            diagnostic.GetMessage())
+        {
+            IsWarning = diagnostic.Severity == DiagnosticSeverity.Warning,
+        };
+    }
+}

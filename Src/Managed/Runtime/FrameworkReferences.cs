@@ -1,0 +1,47 @@
+using System.Collections.Immutable;
+using Microsoft.CodeAnalysis;
+
+namespace Ambrel.Runtime;
+
+/// <summary>The running framework's assemblies, which every script compilation references.</summary>
+public static class FrameworkReferences
+{
+    /// <summary>Full path of the framework directory, without a trailing separator.</summary>
+    public static string Directory { get; } = FindDirectory();
+
+    /// <summary>Full paths of the trusted platform assemblies that live in <see cref="Directory"/>.</summary>
+    public static ImmutableArray<string> AssemblyPaths { get; } = FindAssemblyPaths();
+
+    // Initialised after the properties above, which it reads.
+    private static readonly HashSet<string> PathSet = new(AssemblyPaths, StringComparer.Ordinal);
+
+    private static readonly Lazy<ImmutableArray<MetadataReference>> LazyMetadataReferences =
+        new(() => [.. AssemblyPaths.Select(MetadataReferenceCache.Get)]);
+
+    /// <summary>References to <see cref="AssemblyPaths"/>, built once.</summary>
+    public static ImmutableArray<MetadataReference> MetadataReferences => LazyMetadataReferences.Value;
+
+    public static bool Contains(string fullPath) => PathSet.Contains(fullPath);
+
+    private static string FindDirectory()
+    {
+        string? directory = Path.GetDirectoryName(typeof(object).Assembly.Location);
+        if (string.IsNullOrEmpty(directory))
+        {
+            throw new InvalidOperationException("The framework directory is unknown: the core library has no file location.");
+        }
+        return Path.TrimEndingDirectorySeparator(Path.GetFullPath(directory));
+    }
+
+    private static ImmutableArray<string> FindAssemblyPaths()
+    {
+        string list = AppContext.GetData("TRUSTED_PLATFORM_ASSEMBLIES") as string ?? "";
+        return
+        [
+            .. list.Split(Path.PathSeparator, StringSplitOptions.RemoveEmptyEntries)
+                .Select(Path.GetFullPath)
+                .Where(path => string.Equals(Path.GetDirectoryName(path), Directory, StringComparison.Ordinal))
+                .Distinct(StringComparer.Ordinal),
+        ];
+    }
+}

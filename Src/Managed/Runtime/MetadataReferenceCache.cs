@@ -1,0 +1,71 @@
+using System.Collections.Concurrent;
+using Microsoft.CodeAnalysis;
+
+namespace Ambrel.Runtime;
+
+/// <summary>
+/// Process-wide <see cref="MetadataReference"/>s, one per file, rebuilt when the file's size or
+/// last write time changes. Thread-safe.
+/// </summary>
+public static class MetadataReferenceCache
+{
+    private sealed record Entry(FileStamp Stamp, MetadataReference Reference);
+
+    private static readonly ConcurrentDictionary<string, Entry> Entries = new(StringComparer.Ordinal);
+    private static readonly Lock Gate = new();
+
+    /// <summary>
+    /// The reference for the file at <paramref name="fullPath"/>. A missing or unreadable file gives a
+    /// reference the compiler reports as a diagnostic.
+    /// </summary>
+    public static MetadataReference Get(string fullPath)
+    {
+        ArgumentException.ThrowIfNullOrEmpty(fullPath);
+        if (!Path.IsPathFullyQualified(fullPath))
+        {
+            throw new ArgumentException($"'{fullPath}' is not a full path.", nameof(fullPath));
+        }
+
+        var stamp = FileStamp.Of(fullPath);
+        if (TryGetCurrent(fullPath, stamp) is { } cached)
+        {
+            return cached;
+        }
+        lock (Gate)
+        {
+            if (TryGetCurrent(fullPath, stamp) is { } raced)
+            {
+                return raced;
+            }
+            var reference = Load(fullPath, stamp);
+            Entries[fullPath] = new Entry(stamp, reference);
+            return reference;
+        }
+    }
+
+    private static MetadataReference? TryGetCurrent(string fullPath, FileStamp stamp) =>
+        Entries.TryGetValue(fullPath, out var entry) && entry.Stamp == stamp ? entry.Reference : null;
+
+    private static MetadataReference Load(string fullPath, FileStamp stamp)
+    {
+        if (!stamp.Exists)
+        {
+            return UnreadableFileReference.Missing(fullPath);
+        }
+        try
+        {
+            // Framework files never change, so they stay mapped; other files are read whole and released.
+            return FrameworkReferences.Contains(fullPath)
+                ? AssemblyMetadata.CreateFromFile(fullPath).GetReference(filePath: fullPath)
+                : MetadataReference.CreateFromFile(fullPath);
+        }
+        catch (IOException failure)
+        {
+            return new UnreadableFileReference(fullPath, failure);
+        }
+        catch (UnauthorizedAccessException failure)
+        {
+            return new UnreadableFileReference(fullPath, new IOException(failure.Message, failure));
+        }
+    }
+}

@@ -1,0 +1,83 @@
+using System.CodeDom.Compiler;
+using Microsoft.CodeAnalysis;
+using Microsoft.CodeAnalysis.Emit;
+
+namespace Ambrel.Runtime;
+
+/// <summary>
+/// Compiles sources in memory on the calling thread and writes the assembly only when the
+/// compilation succeeds. <see cref="CompilerParameters.CompilerOptions"/> is not interpreted.
+/// </summary>
+internal static class ScriptCompiler
+{
+    private static readonly EmitOptions ReleaseEmitOptions = new();
+
+    public static CompilerResults Compile(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources)
+    {
+        ArgumentNullException.ThrowIfNull(parameters);
+        ArgumentNullException.ThrowIfNull(sources);
+        if (sources.Any(source => source is null))
+        {
+            throw new ArgumentException("A source text is null.", nameof(sources));
+        }
+
+        string assemblyPath = OutputPathOf(parameters);
+        string assemblyName = Path.GetFileNameWithoutExtension(assemblyPath);
+        bool debug = parameters.IncludeDebugInformation;
+        var compilation = CompilationTemplates.Get(language, ReferenceSet.From(parameters.ReferencedAssemblies))
+            .WithAssemblyName(assemblyName)
+            .WithOptions(language.CreateOptions(parameters))
+            .AddSyntaxTrees(sources.Select((text, index) =>
+                language.Parse(text, $"{assemblyName}.{index}{language.SourceExtension}", debug)));
+
+        var results = new CompilerResults(parameters.TempFiles);
+        using var assembly = new MemoryStream();
+        using var symbols = debug ? new MemoryStream() : null;
+        var emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+        foreach (var diagnostic in emitted.Diagnostics.Where(CompilerErrors.IsReported))
+        {
+            results.Errors.Add(CompilerErrors.From(diagnostic));
+        }
+        if (emitted.Success)
+        {
+            WriteOutput(language, results, assemblyPath, assembly, symbols);
+        }
+        results.NativeCompilerReturnValue = results.Errors.HasErrors ? 1 : 0;
+        return results;
+    }
+
+    /// <summary>The full output path; without one, a kept file among the parameters' temporary files.</summary>
+    private static string OutputPathOf(CompilerParameters parameters)
+    {
+        if (string.IsNullOrEmpty(parameters.OutputAssembly))
+        {
+            parameters.OutputAssembly = parameters.TempFiles.AddExtension(parameters.GenerateExecutable ? "exe" : "dll", keepFile: true);
+        }
+        string path = Path.GetFullPath(parameters.OutputAssembly);
+        if (string.IsNullOrEmpty(Path.GetFileNameWithoutExtension(path)))
+        {
+            throw new ArgumentException($"The output assembly '{parameters.OutputAssembly}' has no file name.", nameof(parameters));
+        }
+        return path;
+    }
+
+    private static EmitOptions EmitOptionsFor(string assemblyPath, bool debug) =>
+        debug
+            ? new EmitOptions(debugInformationFormat: DebugInformationFormat.PortablePdb, pdbFilePath: OutputFiles.SymbolsPathFor(assemblyPath))
+            : ReleaseEmitOptions;
+
+    private static void WriteOutput(
+        ScriptLanguage language, CompilerResults results, string assemblyPath, MemoryStream assembly, MemoryStream? symbols)
+    {
+        try
+        {
+            OutputFiles.Write(assemblyPath, assembly, symbols);
+            results.PathToAssembly = assemblyPath;
+        }
+        catch (Exception failure) when (failure is IOException or UnauthorizedAccessException)
+        {
+            results.Errors.Add(new CompilerError(
+                "", 0, 0, language.OutputFileErrorNumber, $"Cannot open '{assemblyPath}' for writing -- {failure.Message}"));
+        }
+    }
+}

@@ -1,0 +1,40 @@
+using System.CodeDom;
+using System.CodeDom.Compiler;
+using Microsoft.CodeAnalysis;
+
+namespace Ambrel.Runtime;
+
+/// <summary>What the script compiler needs to know about one language.</summary>
+internal abstract class ScriptLanguage
+{
+    /// <summary>Distinguishes the language's compilation templates.</summary>
+    public abstract string Name { get; }
+
+    /// <summary>Extension of the names given to in-memory sources, with the dot.</summary>
+    public abstract string SourceExtension { get; }
+
+    /// <summary>The compiler's error number for an output file that cannot be written.</summary>
+    public abstract string OutputFileErrorNumber { get; }
+
+    public abstract SyntaxTree Parse(string text, string path, bool debug);
+
+    /// <summary>A compilation with these references, no sources and default options.</summary>
+    public abstract Compilation CreateTemplate(IEnumerable<MetadataReference> references);
+
+    public abstract CompilationOptions CreateOptions(CompilerParameters parameters);
+
+    /// <summary>Writes one import directive, under its line pragma when it has one.</summary>
+    public abstract void WriteImport(TextWriter writer, string namespaceName, CodeLinePragma? pragma);
+
+    protected static OutputKind OutputKindOf(CompilerParameters parameters) =>
+        parameters.GenerateExecutable ? OutputKind.ConsoleApplication : OutputKind.DynamicallyLinkedLibrary;
+
+    protected static OptimizationLevel OptimizationOf(CompilerParameters parameters) =>
+        parameters.IncludeDebugInformation ? OptimizationLevel.Debug : OptimizationLevel.Release;
+
+    protected static string? MainTypeOf(CompilerParameters parameters) =>
+        string.IsNullOrEmpty(parameters.MainClass) ? null : parameters.MainClass;
+
+    protected static ReportDiagnostic WarningReportOf(CompilerParameters parameters) =>
+        parameters.TreatWarningsAsErrors ? ReportDiagnostic.Error : ReportDiagnostic.Default;
+}

@@ -1,0 +1,70 @@
+using System.CodeDom;
+using System.CodeDom.Compiler;
+using System.Text;
+using Microsoft.CodeAnalysis;
+using Microsoft.CodeAnalysis.Text;
+using Microsoft.CodeAnalysis.VisualBasic;
+
+namespace Ambrel.Runtime;
+
+internal sealed class VisualBasicScriptLanguage : ScriptLanguage
+{
+    // Without _MYTYPE=Empty the compiler adds the desktop "My" types, which reference assemblies we lack.
+    private static readonly KeyValuePair<string, object> EmptyMyType = new("_MYTYPE", "Empty");
+    private static readonly KeyValuePair<string, object> Debug = new("DEBUG", true);
+
+    private static readonly VisualBasicParseOptions ReleaseParseOptions = CreateParseOptions([EmptyMyType]);
+    private static readonly VisualBasicParseOptions DebugParseOptions = CreateParseOptions([EmptyMyType, Debug]);
+
+    public static VisualBasicScriptLanguage Instance { get; } = new();
+
+    private VisualBasicScriptLanguage()
+    {
+    }
+
+    public override string Name => "VB";
+
+    public override string SourceExtension => ".vb";
+
+    public override string OutputFileErrorNumber => "BC2012";
+
+    public override SyntaxTree Parse(string text, string path, bool debug) =>
+        VisualBasicSyntaxTree.ParseText(SourceText.From(text, Encoding.UTF8), ParseOptionsFor(debug), path);
+
+    public override Compilation CreateTemplate(IEnumerable<MetadataReference> references) =>
+        VisualBasicCompilation.Create(
+            "template", references: references, options: new VisualBasicCompilationOptions(OutputKind.DynamicallyLinkedLibrary));
+
+    public override CompilationOptions CreateOptions(CompilerParameters parameters) =>
+        new VisualBasicCompilationOptions(
+            OutputKindOf(parameters),
+            mainTypeName: MainTypeOf(parameters),
+            rootNamespace: "",
+            globalImports: null,
+            optionStrict: OptionStrict.Off,
+            optionInfer: true,
+            optionExplicit: true,
+            optionCompareText: false,
+            parseOptions: ParseOptionsFor(parameters.IncludeDebugInformation),
+            optimizationLevel: OptimizationOf(parameters),
+            // Warning level 0 turns warnings off; VB has no finer levels.
+            generalDiagnosticOption: parameters.WarningLevel == 0 ? ReportDiagnostic.Suppress : WarningReportOf(parameters),
+            concurrentBuild: false);
+
+    public override void WriteImport(TextWriter writer, string namespaceName, CodeLinePragma? pragma)
+    {
+        if (pragma is null)
+        {
+            writer.WriteLine($"Imports {namespaceName}");
+            return;
+        }
+        writer.WriteLine($"#ExternalSource(\"{pragma.FileName}\", {pragma.LineNumber})");
+        writer.WriteLine($"Imports {namespaceName}");
+        writer.WriteLine("#End ExternalSource");
+    }
+
+    private static VisualBasicParseOptions ParseOptionsFor(bool debug) => debug ? DebugParseOptions : ReleaseParseOptions;
+
+    private static VisualBasicParseOptions CreateParseOptions(IEnumerable<KeyValuePair<string, object>> symbols) =>
+        new(LanguageVersion.Latest, DocumentationMode.None, SourceCodeKind.Regular, symbols);
+}

@@ -1,0 +1,15 @@
+using System.CodeDom;
+using System.CodeDom.Compiler;
+using Microsoft.VisualBasic;
+
+namespace Ambrel.Runtime;
+
+/// <summary>A VB provider that compiles in-process. Cheap to create: compiler state is shared by the process.</summary>
+public sealed class VisualBasicScriptProvider : VBCodeProvider
+{
+    public override CompilerResults CompileAssemblyFromSource(CompilerParameters options, params string[] sources) =>
+        ScriptCompiler.Compile(VisualBasicScriptLanguage.Instance, options, sources);
+
+    public override CompilerResults CompileAssemblyFromDom(CompilerParameters options, params CodeCompileUnit[] compilationUnits) =>
+        ScriptCompiler.Compile(VisualBasicScriptLanguage.Instance, options, DomSourceWriter.Write(this, VisualBasicScriptLanguage.Instance, compilationUnits));
+}
