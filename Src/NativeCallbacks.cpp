@@ -5,6 +5,7 @@
 
 #include <Ambrel/DotNetSupport.h>
 
+#include "CompilerDiagnostics.h"
 #include "ManagedConversion.h"
 
 namespace Ambrel {
@@ -72,7 +73,7 @@ void deleteString(void* text) noexcept
 }
 
 const AmbrelNativeApi callbacks { UnicodeStr, reportInternalError, resolveThroughHost, deleteNativeException, newString,
-    stringText, deleteString };
+    stringText, deleteString, AddCompilerDiagnostic };
 
 } // namespace
 

@@ -62,7 +62,8 @@ public sealed class CManagedObjectStorage
     {
         CManagedObjectStorage storage = GetStorage();
         ScriptDomain domain = ScriptDomain.CreateDomain(domainName);
-        domain.CreateInstance(() => new CInitializeStorageOnDomain()).Initialize(storage);
+        CInitializeStorageOnDomain initializer = domain.CreateInstance(() => new CInitializeStorageOnDomain());
+        domain.DoCallBack(() => initializer.Initialize(storage));
         return domain;
     }
 

@@ -29,6 +29,7 @@ internal static unsafe partial class Exports
         ProxyIsExecutable = &ProxyIsExecutable,
         ProxyExecute = &ProxyExecute,
         ProxyInitializeStaticObject = &ProxyInitializeStaticObject,
+        Compile = &Compile,
         LiveUnloadedContexts = &LiveUnloadedContexts,
     };
 

@@ -35,5 +35,7 @@ internal unsafe struct ManagedApi
     public delegate* unmanaged<int, IntPtr, int, Failure*, int> ProxyExecute;
     public delegate* unmanaged<int, char*, int, IntPtr, int*, Failure*, int> ProxyInitializeStaticObject;
 
+    public delegate* unmanaged<NativeCompileRequest*, int*, Failure*, int> Compile;
+
     public delegate* unmanaged<int, int*, Failure*, int> LiveUnloadedContexts;
 }

@@ -13,6 +13,7 @@ internal unsafe struct NativeApi
     public delegate* unmanaged<IntPtr> NewString;
     public delegate* unmanaged<IntPtr, int*, char*> StringText;
     public delegate* unmanaged<IntPtr, void> DeleteString;
+    public delegate* unmanaged<IntPtr, char*, int, int, int, char*, int, int, void> AddDiagnostic;
 }
 
 // Outcome of asking the host's assembly-resolve callback.
@@ -38,6 +39,9 @@ internal static unsafe class Native
 
     public static void ReportInternalError(string file, int line)
     {
+        // Without the native half (managed tests) a report has nobody to go to.
+        if (api.ReportInternalError == null)
+            throw new InvalidOperationException($"Internal error at {file}:{line}.");
         IntPtr parked = IntPtr.Zero;
         int status;
         fixed (char* chars = file)
@@ -72,4 +76,12 @@ internal static unsafe class Native
     }
 
     public static void DeleteString(IntPtr text) => api.DeleteString(text);
+
+    public static void AddDiagnostic(IntPtr diagnostics, string? file, int line, int column, string? message, bool isWarning)
+    {
+        fixed (char* fileChars = file)
+        fixed (char* messageChars = message)
+            api.AddDiagnostic(diagnostics, fileChars, file?.Length ?? 0, line, column, messageChars, message?.Length ?? 0,
+                isWarning ? 1 : 0);
+    }
 }

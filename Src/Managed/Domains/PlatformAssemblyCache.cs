@@ -1,5 +1,6 @@
 using System.Reflection;
 using System.Runtime.Loader;
+using Ambrel.Runtime;
 
 namespace Ambrel.Domains;
 
@@ -10,7 +11,8 @@ public static class PlatformAssemblyCache
     public static Assembly? LoadWithPartialName(string partialName)
     {
         string simpleName = SimpleNameOf(partialName);
-        string? match = FrameworkAssemblies.SimpleNames
+        string? match = FrameworkReferences.AssemblyPaths
+            .Select(Path.GetFileNameWithoutExtension)
             .FirstOrDefault(name => string.Equals(name, simpleName, StringComparison.OrdinalIgnoreCase));
         return match == null ? null : AssemblyLoadContext.Default.LoadFromAssemblyName(new AssemblyName(match));
     }

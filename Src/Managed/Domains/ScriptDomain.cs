@@ -61,6 +61,13 @@ public sealed class ScriptDomain
         return construct();
     }
 
+    // Runs an action while the thread is inside this domain.
+    public void DoCallBack(Action action)
+    {
+        using var scope = DomainScope.Enter(this);
+        action();
+    }
+
     public Assembly LoadFromAssemblyPath(string path)
     {
         string fullPath = Path.GetFullPath(path);

@@ -1,4 +1,5 @@
 using System.Reflection;
+using Ambrel.Runtime;
 
 namespace Ambrel.Domains;
 
@@ -13,7 +14,8 @@ internal static class SharedAssemblies
 
     private static HashSet<string> Collect()
     {
-        var shared = new HashSet<string>(FrameworkAssemblies.SimpleNames, StringComparer.OrdinalIgnoreCase);
+        var shared = new HashSet<string>(
+            FrameworkReferences.AssemblyPaths.Select(Path.GetFileNameWithoutExtension)!, StringComparer.OrdinalIgnoreCase);
         Assembly component = typeof(SharedAssemblies).Assembly;
         string? directory = Path.GetDirectoryName(component.Location);
         if (!string.IsNullOrEmpty(directory))

@@ -1,0 +1,62 @@
+using System.CodeDom.Compiler;
+using System.Runtime.InteropServices;
+
+namespace Ambrel.Bridge;
+
+internal static unsafe partial class Exports
+{
+    [UnmanagedCallersOnly]
+    private static int Compile(NativeCompileRequest* request, int* hasErrors, Failure* failure)
+    {
+        try
+        {
+            CompilerResults? results = CDomain.Compile(request->Language,
+                NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
+                NativeText.Read(request->Source, request->SourceLength),
+                request->IsProcedure != 0 ? ProcedureOf(request) : null);
+            *hasErrors = results == null || results.Errors.HasErrors ? 1 : 0;
+            if (results != null)
+                Report(results, request);
+            return Failure.Ok;
+        }
+        catch (Exception exception)
+        {
+            return Failure.Report(exception, failure);
+        }
+    }
+
+    private static void Report(CompilerResults results, NativeCompileRequest* request)
+    {
+        foreach (CompilerError error in results.Errors)
+            Native.AddDiagnostic(request->Diagnostics, error.FileName, error.Line, error.Column, error.ErrorText, error.IsWarning);
+        if (!results.Errors.HasErrors)
+            Native.SetString(request->PathSink, results.PathToAssembly);
+    }
+
+    private static string[] ReferencesOf(NativeCompileRequest* request)
+    {
+        var references = new string[request->ReferenceCount];
+        for (int i = 0; i < references.Length; i++)
+            references[i] = NativeText.Read(request->References[i], request->ReferenceLengths[i]);
+        return references;
+    }
+
+    private static ProcedureText ProcedureOf(NativeCompileRequest* request)
+    {
+        var imports = new ProcedureImport[request->ImportCount];
+        for (int i = 0; i < imports.Length; i++)
+        {
+            NativeCompileImport* import = &request->Imports[i];
+            imports[i] = new ProcedureImport(NativeText.Read(import->Name, import->NameLength), import->Line);
+        }
+        var parameters = new ProcedureParameter[request->ParamCount];
+        for (int i = 0; i < parameters.Length; i++)
+        {
+            NativeScriptParam* parameter = &request->Params[i];
+            parameters[i] = new ProcedureParameter(NativeText.Read(parameter->Name, parameter->NameLength), parameter->Type,
+                NativeText.Read(parameter->TypeName, parameter->TypeNameLength));
+        }
+        return new ProcedureText(imports, parameters, NativeText.Read(request->Source, request->SourceLength),
+            request->BodyLine, NativeText.Read(request->PragmaFile, request->PragmaFileLength));
+    }
+}

@@ -1,0 +1,41 @@
+using System.CodeDom.Compiler;
+using Ambrel.Bridge;
+using Ambrel.Runtime;
+
+namespace Ambrel;
+
+// The two runtime objects that drive a compilation: the language's provider and its parameters.
+public static class CCompilerParams
+{
+    public const int CSharp = 0;
+    public const int VisualBasic = 1;
+    public const int JScript = 2;
+
+    // A new provider on every call; null, after an internal error, for an unknown language.
+    public static CodeDomProvider? GetCodeProvider(int language)
+    {
+        switch (language)
+        {
+            case CSharp:
+                return new CSharpScriptProvider();
+            case VisualBasic:
+                return new VisualBasicScriptProvider();
+            default:
+                InternalError.Report();
+                return null;
+        }
+    }
+
+    public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references)
+    {
+        var parameters = new CompilerParameters
+        {
+            GenerateExecutable = false,
+            GenerateInMemory = false,
+            OutputAssembly = outputAssembly,
+        };
+        foreach (string reference in references)
+            parameters.ReferencedAssemblies.Add(reference);
+        return parameters;
+    }
+}

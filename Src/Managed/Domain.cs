@@ -1,0 +1,104 @@
+using System.CodeDom;
+using System.CodeDom.Compiler;
+using Ambrel.Bridge;
+
+namespace Ambrel;
+
+// A namespace import of a procedure; line 0 carries no line pragma.
+public sealed record ProcedureImport(string Name, int Line);
+
+// A parameter of Main.Execute: its VARTYPE, and for VT_DISPATCH the declared type's full name.
+public sealed record ProcedureParameter(string Name, ushort Type, string TypeName);
+
+// A procedure after the scan of its head: the body begins at bodyLine of the host's text.
+public sealed record ProcedureText(
+    IReadOnlyList<ProcedureImport> Imports,
+    IReadOnlyList<ProcedureParameter> Parameters,
+    string Body,
+    int BodyLine,
+    string PragmaFile);
+
+// The domain's compile operations on the managed side.
+public static class CDomain
+{
+    public const string MainClassName = "Main";
+    public const string MainMethodName = "Execute";
+    private const ushort VT_BSTR = 8;
+    private const ushort VT_DISPATCH = 9;
+    private const ushort VT_BOOL = 11;
+    private const ushort VT_UNKNOWN = 13;
+    private const ushort VT_INT = 22;
+
+    // Whole source when procedure is null; else the procedure wrapped into class Main.
+    public static CompilerResults? Compile(int language, string outputAssembly, IEnumerable<string> references,
+        string source, ProcedureText? procedure)
+    {
+        CodeDomProvider? provider = CCompilerParams.GetCodeProvider(language);
+        if (provider == null)
+            return null;
+        using (provider)
+        {
+            CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references);
+            return procedure == null
+                ? provider.CompileAssemblyFromSource(parameters, source)
+                : provider.CompileAssemblyFromDom(parameters, createCompileUnit(procedure));
+        }
+    }
+
+    // One class Main in the global namespace with one public static Execute whose body is the procedure.
+    public static CodeCompileUnit createCompileUnit(ProcedureText procedure)
+    {
+        var method = new CodeMemberMethod
+        {
+            Name = MainMethodName,
+            Attributes = MemberAttributes.Public | MemberAttributes.Static,
+            ReturnType = null,
+        };
+        foreach (ProcedureParameter parameter in procedure.Parameters)
+            method.Parameters.Add(new CodeParameterDeclarationExpression(parameterType(parameter), parameter.Name));
+        method.Statements.Add(new CodeSnippetStatement(procedure.Body)
+        {
+            LinePragma = new CodeLinePragma(procedure.PragmaFile, procedure.BodyLine),
+        });
+
+        var mainClass = new CodeTypeDeclaration(MainClassName);
+        mainClass.Members.Add(method);
+        var globalNamespace = new CodeNamespace();
+        globalNamespace.Types.Add(mainClass);
+        foreach (ProcedureImport import in procedure.Imports)
+        {
+            globalNamespace.Imports.Add(new CodeNamespaceImport(import.Name)
+            {
+                LinePragma = import.Line == 0 ? null : new CodeLinePragma(procedure.PragmaFile, import.Line),
+            });
+        }
+        var unit = new CodeCompileUnit();
+        unit.Namespaces.Add(globalNamespace);
+        return unit;
+    }
+
+    private static CodeTypeReference parameterType(ProcedureParameter parameter)
+        => parameter.Type == VT_DISPATCH
+            ? new CodeTypeReference(parameter.TypeName)
+            : new CodeTypeReference(getTypeFromVARTYPE(parameter.Type)!);
+
+    // The type of a script parameter by its VARTYPE, compared as a whole.
+    public static Type? getTypeFromVARTYPE(ushort type)
+    {
+        switch (type)
+        {
+            case VT_BSTR:
+                return typeof(string);
+            case VT_DISPATCH:
+                InternalError.Report();
+                return null;
+            case VT_BOOL:
+                return typeof(bool);
+            case VT_INT:
+                return typeof(int);
+            case VT_UNKNOWN:
+            default:
+                return typeof(object);
+        }
+    }
+}

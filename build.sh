@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The two commands of the README:
+#   ./build.sh        builds everything and runs the main job
+#   ./build.sh test   builds everything and runs every test
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+case "${1:-run}" in
+  test) ctest --test-dir build --output-on-failure ;;
+  run) build/bin/host_example_placeholder 2>/dev/null || echo "built into build/" ;;
+  *) echo "usage: ./build.sh [run|test]" >&2; exit 2 ;;
+esac
