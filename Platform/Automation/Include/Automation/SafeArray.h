@@ -59,7 +59,9 @@ AUTOMATION_API HRESULT SafeArrayUnlock(SAFEARRAY* psa);
 // Locks the array and gives its data.
 AUTOMATION_API HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData);
 AUTOMATION_API HRESULT SafeArrayUnaccessData(SAFEARRAY* psa);
-// The address of an element; `indices` in order of the dimensions.
+// `indices` give one index per dimension in the order of rgsabound: indices[0] is the last
+// (fastest varying) dimension, as in the Windows functions.
+// The address of an element.
 AUTOMATION_API HRESULT SafeArrayPtrOfIndex(SAFEARRAY* psa, LONG* indices, void** ppvData);
 // Copies an element out (BSTRs and variants copied, interfaces AddRef'd).
 AUTOMATION_API HRESULT SafeArrayGetElement(SAFEARRAY* psa, LONG* indices, void* pv);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Kovra/Array.h>
 #include <Kovra/Export.h>
 #include <Kovra/UnicodeString.h>
 
@@ -19,9 +20,12 @@ KOVRA_API void BeginStaticPart();
 KOVRA_API void EndStaticPart();
 KOVRA_API bool HasStaticPartError();
 
-// Resource modules stay mapped for the life of the process.
+// Resource modules stay mapped for the life of the process (removing one only drops it from the list).
+// A handle that is not a loaded file's base reports an internal error.
 KOVRA_API void AddNotUnloadingResourceModule(TModuleHandle module);
 KOVRA_API void RemoveResourceModule(TModuleHandle module);
+// The resource modules in the order they were added.
+KOVRA_API CArray<TModuleHandle> GetResourceModules();
 
 // The library version: 1108.
 KOVRA_API int GetKovraVersion();
@@ -37,7 +41,8 @@ KOVRA_API TModuleHandle GetModuleHandleOf(const void* addressInModule);
 // Throws a CException when the file cannot be loaded or its static part failed;
 // a CException* thrown by `init` reaches the caller unchanged (a later load retries init).
 KOVRA_API TModuleHandle LoadModule(const CUnicodeString& path);
-// Runs `deinit` once if `init` had run; the module stays mapped.
+// Runs `deinit` once if `init` had run (a later LoadModule runs init again); the module stays mapped.
+// A CException* thrown by `deinit` reaches the caller. Unknown handles are ignored.
 KOVRA_API void UnloadModule(TModuleHandle module);
 
 } // namespace Kovra
