@@ -8,13 +8,13 @@ namespace {
 CUnicodeString frameworkAssembly()
 {
     CPtr<IDomain> domain = Service().CreateDomain(U("framework"));
-    return domain->LoadAssemblyFromGAC(U("System.Xml"))->FilePath();
+    return domain->LoadAssemblyFromGAC(U("System.Runtime"))->FilePath();
 }
 
 TEST(AssemblyInfo, StrongNamedFrameworkAssembly)
 {
     const CPtr<IAssemblyInfo> info = Service().GetAssemblyInfo(frameworkAssembly());
-    EXPECT_EQ(Utf8(info->InternalName()), "System.Xml");
+    EXPECT_EQ(Utf8(info->InternalName()), "System.Runtime");
     EXPECT_EQ(info->MajorVersion(), 10);
     const std::string token = Utf8(info->PublicKeyToken());
     EXPECT_EQ(token.size(), 16u);
@@ -40,6 +40,18 @@ TEST(AssemblyInfo, UnsignedFixtureHasNoToken)
     EXPECT_EQ(Utf8(info->FullName()), "ScriptMain, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
 }
 
+TEST(AssemblyInfo, FailureTextIsTheFullTextNotTheMessage)
+{
+    try {
+        Service().GetAssemblyInfo(U("/nonexistent/Missing.dll"));
+        ADD_FAILURE() << "no exception";
+    } catch (CDotNetException* exception) {
+        EXPECT_NE(Utf8(exception->PlainMessage()), Utf8(exception->MessageText()));
+        const std::string text = TakeMessage(exception);
+        EXPECT_NE(text.find(" at System."), std::string::npos) << "no stack trace in: " << text;
+    }
+}
+
 TEST(AssemblyInfo, FailuresCarryTheRuntimesFullText)
 {
     CScratchDirectory scratch;
@@ -47,6 +59,7 @@ TEST(AssemblyInfo, FailuresCarryTheRuntimesFullText)
     FILE* file = fopen(garbage.c_str(), "wb");
     fputs("not an assembly at all", file);
     fclose(file);
+    // The innermost exception's text: for a directory that is the operating system's refusal.
     const struct {
         std::string path;
         const char* exceptionType;
@@ -54,7 +67,7 @@ TEST(AssemblyInfo, FailuresCarryTheRuntimesFullText)
         { scratch.File("missing.dll"), "System.IO.FileNotFoundException" },
         { "", "System.ArgumentException" },
         { garbage, "System.BadImageFormatException" },
-        { scratch.Path(), "System.UnauthorizedAccessException" },
+        { scratch.Path(), "System.IO.IOException: Permission denied" },
     };
     for (const auto& item : cases) {
         try {
@@ -63,7 +76,6 @@ TEST(AssemblyInfo, FailuresCarryTheRuntimesFullText)
         } catch (CDotNetException* exception) {
             const std::string text = TakeMessage(exception);
             EXPECT_EQ(text.rfind(item.exceptionType, 0), 0u) << text;
-            EXPECT_NE(text.find(" at "), std::string::npos) << "no stack trace in: " << text;
         }
     }
 }

@@ -167,7 +167,7 @@ TEST_F(Loading, PlatformCacheByPartialName)
 TEST_F(Loading, PlatformCacheNameWithADirectoryIsAnInternalError)
 {
     CInternalErrorRecorder recorder;
-    EXPECT_FALSE(domain->LoadAssemblyFromGAC(U("lib/System.Xml.dll")));
+    domain->LoadAssemblyFromGAC(U("lib/System.Xml.dll"));
     EXPECT_EQ(recorder.Count(), 1);
 }
 

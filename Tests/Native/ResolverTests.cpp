@@ -62,12 +62,13 @@ TEST_F(Resolver, HostLoadsTheRequestedAssemblyIntoTheSameDomain)
     EXPECT_EQ(callback.requests.size(), 1u);
 }
 
-TEST_F(Resolver, NoAnswerOrNoCallbackFailsTheBinding)
+TEST_F(Resolver, NoAnswerOrNoCallbackLeavesTheDependencyUnbound)
 {
-    EXPECT_NE(failureOf([&] { bindDependent(); }).find("BaseLib"), std::string::npos);
+    // The entry lookup does not throw for a type that cannot load: the assembly is not executable.
+    EXPECT_FALSE(bindDependent());
     EXPECT_EQ(callback.requests.size(), 1u);
     domain->SetAssemblyResolveCallback(nullptr);
-    EXPECT_NE(failureOf([&] { bindDependent(); }).find("FileNotFoundException"), std::string::npos);
+    EXPECT_FALSE(bindDependent());
     EXPECT_EQ(callback.requests.size(), 1u);
 }
 

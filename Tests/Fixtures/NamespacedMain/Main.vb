@@ -1,5 +1,5 @@
 ' A Main class that is not in the global namespace does not count as an entry.
-Namespace Lib
+Namespace Scripts
     Public Class Main
         Public Shared Sub Execute()
         End Sub
