@@ -28,8 +28,8 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CUnicodeSt
         referenceLengths.push_back(reference.Length());
     }
     raw.language = params.Language();
-    raw.outputAssembly = outputAssembly.Ptr();
-    raw.outputAssemblyLength = outputAssembly.Length();
+    raw.outputAssembly = this->outputAssembly.Ptr();
+    raw.outputAssemblyLength = this->outputAssembly.Length();
     raw.references = referenceTexts.data();
     raw.referenceLengths = referenceLengths.data();
     raw.referenceCount = static_cast<int32_t>(referenceTexts.size());
