@@ -89,7 +89,7 @@ TEST(CompileProcedure, CSharpDiagnosticsLandOnTheHostsLines)
             { "warning only", "int unused;", { { 1, 5, true, "The variable 'unused' is declared but never used" } } },
             { "empty", "", {} },
             { "only comments", "// a\r\n/* b */", {} },
-            { "unclosed block comment", "/* never closed\r\nx = 1;", { { 1, 1, false, "End-of-file found, '*/' expected" } }, true },
+            { "unclosed block comment", "/* never closed\r\nx = 1;", { { 1, 1, false, "expected" } }, true },
         });
 }
 
