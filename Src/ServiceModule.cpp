@@ -8,7 +8,9 @@
 #include "ManagedObjectsStorage.h"
 
 // Marks the module as one built on the in-house library; never read or written.
-extern "C" __attribute__((visibility("default"))) int __KovraUsed = 0;
+extern "C" {
+__attribute__((visibility("default"))) int __KovraUsed = 0;
+}
 
 namespace Ambrel {
 namespace {
