@@ -130,6 +130,9 @@ struct AmbrelManagedApi {
     // Compiles on the calling thread in its current domain; *hasErrors tells whether an error was reported.
     int32_t (*compile)(const AmbrelCompileRequest* request, int32_t* hasErrors, AmbrelFailure* failure);
 
+    // Does nothing: the cost of one call into the managed half, for measurements.
+    int32_t (*noOperation)();
+
     // Diagnostics: load contexts of unloaded domains not collected yet (after forced collections
     // when collectFirst is not 0).
     int32_t (*liveUnloadedContexts)(int32_t collectFirst, int32_t* count, AmbrelFailure* failure);

@@ -30,6 +30,7 @@ internal static unsafe partial class Exports
         ProxyExecute = &ProxyExecute,
         ProxyInitializeStaticObject = &ProxyInitializeStaticObject,
         Compile = &Compile,
+        NoOperation = &NoOperation,
         LiveUnloadedContexts = &LiveUnloadedContexts,
     };
 

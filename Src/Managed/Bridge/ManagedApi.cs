@@ -37,5 +37,7 @@ internal unsafe struct ManagedApi
 
     public delegate* unmanaged<NativeCompileRequest*, int*, Failure*, int> Compile;
 
+    public delegate* unmanaged<int> NoOperation;
+
     public delegate* unmanaged<int, int*, Failure*, int> LiveUnloadedContexts;
 }

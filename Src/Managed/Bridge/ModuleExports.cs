@@ -123,6 +123,9 @@ internal static unsafe partial class Exports
     }
 
     [UnmanagedCallersOnly]
+    private static int NoOperation() => Failure.Ok;
+
+    [UnmanagedCallersOnly]
     private static int LiveUnloadedContexts(int collectFirst, int* count, Failure* failure)
     {
         try
