@@ -48,12 +48,16 @@ public sealed class CManagedObjectStorage
         }
     }
 
-    // The storage as the calling thread's current domain sees it.
+    // The storage as the calling thread's current domain sees it. A thread still inside a domain
+    // that has gone is reported and then served by the default domain's entry: it is the same storage.
     public static CManagedObjectStorage GetStorage()
     {
         CManagedObjectStorage? storage = EntryOf(ScriptDomain.Current.Id);
-        InternalError.Check(storage != null);
-        return storage!;
+        if (storage != null)
+            return storage;
+        InternalError.Report();
+        return EntryOf(ScriptDomain.Default.Id)
+            ?? throw new InvalidOperationException("The object storage is not initialised: the component's module was not initialised.");
     }
 
     public static bool HasEntry(ScriptDomain domain) => EntryOf(domain.Id) != null;

@@ -128,3 +128,27 @@ TEST_F(Resolver, TwoVersionsOfAStrongNamedLibraryLoadSideBySide)
 
 } // namespace
 } // namespace AmbrelTests
+
+namespace AmbrelTests {
+namespace {
+
+TEST(ResolverLifetime, HostDroppingEverythingInsideTheCallbackIsReportedNotACrash)
+{
+    CPtr<IDomain> domain = Service().CreateDomain(U("dropped"));
+    CPtr<IAssembly> dependent = domain->LoadAssemblyNoLock(Fixture("Dependent", "Dependent.dll"), none, none);
+    CCallback callback;
+    callback.answer = [&](IDomain*, const std::string&) {
+        dependent.Release();
+        domain.Release();
+        return CPtr<IAssembly>();
+    };
+    domain->SetAssemblyResolveCallback(&callback);
+    CInternalErrorRecorder recorder;
+    IAssembly* raw = dependent.Ptr();
+    EXPECT_FALSE(raw->IsExecutable());
+    EXPECT_GE(recorder.Count(), 1); // the domain was destroyed from inside itself
+    EXPECT_EQ(LiveUnloadedContexts(), 0);
+}
+
+} // namespace
+} // namespace AmbrelTests
