@@ -25,7 +25,7 @@ constexpr CAlternatingRange alternatingRanges[] = {
 };
 
 constexpr COffsetRange offsetRanges[] = {
-	{u'A', u'Z', 32}, {0x00C0, 0x00D6, 32}, {0x00D8, 0x00DE, 32},
+	{0x00C0, 0x00D6, 32}, {0x00D8, 0x00DE, 32},
 	{0x0386, 0x0386, 38}, {0x0388, 0x038A, 37}, {0x038C, 0x038C, 64}, {0x038E, 0x038F, 63},
 	{0x0391, 0x03A1, 32}, {0x03A3, 0x03AB, 32},
 	{0x0400, 0x040F, 80}, {0x0410, 0x042F, 32}, {0x04C0, 0x04C0, 15},
@@ -51,6 +51,9 @@ constexpr char16_t whiteSpaceUnits[] = {
 
 char16_t ToLowerCodeUnit(char16_t unit)
 {
+	if(unit < 0x80) {
+		return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+	}
 	for(const COffsetRange& range : offsetRanges) {
 		if(unit >= range.first && unit <= range.last) {
 			return static_cast<char16_t>(unit + range.offset);

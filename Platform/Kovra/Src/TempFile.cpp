@@ -83,9 +83,10 @@ void removeEntry(int parentFd, const char* name, const std::string& path)
 
 CUnicodeString NewDir(const CUnicodeString& prefix)
 {
-	std::string path = temporaryRoot() + "/" + prefix.ToUtf8() + "XXXXXX";
+	const std::string pattern = temporaryRoot() + "/" + prefix.ToUtf8() + "XXXXXX";
+	std::string path = pattern;
 	if(mkdtemp(path.data()) == nullptr) {
-		throw new CException(u"Cannot create a temporary directory '" + CUnicodeString::FromUtf8(path) + u"': " +
+		throw new CException(u"Cannot create a temporary directory '" + CUnicodeString::FromUtf8(pattern) + u"': " +
 			osError(errno));
 	}
 	return CUnicodeString::FromUtf8(path);

@@ -14,8 +14,9 @@ using TModuleFunction = void (*)();
 KOVRA_API void RegisterModule(TModuleHandle module, TModuleFunction init, TModuleFunction deinit);
 KOVRA_API void UnregisterModule(TModuleHandle module);
 
-// A "static part" brackets a module's static initialisation; internal errors reported
-// while it is open mark it as failed. BeginStaticPart resets the mark.
+// A "static part" brackets a module's static initialisation on the calling thread; internal errors
+// reported on that thread while it is open mark it as failed. BeginStaticPart resets the mark.
+// LoadModule opens one around its dlopen.
 KOVRA_API void BeginStaticPart();
 KOVRA_API void EndStaticPart();
 KOVRA_API bool HasStaticPartError();
