@@ -167,6 +167,8 @@ HRESULT CTestAutomationObject::invokeMember(DISPID id, WORD flags, DISPPARAMS& p
         if (params.cArgs != 1 || argument(params, 0).vt != VT_BSTR)
             return DISP_E_TYPEMISMATCH;
         log.push_back(textOf(argument(params, 0)));
+        if (onLog)
+            onLog();
         return S_OK;
     case FailId:
         if (exception != nullptr) {

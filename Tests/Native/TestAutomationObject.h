@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     std::u16string name = u"initial";
     int32_t value = 0;
     std::vector<std::u16string> log;
+    // Runs after each Log call, inside the script's call into the host.
+    std::function<void()> onLog;
 
 private:
     HRESULT invokeMember(DISPID id, WORD flags, DISPPARAMS& params, VARIANT* result, EXCEPINFO* exception);
