@@ -1,0 +1,129 @@
+using System.Dynamic;
+
+namespace Ambrel.Interop;
+
+/// <summary>
+/// Late-bound access to a host automation object through IDispatch, for C# <c>dynamic</c>, VB late binding
+/// and typed proxies. Member names are resolved case-insensitively and their DISPIDs cached.
+/// </summary>
+public sealed class DispatchObject : DynamicObject, IAutomationObject
+{
+    private const ushort MethodOrGet = DispatchInterface.Method | DispatchInterface.PropertyGet;
+    private static readonly DispatchMember DefaultMember = new(null, DispatchInterface.DispIdValue);
+
+    private readonly ComReference reference;
+    private readonly Dictionary<string, int> dispIds = new(StringComparer.OrdinalIgnoreCase);
+
+    internal DispatchObject(ComReference reference) => this.reference = reference;
+
+    /// <summary>Hands the reference to the cache for release on the domain's thread; never calls the host here.</summary>
+    ~DispatchObject() => reference.Owner.OnWrapperCollected(reference);
+
+    /// <summary>The IDispatch pointer, without an added reference.</summary>
+    public IntPtr Pointer => reference.Pointer;
+
+    ComReference IAutomationObject.Reference => reference;
+
+    public override bool TryGetMember(GetMemberBinder binder, out object? result)
+    {
+        result = GetProperty(binder.Name, []);
+        return true;
+    }
+
+    public override bool TrySetMember(SetMemberBinder binder, object? value)
+    {
+        Put(Resolve(binder.Name), [], [], value);
+        return true;
+    }
+
+    public override bool TryInvokeMember(InvokeMemberBinder binder, object?[]? args, out object? result)
+    {
+        result = Call(Resolve(binder.Name), MethodOrGet, args ?? [], binder.CallInfo.ArgumentNames);
+        return true;
+    }
+
+    public override bool TryGetIndex(GetIndexBinder binder, object?[] indexes, out object? result)
+    {
+        result = Call(DefaultMember, MethodOrGet, indexes, binder.CallInfo.ArgumentNames);
+        return true;
+    }
+
+    public override bool TrySetIndex(SetIndexBinder binder, object?[] indexes, object? value)
+    {
+        Put(DefaultMember, indexes, binder.CallInfo.ArgumentNames, value);
+        return true;
+    }
+
+    public override bool TryInvoke(InvokeBinder binder, object?[]? args, out object? result)
+    {
+        result = Call(DefaultMember, MethodOrGet, args ?? [], binder.CallInfo.ArgumentNames);
+        return true;
+    }
+
+    internal object? GetProperty(string name, object?[] index) => Call(Resolve(name), DispatchInterface.PropertyGet, index, []);
+
+    internal void SetProperty(string name, object?[] index, object? value) => Put(Resolve(name), index, [], value);
+
+    internal object? CallMethod(string name, object?[] arguments) => Call(Resolve(name), DispatchInterface.Method, arguments, []);
+
+    private object? Call(DispatchMember member, ushort flags, object?[] arguments, IReadOnlyList<string> argumentNames)
+    {
+        int[] namedIds = ResolveParameters(member, argumentNames);
+        if (!DispatchInvoker.TryInvoke(Pointer, member.DispId, flags, arguments, namedIds, reference.Owner,
+                out object? result, out DispatchFailure? failure))
+            throw failure!.ToException(member.Name);
+        return result;
+    }
+
+    /// <summary>PROPERTYPUT, or PROPERTYPUTREF when the value is an automation object the host refuses to take by value.</summary>
+    private void Put(DispatchMember member, object?[] index, IReadOnlyList<string> indexNames, object? value)
+    {
+        object?[] arguments = [.. index, value];
+        int[] namedIds = [.. ResolveParameters(member, indexNames), DispatchInterface.DispIdPropertyPut];
+        if (DispatchInvoker.TryInvoke(Pointer, member.DispId, DispatchInterface.PropertyPut, arguments, namedIds,
+                reference.Owner, out _, out DispatchFailure? failure))
+            return;
+        if (value is IAutomationObject && DispatchInvoker.TryInvoke(Pointer, member.DispId,
+                DispatchInterface.PropertyPutRef, arguments, namedIds, reference.Owner, out _, out _))
+            return;
+        throw failure!.ToException(member.Name);
+    }
+
+    private DispatchMember Resolve(string name)
+    {
+        if (!dispIds.TryGetValue(name, out int dispId))
+        {
+            dispId = LookUpIds([name], name)[0];
+            dispIds[name] = dispId;
+        }
+        return new DispatchMember(name, dispId);
+    }
+
+    private int[] ResolveParameters(DispatchMember member, IReadOnlyList<string> names)
+    {
+        if (names.Count == 0)
+            return [];
+        if (member.Name == null)
+            throw new NotSupportedException("Named arguments cannot be passed to the default member of an automation object.");
+        int[] ids = LookUpIds([member.Name, .. names], member.Name);
+        int unknown = Array.IndexOf(ids, DispatchInterface.DispIdUnknown, 1);
+        if (unknown > 0)
+            throw new ArgumentException($"Member '{member.Name}' of the automation object has no parameter named '{names[unknown - 1]}'.");
+        return ids[1..];
+    }
+
+    /// <summary>GetIDsOfNames; an unknown member name is a <see cref="MissingMemberException"/>.</summary>
+    private int[] LookUpIds(string[] names, string memberName)
+    {
+        var ids = new int[names.Length];
+        Array.Fill(ids, DispatchInterface.DispIdUnknown);
+        int hr = DispatchInterface.GetIDsOfNames(Pointer, names, ids);
+        if (hr == HResults.UnknownName && ids[0] == DispatchInterface.DispIdUnknown)
+            throw new MissingMemberException($"The automation object has no member '{memberName}'.");
+        if (hr < 0 && hr != HResults.UnknownName)
+            throw new DispatchFailure(hr).ToException(memberName);
+        return ids;
+    }
+
+    private readonly record struct DispatchMember(string? Name, int DispId);
+}
