@@ -1,5 +1,7 @@
 using System.Reflection;
+using Ambrel.Bridge;
 using Ambrel.Domains;
+using Ambrel.Interop;
 
 namespace Ambrel;
 
@@ -11,6 +13,7 @@ public sealed class CAssemblyProxy
     public const string InitializeStaticObjectMethodName = "Initialize";
 
     private readonly Assembly assembly;
+    private MethodInfo? executeMethod;
 
     public CAssemblyProxy(Assembly _assembly)
     {
@@ -28,12 +31,32 @@ public sealed class CAssemblyProxy
 
     public bool IsExecutable => findExecuteMethod() != null;
 
-    // The host's VARIANTs are read in place; nothing is written back.
+    // Runs Main.Execute with the host's VARIANTs, read in place; nothing is written back.
     public void ExecuteAssembly(IntPtr variants, int count)
-        => throw new NotSupportedException("Running scripts is not available in this build.");
+    {
+        MethodInfo method = executeMethod ??= findExecuteMethod()
+            ?? throw new MissingMethodException(
+                $"The assembly '{assembly.FullName}' has no public method {MainClassName}.{MainMethodName} to run.");
+        object?[] arguments = ScriptArguments.ToArguments(variants, count, method.GetParameters(), Domain.ComObjects);
+        method.Invoke(null, arguments);
+    }
 
+    // Calls the static Initialize of the first type of that simple name with the host's object.
     public bool InitializeStaticObject(string staticObjectName, IntPtr value)
-        => throw new NotSupportedException("Static objects are not available in this build.");
+    {
+        InternalError.Check(value != IntPtr.Zero);
+        Type? type = assembly.GetTypes().FirstOrDefault(candidate => candidate.Name == staticObjectName);
+        if (type == null)
+            return false;
+        MethodInfo initialize = type.GetMethod(InitializeStaticObjectMethodName)
+            ?? throw new MissingMethodException(
+                $"The static object '{type.FullName}' has no public method {InitializeStaticObjectMethodName}.");
+        InternalError.Check(initialize.IsPublic && initialize.IsStatic);
+        object? wrapper = Domain.ComObjects.GetObjectForIUnknown(value);
+        InternalError.Check(wrapper != null);
+        initialize.Invoke(null, [wrapper]);
+        return true;
+    }
 
     private MethodInfo? findExecuteMethod() => assembly.GetType(MainClassName)?.GetMethod(MainMethodName);
 }

@@ -47,9 +47,16 @@ public sealed class CDomainAssemblyResolveProxy : IDisposable
     public CAssemblyProxy? RegisterFromGAC(string shortName)
         => PlatformAssemblyCache.LoadWithPartialName(shortName) is { } assembly ? Register(assembly) : null;
 
-    // Makes the domain let go of the host's objects, from the last to the first.
+    // Makes the domain let go of the host's objects at once, from the last to the first.
     public void ReleaseCOMObjects(ReadOnlySpan<IntPtr> objects)
-        => throw new NotSupportedException("Releasing automation objects is not available in this build.");
+    {
+        for (int index = objects.Length - 1; index >= 0; index--)
+        {
+            if (objects[index] == IntPtr.Zero)
+                throw new ArgumentException($"Element {index} of the objects to release holds no object.", nameof(objects));
+            Domain.ComObjects.FinalRelease(objects[index]);
+        }
+    }
 
     public void SetExternalCallback(IntPtr newValue) => externalCallback = newValue;
 

@@ -1,5 +1,6 @@
 using System.Reflection;
 using System.Runtime.Loader;
+using Ambrel.Interop;
 
 namespace Ambrel.Domains;
 
@@ -41,6 +42,9 @@ public sealed class ScriptDomain
     public bool IsDefaultAppDomain => Id == DefaultDomainId;
 
     public bool IsUnloaded { get; private set; }
+
+    // The wrappers of the host's automation objects used in this domain.
+    public ComObjectCache ComObjects { get; } = new();
 
     // Asked in subscription order when an assembly cannot be bound; the first answer wins.
     public event ResolveEventHandler? AssemblyResolve;
@@ -103,6 +107,7 @@ public sealed class ScriptDomain
         using (DomainScope.Enter(this))
             DomainUnload?.Invoke(this, EventArgs.Empty);
         IsUnloaded = true;
+        ComObjects.Dispose();
         AssemblyResolve = null;
         DomainUnload = null;
         lock (unloadedContexts)
