@@ -10,10 +10,21 @@ public sealed unsafe class VariantConverterTests : IDisposable
     private readonly NativeScratch scratch = new();
     private readonly ComObjectCache cache = new();
 
+    private readonly List<FakeAutomationObject> hosts = [];
+
     public void Dispose()
     {
         cache.Dispose();
+        hosts.ForEach(host => host.Dispose());
         scratch.Dispose();
+    }
+
+    /// <summary>A host object that outlives the cache.</summary>
+    private FakeAutomationObject NewHost(bool isDispatch = true)
+    {
+        var host = new FakeAutomationObject(isDispatch);
+        hosts.Add(host);
+        return host;
     }
 
     private delegate IntPtr Build(NativeScratch scratch);
@@ -139,7 +150,7 @@ public sealed unsafe class VariantConverterTests : IDisposable
     [Fact]
     public void A_dispatch_pointer_becomes_a_wrapper_holding_one_reference()
     {
-        using var host = new FakeAutomationObject();
+        var host = NewHost();
         byte* variant = scratch.Variant(9, host.Pointer);
         byte* byRef = (byte*)ByRefTo(scratch, 9, 8, p => *(IntPtr*)p = host.Pointer);
 
