@@ -35,7 +35,7 @@ public static unsafe class VariantConverter
     private static object? ReadByRef(NativeVariant* variant, ushort vt, ComObjectCache cache)
     {
         ushort targetVt = (ushort)(vt & ~VarType.ByRef);
-        if ((targetVt & ~VarType.TypeMask) != 0 || targetVt is VarType.Empty or VarType.Null)
+        if (!ElementTypes.TryGet(targetVt, out _, out _))
             throw VarType.NotSupported(vt);
         void* target = RequireTarget(variant, vt);
         if (targetVt != VarType.Variant)

@@ -1,0 +1,52 @@
+using System.Dynamic;
+using System.Reflection;
+
+namespace Ambrel.Interop;
+
+/// <summary>Turns the host's VARIANT arguments into the arguments of a script's entry method.</summary>
+public static unsafe class ScriptArguments
+{
+    /// <summary>
+    /// Converts <paramref name="count"/> VARIANTs read in place (nothing is freed, no reference is added
+    /// except by a new wrapper). A VT_DISPATCH for an interface parameter becomes a typed proxy. A count that
+    /// differs from the parameters is left for the method call to reject.
+    /// </summary>
+    public static object?[] ToArguments(IntPtr variants, int count, ParameterInfo[] parameters, ComObjectCache cache)
+    {
+        ArgumentNullException.ThrowIfNull(parameters);
+        ArgumentNullException.ThrowIfNull(cache);
+        ArgumentOutOfRangeException.ThrowIfNegative(count);
+        if (variants == IntPtr.Zero && count > 0)
+            throw new ArgumentNullException(nameof(variants));
+
+        var arguments = new object?[count];
+        for (int index = 0; index < count; index++)
+        {
+            Type? parameterType = index < parameters.Length ? ParameterType(parameters[index]) : null;
+            arguments[index] = ToArgument((NativeVariant*)variants + index, parameterType, cache);
+        }
+        return arguments;
+    }
+
+    private static object? ToArgument(NativeVariant* variant, Type? parameterType, ComObjectCache cache)
+    {
+        if (variant->VarType == VarType.Dispatch)
+            return ToAutomationArgument(cache.GetObjectForIUnknown((IntPtr)variant->Value), parameterType);
+        NativeVariant copy = *variant;
+        object? value = VariantConverter.ToObject(&copy, cache);
+        return parameterType == null ? value : PrimitiveWidening.Fit(value, parameterType);
+    }
+
+    private static object? ToAutomationArgument(object? wrapper, Type? parameterType)
+    {
+        bool wantsTypedProxy = parameterType is { IsInterface: true }
+            && parameterType != typeof(IDynamicMetaObjectProvider)
+            && !parameterType.IsInstanceOfType(wrapper);
+        return wantsTypedProxy && wrapper is DispatchObject dispatchObject
+            ? TypedProxyFactory.CreateTypedProxy(parameterType!, dispatchObject)
+            : wrapper;
+    }
+
+    private static Type ParameterType(ParameterInfo parameter) =>
+        parameter.ParameterType.IsByRef ? parameter.ParameterType.GetElementType()! : parameter.ParameterType;
+}

@@ -1,0 +1,38 @@
+using System.Reflection;
+
+namespace Ambrel.Interop;
+
+/// <summary>
+/// Base of the generated classes that implement a script's interface over a <see cref="DispatchObject"/>:
+/// <c>get_X</c> reads property X, <c>set_X</c> writes it, any other method is called by name.
+/// </summary>
+internal abstract class TypedProxy : IAutomationObject
+{
+    protected TypedProxy(DispatchObject target) => Target = target;
+
+    public DispatchObject Target { get; }
+
+    ComReference IAutomationObject.Reference => ((IAutomationObject)Target).Reference;
+
+    /// <summary>Called by every generated interface method with its interface method and arguments.</summary>
+    protected object? Invoke(MethodInfo method, object?[] arguments)
+    {
+        object? result = Forward(method, arguments);
+        return ReturnValueConverter.Convert(result, method);
+    }
+
+    private object? Forward(MethodInfo method, object?[] arguments)
+    {
+        string name = method.Name;
+        if (method.IsSpecialName && name.StartsWith("get_", StringComparison.Ordinal))
+            return Target.GetProperty(name[4..], arguments);
+        if (method.IsSpecialName && name.StartsWith("set_", StringComparison.Ordinal))
+        {
+            Target.SetProperty(name[4..], arguments[..^1], arguments[^1]);
+            return null;
+        }
+        if (method.IsSpecialName && (name.StartsWith("add_", StringComparison.Ordinal) || name.StartsWith("remove_", StringComparison.Ordinal)))
+            throw new NotSupportedException($"Events of {method.DeclaringType} cannot be used on an automation object.");
+        return Target.CallMethod(name, arguments);
+    }
+}
