@@ -154,7 +154,7 @@ TEST_F(Execute, VariantsArriveAsTheirStandardDotNetValues)
         { "bstr", [] { return text("text ✓"); }, "System.String:text ✓" },
         { "bool", [] { return CComVariant(true); }, "System.Boolean:True" },
         { "error", [&] { return typed(VT_ERROR, [](VARIANT& v) { v.scode = 0x80004005; }); }, "System.Int32:-2147467259" },
-        { "decimal", [&] { return typed(VT_DECIMAL, [](VARIANT& v) { v.decVal.scale = 2; v.decVal.sign = DECIMAL_NEG; v.decVal.Lo64 = 12345; }); },
+        { "decimal", [&] { return typed(VT_DECIMAL, [](VARIANT& v) { v.decVal.scale = 2; v.decVal.sign = DECIMAL_NEG; v.decVal.Hi32 = 0; v.decVal.Lo64 = 12345; }); },
             "System.Decimal:-123.45" },
         { "i4 by reference", [&] { return byReference(VT_I4, &referencedInteger); }, "System.Int32:41" },
         { "bstr by reference", [&] { return byReference(VT_BSTR, &referencedText); }, "System.String:by ref" },
@@ -171,13 +171,13 @@ TEST_F(Execute, VariantsArriveAsTheirStandardDotNetValues)
 
 TEST_F(Execute, UnsupportedVariantTypeFailsClearlyAndFreesNothing)
 {
-    CComVariant record;
-    record.vt = VT_RECORD;
-    const CArray<CComVariant> arguments = args({ record, text("") });
+    // Made in place: a VT_RECORD cannot be copied.
+    CArray<CComVariant> arguments = args({ CComVariant(), text("") });
+    arguments[0].vt = VT_RECORD;
     const std::string failure = failureOf([&] { load("VariantProbe", "VariantProbe.dll")->Execute(arguments); });
     EXPECT_NE(failure.find("0x0024"), std::string::npos) << failure;
     EXPECT_EQ(arguments[0].vt, VT_RECORD);
-    CArray<CComVariant>(arguments).DeleteAll();
+    arguments[0].vt = VT_EMPTY;
 }
 
 TEST_F(Execute, ScriptFailuresCarryTheScriptsOwnException)
@@ -203,14 +203,15 @@ TEST_F(Execute, LateBindingFromCSharpAndVisualBasic)
         const char* body;
     } scripts[] = {
         { DNL_CSharp, "dynamic h = host;\r\nh.Name = h.Name + \"+cs\";\r\nh.Value = h.Add(20, 22);\r\nh.Log(h.Concat(\"a\", \"b\"));" },
-        { DNL_VisualBasic, "host.Name = host.Name & \"+vb\"\r\nhost.Value = host.Add(20, 22)\r\nhost.Log(host.Concat(\"a\", \"b\"))" },
+        { DNL_VisualBasic, "host.Name = host.Name & \"+vb\"\r\nhost.Value = host.Add(20, 22)\r\nDim joined As String = host.Concat(\"a\", \"b\")\r\nhost.Log(joined)" },
     };
     for (const auto& script : scripts) {
         host.name = u"initial";
         host.value = 0;
         host.log.clear();
         CComVariant value(static_cast<IDispatch*>(&host));
-        procedure(script.language, script.body, { hostParam })->Execute(args({ value }));
+        const CPtr<IAssembly> assembly = procedure(script.language, script.body, { hostParam });
+        EXPECT_EQ(failureOf([&] { assembly->Execute(args({ value })); }), "no exception");
         EXPECT_EQ(host.name, script.language == DNL_CSharp ? u"initial+cs" : u"initial+vb");
         EXPECT_EQ(host.value, 42);
         ASSERT_EQ(host.log.size(), 1u);
@@ -292,9 +293,15 @@ TEST_F(Execute, TheHostMayDropTheAssemblyWhileItsScriptRuns)
 TEST_F(Execute, StaticObjectsAreFoundBySimpleNameInTypeOrder)
 {
     const CPtr<IAssembly> statics = load("StaticObjects", "StaticObjects.dll");
+    // The fixture's Main logs which Settings class comes first in its own GetTypes order.
+    CComVariant value(static_cast<IDispatch*>(&host));
+    statics->Execute(args({ value }));
+    ASSERT_EQ(host.log.size(), 1u);
+    const std::u16string first = host.log[0];
+    host.log.clear();
     EXPECT_TRUE(statics->InitializeStaticObject(U("Settings"), &host));
     ASSERT_EQ(host.log.size(), 1u);
-    EXPECT_EQ(host.log[0], u"First.Settings");
+    EXPECT_EQ(host.log[0], first);
     EXPECT_FALSE(statics->InitializeStaticObject(U("Nobody"), &host));
     EXPECT_EQ(host.log.size(), 1u);
     EXPECT_NE(failureOf([&] { statics->InitializeStaticObject(U("NoInitializer"), &host); }).find("Initialize"),

@@ -3,7 +3,7 @@ namespace Fixtures.First
 {
     public class Settings
     {
-        public static void Initialize(object host) => ((dynamic)host).Log("First.Settings");
+        public static void Initialize(object host) => ((dynamic)host).Log(typeof(Settings).FullName);
     }
 }
 
@@ -11,7 +11,23 @@ namespace Fixtures.Second
 {
     public class Settings
     {
-        public static void Initialize(object host) => ((dynamic)host).Log("Second.Settings");
+        public static void Initialize(object host) => ((dynamic)host).Log(typeof(Settings).FullName);
+    }
+}
+
+// Tells the host which Settings class the runtime lists first.
+public class Main
+{
+    public static void Execute(object host)
+    {
+        foreach (System.Type type in typeof(Main).Assembly.GetTypes())
+        {
+            if (type.Name == "Settings")
+            {
+                ((dynamic)host).Log(type.FullName);
+                return;
+            }
+        }
     }
 }
 
