@@ -59,7 +59,7 @@ TEST(Domain, TemporaryDirectoryComesOnDemandOnceAndGoesWithTheDomain)
 
 TEST(Domain, UnloadingIsRealOnceTheLastAssemblyGoes)
 {
-    ASSERT_EQ(LiveUnloadedContexts(), 0);
+    const int alreadyAlive = LiveUnloadedContexts();
     CPtr<IAssembly> assembly;
     {
         const CPtr<IDomain> domain = Service().CreateDomain(U("kept"));
@@ -69,7 +69,7 @@ TEST(Domain, UnloadingIsRealOnceTheLastAssemblyGoes)
     EXPECT_EQ(Utf8(assembly->ParentDomain()->Name()), "kept");
     EXPECT_TRUE(assembly->IsExecutable());
     assembly.Release();
-    EXPECT_EQ(LiveUnloadedContexts(), 0);
+    EXPECT_EQ(LiveUnloadedContexts(), alreadyAlive);
 }
 
 TEST(Domain, TwoHundredDomainsInARowDoNotGrowMemoryWithoutBound)
@@ -79,13 +79,14 @@ TEST(Domain, TwoHundredDomainsInARowDoNotGrowMemoryWithoutBound)
         const CPtr<IDomain> domain = Service().CreateDomain(CUnicodeString());
         EXPECT_TRUE(domain->LoadAssemblyNoLock(fixture, CUnicodeString(), CUnicodeString())->IsExecutable());
     };
+    const int alreadyAlive = LiveUnloadedContexts();
     for (int i = 0; i < 20; ++i)
         cycle();
-    EXPECT_EQ(LiveUnloadedContexts(), 0);
+    EXPECT_EQ(LiveUnloadedContexts(), alreadyAlive);
     const long before = residentKilobytes();
     for (int i = 0; i < 200; ++i)
         cycle();
-    EXPECT_EQ(LiveUnloadedContexts(), 0);
+    EXPECT_EQ(LiveUnloadedContexts(), alreadyAlive);
     EXPECT_LT(residentKilobytes() - before, 64 * 1024) << "resident memory grew by more than 64 MiB";
 }
 

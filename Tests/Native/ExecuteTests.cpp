@@ -47,8 +47,9 @@ CScriptParam scriptParam(const char* name, VARTYPE type, const char* typeNamespa
 }
 
 struct Execute : testing::Test {
-    CPtr<IDomain> domain = Service().CreateDomain(U("execute"));
+    // Declared first so that it outlives the domain, which releases its wrapper when it unloads.
     CTestAutomationObject host;
+    CPtr<IDomain> domain = Service().CreateDomain(U("execute"));
 
     CPtr<IAssembly> load(const char* folder, const char* file)
     {

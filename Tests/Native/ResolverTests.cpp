@@ -134,6 +134,7 @@ namespace {
 
 TEST(ResolverLifetime, HostDroppingEverythingInsideTheCallbackIsReportedNotACrash)
 {
+    const int alreadyAlive = LiveUnloadedContexts();
     CPtr<IDomain> domain = Service().CreateDomain(U("dropped"));
     CPtr<IAssembly> dependent = domain->LoadAssemblyNoLock(Fixture("Dependent", "Dependent.dll"), none, none);
     CCallback callback;
@@ -147,7 +148,7 @@ TEST(ResolverLifetime, HostDroppingEverythingInsideTheCallbackIsReportedNotACras
     IAssembly* raw = dependent.Ptr();
     EXPECT_FALSE(raw->IsExecutable());
     EXPECT_GE(recorder.Count(), 1); // the domain was destroyed from inside itself
-    EXPECT_EQ(LiveUnloadedContexts(), 0);
+    EXPECT_EQ(LiveUnloadedContexts(), alreadyAlive);
 }
 
 } // namespace

@@ -22,6 +22,8 @@ internal sealed class ScriptLoadContext : AssemblyLoadContext
     {
         if (SharedAssemblies.IsShared(assemblyName))
             return null;
+        if (SharedAssemblies.DomainPrivatePath(assemblyName) is { } privateCopy)
+            return LoadFromAssemblyPath(privateCopy);
         return domain.RaiseAssemblyResolve(assemblyName)
             ?? throw new FileNotFoundException(
                 $"Could not load file or assembly '{assemblyName.FullName}' into script domain '{domain.FriendlyName}': "

@@ -5,12 +5,24 @@ namespace Ambrel.Domains;
 
 // Assemblies every script domain shares with the default context: the framework's and those the
 // component ships beside itself, apart from the component's own assembly, which each domain binds
-// through its storage handler.
+// through its storage handler. The late-binding runtimes of C# and VB keep process-wide caches of the
+// types they bind, which would keep an unloaded domain alive: each domain loads its own copy.
 internal static class SharedAssemblies
 {
+    private static readonly string[] LateBindingRuntimes = ["Microsoft.CSharp", "Microsoft.VisualBasic.Core", "Microsoft.VisualBasic"];
+
     private static readonly Lazy<HashSet<string>> names = new(Collect);
 
     public static bool IsShared(AssemblyName name) => name.Name != null && names.Value.Contains(name.Name);
+
+    // The framework file of a runtime each domain loads for itself, or null.
+    public static string? DomainPrivatePath(AssemblyName name)
+    {
+        if (name.Name == null || !LateBindingRuntimes.Contains(name.Name, StringComparer.OrdinalIgnoreCase))
+            return null;
+        string path = Path.Combine(FrameworkReferences.Directory, name.Name + ".dll");
+        return File.Exists(path) ? path : null;
+    }
 
     private static HashSet<string> Collect()
     {
@@ -24,6 +36,7 @@ internal static class SharedAssemblies
                 shared.Add(Path.GetFileNameWithoutExtension(file));
         }
         shared.Remove(component.GetName().Name!);
+        shared.ExceptWith(LateBindingRuntimes);
         return shared;
     }
 }
