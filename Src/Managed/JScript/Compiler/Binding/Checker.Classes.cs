@@ -24,6 +24,7 @@ public sealed partial class Checker
             var resolved = ResolveType(i);
             if (!resolved.IsUntyped) scriptClass.Interfaces.Add(resolved);
         }
+        ResolveAttributes(declaration.Header);
         CheckModifiers(declaration.Header, Modifiers.Public | Modifiers.Internal | Modifiers.Abstract | Modifiers.Final | Modifiers.Expando, "on a class");
         _currentPackage = null;
     }
@@ -58,6 +59,7 @@ public sealed partial class Checker
     private void DeclareEnumMembers(ScriptClass scriptClass, EnumDeclaration declaration)
     {
         if (declaration.BaseType is { } baseType) ResolveType(baseType);
+        CheckEnumValues(declaration);
         foreach (var member in declaration.Members)
         {
             var field = new FieldSymbol(member.Name, scriptClass, scriptClass.Type, isStatic: true, isConst: true, CSharpNames.Escape(member.Name));
@@ -85,6 +87,7 @@ public sealed partial class Checker
     {
         const Modifiers allowed = Modifiers.Public | Modifiers.Private | Modifiers.Protected | Modifiers.Internal | Modifiers.Static | Modifiers.Hide;
         CheckModifiers(fields.Header, allowed, "on a field");
+        ResolveAttributes(fields.Header);
         if (scriptClass.IsInterface) _diagnostics.Error(fields.Position, Messages.Generic("Interfaces cannot declare fields"));
         foreach (var declarator in fields.Declarators)
         {
@@ -124,6 +127,7 @@ public sealed partial class Checker
         const Modifiers allowed = Modifiers.Public | Modifiers.Private | Modifiers.Protected | Modifiers.Internal | Modifiers.Static
             | Modifiers.Abstract | Modifiers.Final | Modifiers.Override | Modifiers.Hide;
         CheckModifiers(function.Header, allowed, "on a method");
+        ResolveAttributes(function.Header);
         bool isAbstract = function.Header.Has(Modifiers.Abstract) || scriptClass.IsInterface;
         if (isAbstract && function.Body is not null && !scriptClass.IsInterface) _diagnostics.Error(function.Position, Messages.AbstractMethodHasBody(function.Name!));
         if (scriptClass.IsInterface && function.Body is not null) _diagnostics.Error(function.Position, Messages.Generic("Interface members cannot have a body"));

@@ -73,7 +73,7 @@ public sealed partial class Checker
                 break;
             case UpdateExpression u:
                 CheckAssignmentTarget(u.Operand);
-                u.Type = u.Operand.Type.IsNumeric ? u.Operand.Type : JsType.Object;
+                u.Type = u.Operand.Type == JsType.Int ? JsType.Int : JsType.Double;
                 break;
             case BinaryExpression b:
                 CheckExpression(b.Left);
@@ -119,7 +119,7 @@ public sealed partial class Checker
         _ => JsType.Object,
     };
 
-    private static JsType BinaryType(string op, JsType left, JsType right) => op switch
+    internal static JsType BinaryType(string op, JsType left, JsType right) => op switch
     {
         "&&" or "||" => left.Equals(right) ? left : JsType.Object,
         "+" when left == JsType.String || right == JsType.String => JsType.String,

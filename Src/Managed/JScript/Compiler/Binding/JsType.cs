@@ -73,7 +73,8 @@ public sealed class ArrayType(JsType element) : JsType
 
     public string TypeOfName => ElementName + "[]";
 
-    private string ElementName => Element is ClrType or ScriptClassType or ArrayType ? Element.CSharpName.TrimEnd('?') : (Element.IsUntyped ? "object" : Element.CSharpName);
+    /// <summary>The element type as written in "new T[n]".</summary>
+    public string ElementName => Element is ClrType or ScriptClassType or ArrayType ? Element.CSharpName.TrimEnd('?') : (Element.IsUntyped ? "object" : Element.CSharpName);
 
     public override string DisplayName => Element.DisplayName + "[]";
 

@@ -163,21 +163,19 @@ public static class Members
         SetIndex(target, key, operation(GetIndex(target, key), value));
 
     /// <summary>o.name++ / o.name-- (postfix when <paramref name="postfix"/>).</summary>
-    public static object IncrementMember(object? target, string name, double delta, bool postfix)
+    public static double IncrementMember(object? target, string name, double delta, bool postfix)
     {
         double old = JSConvert.ToNumber(GetMember(target, name));
-        object updated = Boxes.Number(old + delta);
-        SetMember(target, name, updated);
-        return postfix ? Boxes.Number(old) : updated;
+        SetMember(target, name, Boxes.Number(old + delta));
+        return postfix ? old : old + delta;
     }
 
     /// <summary>o[key]++ / o[key]-- (postfix when <paramref name="postfix"/>).</summary>
-    public static object IncrementIndex(object? target, object? key, double delta, bool postfix)
+    public static double IncrementIndex(object? target, object? key, double delta, bool postfix)
     {
         double old = JSConvert.ToNumber(GetIndex(target, key));
-        object updated = Boxes.Number(old + delta);
-        SetIndex(target, key, updated);
-        return postfix ? Boxes.Number(old) : updated;
+        SetIndex(target, key, Boxes.Number(old + delta));
+        return postfix ? old : old + delta;
     }
 
     private static JScriptException NotAnObject(object? target) =>

@@ -19,6 +19,16 @@ public class JSFunction : JSObject
         Define("length", (double)length, PropertyFlags.Hidden | PropertyFlags.ReadOnly);
     }
 
+    /// <summary>A named function expression, whose body refers to the function itself.</summary>
+    public static JSFunction CreateSelfReferencing(string name, int length, Func<JSFunction, JSCallable> createBody)
+    {
+        JSFunction? self = null;
+        JSCallable body = null!;
+        self = new JSFunction(name, length, (t, a) => body(t, a));
+        body = createBody(self);
+        return self;
+    }
+
     public string Name { get; }
 
     public int Length { get; }

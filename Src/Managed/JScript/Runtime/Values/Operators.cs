@@ -41,23 +41,31 @@ public static class Operators
 
     public static uint UnsignedRightShift(double a, double b) => JSConvert.ToUint32(a) >> (int)(JSConvert.ToUint32(b) & 31);
 
-    public static object Increment(object? a, double delta) => Boxes.Number(JSConvert.ToNumber(a) + delta);
-
     /// <summary>x++ / x-- on an untyped variable: stores the new value and returns the old number.</summary>
-    public static object PostIncrement(ref object? variable, double delta)
+    public static double PostIncrement(ref object? variable, double delta)
     {
         double old = JSConvert.ToNumber(variable);
         variable = Boxes.Number(old + delta);
-        return Boxes.Number(old);
+        return old;
     }
 
     /// <summary>++x / --x on an untyped variable.</summary>
-    public static object PreIncrement(ref object? variable, double delta)
+    public static double PreIncrement(ref object? variable, double delta)
     {
-        object result = Boxes.Number(JSConvert.ToNumber(variable) + delta);
-        variable = result;
+        double result = JSConvert.ToNumber(variable) + delta;
+        variable = Boxes.Number(result);
         return result;
     }
+
+    /// <summary>Evaluates both arguments in order and gives the first (postfix update of a property).</summary>
+    public static T First<T, TIgnored>(T first, TIgnored second)
+    {
+        _ = second;
+        return first;
+    }
+
+    /// <summary>The string a value contributes to a concatenation with a string.</summary>
+    public static string ConcatOperand(object? value) => JSConvert.ToString(JSConvert.ToPrimitive(value));
 
     public static bool StrictEquals(object? a, object? b)
     {
