@@ -5,7 +5,7 @@ using Microsoft.CodeAnalysis;
 namespace Ambrel.JScript.Tests;
 
 /// <summary>Compiles scripts to a temporary directory, loads them into a collectible context and runs them.</summary>
-internal sealed class ScriptHost : IDisposable
+public sealed class ScriptHost : IDisposable
 {
     private readonly string _directory = Directory.CreateTempSubdirectory("ambrel-jscript-").FullName;
     private readonly List<AssemblyLoadContext> _contexts = [];

@@ -122,18 +122,18 @@ public sealed class Lexer
             }
             else if (c == '/' && Peek(1) == '/')
             {
-                if (ConditionalCompilationOn && Peek(2) == '@')
+                if (Peek(2) == '@' && (ConditionalCompilationOn || StartsConditionalCompilation()))
                 {
-                    _pos += 3;
+                    _pos += 2;
                     continue;
                 }
                 while (!AtEnd && !IsLineTerminator(Peek())) _pos++;
             }
             else if (c == '/' && Peek(1) == '*')
             {
-                if (ConditionalCompilationOn && Peek(2) == '@')
+                if (Peek(2) == '@' && (ConditionalCompilationOn || StartsConditionalCompilation()))
                 {
-                    _pos += 3;
+                    _pos += 2;
                     _ccCommentDepth++;
                     continue;
                 }
@@ -151,6 +151,9 @@ public sealed class Lexer
         }
         return newLine;
     }
+
+    /// <summary>A comment opening "/*@cc_on" or "//@cc_on" turns conditional compilation on.</summary>
+    private bool StartsConditionalCompilation() => string.CompareOrdinal(_text, _pos + 2, "@cc_on", 0, 6) == 0;
 
     private static bool NumberParserWhiteSpace(char c) =>
         c is ' ' or '\t' or '\v' or '\f' or '\u00A0' or '\uFEFF' || char.GetUnicodeCategory(c) == UnicodeCategory.SpaceSeparator;
