@@ -26,6 +26,7 @@ public sealed partial class Checker
             if (scope.IsClassMember && scope.OwnerClass?.FindMember(name) is { } member) return member;
         }
         if (BuiltinGlobals.Contains(name)) return new BuiltinSymbol(name);
+        if (BuiltinType(name) is { } builtinType) return new TypeSymbol(name, builtinType);
         if (FindScriptClass(name) is { } scriptClass) return new TypeSymbol(name, scriptClass.Type);
         if (FindClrType(name) is { } clr) return new TypeSymbol(name, clr);
         if (_packages.Contains(name) || _types.NamespaceExists(name)) return new NamespaceSymbol(name);

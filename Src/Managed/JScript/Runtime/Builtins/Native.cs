@@ -14,9 +14,9 @@ internal static class Native
         return function;
     }
 
-    public static NativeConstructor Constructor(JSObject global, string name, int length, JSCallable call, Func<object?[], object?> construct, JSObject prototype)
+    public static NativeConstructor Constructor(JSObject global, string name, int length, JSCallable call, Func<object?[], object?> construct, JSObject prototype, Type? staticMembers = null)
     {
-        var constructor = new NativeConstructor(name, length, call, construct, prototype);
+        var constructor = new NativeConstructor(name, length, call, construct, prototype) { StaticMemberFallback = staticMembers };
         global.Define(name, constructor);
         return constructor;
     }

@@ -7,7 +7,7 @@ internal static class NumberBuiltins
         var proto = Realm.NumberPrototype;
         var ctor = Native.Constructor(global, "Number", 1,
             (_, args) => args.Length == 0 ? Boxes.Number(0) : Boxes.Number(JSConvert.ToNumber(args[0])),
-            args => new NumberObject(args.Length == 0 ? 0 : JSConvert.ToNumber(args[0])), proto);
+            args => new NumberObject(args.Length == 0 ? 0 : JSConvert.ToNumber(args[0])), proto, typeof(double));
         const PropertyFlags constant = PropertyFlags.Hidden | PropertyFlags.ReadOnly;
         ctor.Define("MAX_VALUE", double.MaxValue, constant);
         ctor.Define("MIN_VALUE", double.Epsilon, constant);

@@ -11,7 +11,7 @@ internal static class StringBuiltins
         var proto = Realm.StringPrototype;
         var ctor = Native.Constructor(global, "String", 1,
             (_, args) => args.Length == 0 ? "" : JSConvert.ToString(args[0]),
-            args => new StringObject(args.Length == 0 ? "" : JSConvert.ToString(args[0])), proto);
+            args => new StringObject(args.Length == 0 ? "" : JSConvert.ToString(args[0])), proto, typeof(string));
         Native.Method(ctor, "fromCharCode", 1, (_, args) => FromCharCode(args));
         Native.Method(proto, "toString", 0, (t, _) => ValueOf(t));
         Native.Method(proto, "valueOf", 0, (t, _) => ValueOf(t));

@@ -12,7 +12,9 @@ public static class Members
         switch (target)
         {
             case JSObject o:
-                return o.Get(name);
+                object? own = o.Get(name);
+                if (own is Undefined && o.StaticMemberFallback is { } fallback && ClrMembers.TryGet(null, fallback, name, out object? fallbackValue)) return fallbackValue;
+                return own;
             case string s:
                 return name == "length" ? Boxes.Number(s.Length) : GetPrimitiveMember(Realm.StringPrototype, s, name);
             case double or int:
@@ -103,7 +105,9 @@ public static class Members
         switch (target)
         {
             case JSObject o:
-                return CallValue(o.Get(name), o, arguments, name);
+                object? function = o.Get(name);
+                if (function is Undefined && o.StaticMemberFallback is { } fallback && ClrMembers.HasMethod(fallback, name, true)) return ClrMembers.InvokeMethod(null, fallback, name, arguments);
+                return CallValue(function, o, arguments, name);
             case null or Undefined:
                 throw NotAnObject(target);
             case TypeValue t when ClrMembers.HasMethod(t.Type, name, true):

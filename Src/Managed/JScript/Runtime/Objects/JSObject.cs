@@ -19,6 +19,9 @@ public class JSObject
 
     public virtual string ClassName => "Object";
 
+    /// <summary>A .NET type whose static members show through when this object lacks a member (String.Format).</summary>
+    public Type? StaticMemberFallback { get; init; }
+
     protected PropertyMap Properties => _properties ??= new PropertyMap();
 
     public virtual bool TryGetOwn(string key, out object? value)
