@@ -1,0 +1,14 @@
+using Ambrel.JScript.Syntax;
+
+namespace Ambrel.JScript.Binding;
+
+/// <summary>The checked scripts, ready for lowering.</summary>
+public sealed class CheckedProgram(FunctionScope globalScope, IReadOnlyList<Statement> globalStatements, IReadOnlyList<ScriptClass> classes)
+{
+    public FunctionScope GlobalScope { get; } = globalScope;
+
+    /// <summary>Top-level statements of all files in order, declarations of classes and imports excluded.</summary>
+    public IReadOnlyList<Statement> GlobalStatements { get; } = globalStatements;
+
+    public IReadOnlyList<ScriptClass> Classes { get; } = classes;
+}

@@ -1,0 +1,92 @@
+using Ambrel.JScript.Diagnostics;
+using Ambrel.JScript.Runtime;
+using Ambrel.JScript.Syntax;
+
+namespace Ambrel.JScript.Binding;
+
+public sealed partial class Checker
+{
+    private static readonly HashSet<string> UnsupportedGlobals = new(StringComparer.Ordinal)
+    {
+        "eval", "ActiveXObject", "GetObject", "Enumerator", "VBArray",
+    };
+
+    private static readonly HashSet<string> BuiltinGlobals = new(Realm.GlobalNames, StringComparer.Ordinal);
+
+    /// <summary>Binds a name: variables and functions up the scope chain, class members, globals, built-ins, types, namespaces.</summary>
+    private Symbol? Lookup(string name)
+    {
+        for (var scope = _scope; scope is not null; scope = scope.Parent)
+        {
+            for (int i = _catchLayers.Count - 1; i >= 0; i--)
+            {
+                if (_catchLayers[i].Scope == scope && _catchLayers[i].Variable.Name == name) return _catchLayers[i].Variable;
+            }
+            if (scope.Names.TryGetValue(name, out var symbol)) return symbol;
+            if (scope.IsClassMember && scope.OwnerClass?.FindMember(name) is { } member) return member;
+        }
+        if (BuiltinGlobals.Contains(name)) return new BuiltinSymbol(name);
+        if (BuiltinType(name) is { } builtinType) return new TypeSymbol(name, builtinType);
+        if (FindScriptClass(name) is { } scriptClass) return new TypeSymbol(name, scriptClass.Type);
+        if (FindClrType(name) is { } clr) return new TypeSymbol(name, clr);
+        if (_packages.Contains(name) || _types.NamespaceExists(name)) return new NamespaceSymbol(name);
+        return null;
+    }
+
+    private void BindIdentifier(Identifier identifier)
+    {
+        if (identifier.Name == "arguments" && Lookup("arguments") is null)
+        {
+            _diagnostics.Error(identifier.Position, Messages.ArgumentsNotAvailable);
+            return;
+        }
+        if (UnsupportedGlobals.Contains(identifier.Name) && Lookup(identifier.Name) is null)
+        {
+            _diagnostics.Error(identifier.Position, Messages.NotSupported("'" + identifier.Name + "'"));
+            return;
+        }
+        var symbol = Lookup(identifier.Name);
+        identifier.Symbol = symbol;
+        switch (symbol)
+        {
+            case null:
+                _diagnostics.Error(identifier.Position, Messages.UndeclaredVariable(identifier.Name));
+                break;
+            case VariableSymbol v:
+                identifier.Type = v.Type;
+                break;
+            case FieldSymbol f:
+                CheckInstanceAccess(identifier, f.IsStatic);
+                identifier.Type = f.Type;
+                break;
+            case PropertySymbol p:
+                CheckInstanceAccess(identifier, p.IsStatic);
+                identifier.Type = p.Type;
+                break;
+            case MethodSymbol m:
+                CheckInstanceAccess(identifier, m.IsStatic);
+                break;
+            case BuiltinSymbol { Name: "NaN" or "Infinity" }:
+                identifier.Type = JsType.Double;
+                break;
+        }
+    }
+
+    /// <summary>An unqualified instance member needs an instance method around it.</summary>
+    private void CheckInstanceAccess(Identifier identifier, bool isStatic)
+    {
+        if (isStatic) return;
+        var method = EnclosingMemberScope();
+        if (method is null || method.IsStatic) _diagnostics.Error(identifier.Position, Messages.Generic("Instance member '" + identifier.Name + "' cannot be used in a static context"));
+    }
+
+    /// <summary>The scope of the class method that contains the current code, if any.</summary>
+    private FunctionScope? EnclosingMemberScope()
+    {
+        for (var scope = _scope; scope is not null; scope = scope.Parent)
+        {
+            if (scope.IsClassMember) return scope;
+        }
+        return null;
+    }
+}

@@ -1,0 +1,106 @@
+using Ambrel.JScript.Diagnostics;
+using Ambrel.JScript.Syntax;
+
+namespace Ambrel.JScript.Binding;
+
+public sealed partial class Checker
+{
+    /// <summary>Declares a function's var statements and nested function declarations (JScript hoisting).</summary>
+    private void HoistInto(FunctionScope scope, IEnumerable<Statement> statements, VariableKind kind)
+    {
+        foreach (var statement in statements) Hoist(scope, statement, kind);
+    }
+
+    private void Hoist(FunctionScope scope, Statement? statement, VariableKind kind)
+    {
+        switch (statement)
+        {
+            case VariableStatement v:
+                foreach (var declarator in v.Declarators) DeclareVariable(scope, declarator, v.IsConst, kind);
+                break;
+            case FunctionDeclaration f:
+                DeclareFunction(scope, f.Function, kind == VariableKind.Global);
+                break;
+            case BlockStatement b:
+                HoistInto(scope, b.Body, kind);
+                break;
+            case IfStatement i:
+                Hoist(scope, i.Then, kind);
+                Hoist(scope, i.Else, kind);
+                break;
+            case ForStatement f:
+                if (f.Init is VariableStatement init) Hoist(scope, init, kind);
+                Hoist(scope, f.Body, kind);
+                break;
+            case ForInStatement f:
+                if (f.Left is VariableDeclarator d) DeclareVariable(scope, d, isConst: false, kind);
+                Hoist(scope, f.Body, kind);
+                break;
+            case LoopStatement loop:
+                Hoist(scope, loop.Body, kind);
+                break;
+            case LabeledStatement l:
+                Hoist(scope, l.Body, kind);
+                break;
+            case TryStatement t:
+                Hoist(scope, t.Block, kind);
+                Hoist(scope, t.Handler, kind);
+                Hoist(scope, t.Finalizer, kind);
+                break;
+            case SwitchStatement s:
+                foreach (var c in s.Cases) HoistInto(scope, c.Body, kind);
+                break;
+            case WithStatement w:
+                Hoist(scope, w.Body, kind);
+                break;
+        }
+    }
+
+    private void DeclareVariable(FunctionScope scope, VariableDeclarator declarator, bool isConst, VariableKind kind)
+    {
+        var type = ResolveType(declarator.TypeAnnotation);
+        if (scope.Names.TryGetValue(declarator.Name, out var existing))
+        {
+            if (existing is VariableSymbol variable && !isConst && !variable.IsConst && (declarator.TypeAnnotation is null || variable.Type.Equals(type)))
+            {
+                declarator.Symbol = variable;
+                return;
+            }
+            _diagnostics.Error(declarator.Position, Messages.VariableRedeclared(declarator.Name));
+            declarator.Symbol = existing as VariableSymbol;
+            return;
+        }
+        var symbol = new VariableSymbol(declarator.Name, type, kind, isConst, CSharpNames.Escape(declarator.Name));
+        scope.Names.Add(declarator.Name, symbol);
+        scope.Variables.Add(symbol);
+        declarator.Symbol = symbol;
+    }
+
+    private void DeclareFunction(FunctionScope scope, FunctionNode function, bool isGlobal)
+    {
+        string name = function.Name!;
+        var symbol = new FunctionSymbol(name, function, isGlobal, CSharpNames.Escape(name)) { ReturnType = ResolveType(function.ReturnType) };
+        if (!scope.Names.TryAdd(name, symbol))
+        {
+            _diagnostics.Error(function.Position, Messages.Redefinition(name));
+            return;
+        }
+        scope.Functions.Add(symbol);
+    }
+
+    /// <summary>Creates the scope of a function: its parameters, hoisted variables and functions.</summary>
+    private FunctionScope CreateFunctionScope(FunctionNode function, FunctionScope parent, FunctionKind kind, ScriptClass? owner, bool isStatic)
+    {
+        var scope = new FunctionScope(parent, kind, owner, isStatic);
+        function.Scope = scope;
+        foreach (var parameter in function.Parameters)
+        {
+            var symbol = new VariableSymbol(parameter.Name, ResolveType(parameter.TypeAnnotation), VariableKind.Parameter, isConst: false, CSharpNames.Escape(parameter.Name));
+            parameter.Symbol = symbol;
+            if (!scope.Names.TryAdd(parameter.Name, symbol)) _diagnostics.Error(parameter.Position, Messages.Redefinition(parameter.Name));
+        }
+        scope.ReturnType = kind is FunctionKind.Constructor or FunctionKind.Setter ? JsType.Void : ResolveType(function.ReturnType);
+        if (function.Body is not null) HoistInto(scope, function.Body, VariableKind.Local);
+        return scope;
+    }
+}

@@ -1,0 +1,120 @@
+using Ambrel.JScript.Diagnostics;
+using Ambrel.JScript.Syntax;
+
+namespace Ambrel.JScript.Binding;
+
+/// <summary>Checks scripts: declarations, names, types, labels. Annotates the tree for lowering.</summary>
+public sealed partial class Checker
+{
+    private readonly DiagnosticBag _diagnostics;
+    private readonly TypeResolver _types;
+    private readonly Dictionary<string, ScriptClass> _classesByFullName = new(StringComparer.Ordinal);
+    private readonly HashSet<string> _packages = new(StringComparer.Ordinal);
+    private readonly List<string> _imports = [];
+    private readonly List<ScriptClass> _classes = [];
+    private readonly List<Statement> _globalStatements = [];
+    private readonly FunctionScope _globalScope = new(null, FunctionKind.GlobalCode, null, isStatic: true);
+    private string? _currentPackage;
+
+    public Checker(DiagnosticBag diagnostics, TypeResolver types)
+    {
+        _diagnostics = diagnostics;
+        _types = types;
+    }
+
+    public CheckedProgram Check(IReadOnlyList<ProgramNode> programs)
+    {
+        foreach (var program in programs) DeclareTopLevel(program.Body);
+        foreach (var program in programs) CheckImports(program.Body);
+        foreach (var scriptClass in _classes) ResolveClassHeader(scriptClass);
+        foreach (var scriptClass in _classes) DeclareMembers(scriptClass);
+        HoistInto(_globalScope, _globalStatements, VariableKind.Global);
+        GuardDepth(() => CheckGlobalCode());
+        foreach (var scriptClass in _classes) GuardDepth(() => CheckClassBodies(scriptClass));
+        return new CheckedProgram(_globalScope, _globalStatements, _classes);
+    }
+
+    private void DeclareTopLevel(IReadOnlyList<Statement> body)
+    {
+        foreach (var statement in body)
+        {
+            switch (statement)
+            {
+                case PackageDeclaration package:
+                    DeclarePackage(package);
+                    break;
+                case ClassDeclaration or EnumDeclaration:
+                    DeclareClass(statement, null);
+                    break;
+                case ImportStatement:
+                    break;
+                default:
+                    _globalStatements.Add(statement);
+                    break;
+            }
+        }
+    }
+
+    private void DeclarePackage(PackageDeclaration package)
+    {
+        for (string? name = package.Name; name is not null; name = ParentNamespace(name)) _packages.Add(name);
+        foreach (var statement in package.Body)
+        {
+            if (statement is ClassDeclaration or EnumDeclaration) DeclareClass(statement, package.Name);
+            else _diagnostics.Error(statement.Position, Messages.Generic("Only classes, interfaces and enumerations can be declared in a package"));
+        }
+    }
+
+    private static string? ParentNamespace(string name)
+    {
+        int dot = name.LastIndexOf('.');
+        return dot < 0 ? null : name[..dot];
+    }
+
+    private void DeclareClass(Statement declaration, string? package)
+    {
+        string name = declaration is ClassDeclaration c ? c.Name : ((EnumDeclaration)declaration).Name;
+        var scriptClass = new ScriptClass(name, package, declaration);
+        if (!_classesByFullName.TryAdd(scriptClass.FullName, scriptClass))
+        {
+            _diagnostics.Error(declaration.Position, Messages.Redefinition(name));
+            return;
+        }
+        if (declaration is ClassDeclaration cd) cd.Class = scriptClass;
+        else ((EnumDeclaration)declaration).Class = scriptClass;
+        _classes.Add(scriptClass);
+    }
+
+    private void CheckImports(IReadOnlyList<Statement> body)
+    {
+        foreach (var import in body.OfType<ImportStatement>())
+        {
+            if (_packages.Contains(import.Name) || _types.NamespaceExists(import.Name))
+            {
+                if (!_imports.Contains(import.Name)) _imports.Add(import.Name);
+            }
+            else
+            {
+                _diagnostics.Error(import.NamePosition, Messages.NamespaceNotFound(import.Name));
+            }
+        }
+    }
+
+    /// <summary>Runs a checking step; a too deeply nested tree is reported, not overflowed.</summary>
+    private void GuardDepth(Action step)
+    {
+        try
+        {
+            step();
+        }
+        catch (NestingTooDeepException e)
+        {
+            _diagnostics.Error(e.Position, Messages.TooDeeplyNested);
+        }
+    }
+
+    private sealed class NestingTooDeepException(SourcePosition position) : Exception
+    {
+        public SourcePosition Position { get; } = position;
+    }
+}

@@ -1,0 +1,46 @@
+using Ambrel.JScript.Syntax;
+
+namespace Ambrel.JScript.Binding;
+
+public enum FunctionKind
+{
+    GlobalCode,
+    Function,
+    FunctionExpression,
+    Method,
+    Constructor,
+    Getter,
+    Setter,
+}
+
+/// <summary>The variables and nested functions of one function (JScript's var is function-scoped).</summary>
+public sealed class FunctionScope(FunctionScope? parent, FunctionKind kind, ScriptClass? ownerClass, bool isStatic)
+{
+    public FunctionScope? Parent { get; } = parent;
+
+    public FunctionKind Kind { get; } = kind;
+
+    public ScriptClass? OwnerClass { get; } = ownerClass;
+
+    /// <summary>True when 'this' is not an instance of <see cref="OwnerClass"/>.</summary>
+    public bool IsStatic { get; } = isStatic;
+
+    public Dictionary<string, Symbol> Names { get; } = new(StringComparer.Ordinal);
+
+    public List<VariableSymbol> Variables { get; } = [];
+
+    public List<FunctionSymbol> Functions { get; } = [];
+
+    public JsType ReturnType { get; set; } = JsType.Object;
+
+    /// <summary>The name of a named function expression, bound to the function itself.</summary>
+    public VariableSymbol? SelfName { get; set; }
+
+    /// <summary>Whether the body uses 'this' as its own receiver (plain functions only).</summary>
+    public bool UsesThis { get; set; }
+
+    /// <summary>Whether the C# version of this function receives the receiver as a parameter.</summary>
+    public bool HasThisParameter => Kind is FunctionKind.Function or FunctionKind.FunctionExpression;
+
+    public bool IsClassMember => Kind is FunctionKind.Method or FunctionKind.Constructor or FunctionKind.Getter or FunctionKind.Setter;
+}

@@ -1,0 +1,98 @@
+using Ambrel.JScript.Syntax;
+
+namespace Ambrel.JScript.Binding;
+
+/// <summary>What a name in a script means.</summary>
+public abstract class Symbol(string name)
+{
+    public string Name { get; } = name;
+}
+
+public enum VariableKind
+{
+    Local,
+    Parameter,
+    Global,
+    Catch,
+}
+
+public sealed class VariableSymbol(string name, JsType type, VariableKind kind, bool isConst, string cSharpName) : Symbol(name)
+{
+    public JsType Type { get; set; } = type;
+
+    public VariableKind Kind { get; } = kind;
+
+    public bool IsConst { get; } = isConst;
+
+    public string CSharpName { get; } = cSharpName;
+}
+
+/// <summary>A function declared with a name: a constant, called directly when possible.</summary>
+public sealed class FunctionSymbol(string name, FunctionNode node, bool isGlobal, string cSharpName) : Symbol(name)
+{
+    public FunctionNode Node { get; } = node;
+
+    public bool IsGlobal { get; } = isGlobal;
+
+    public string CSharpName { get; } = cSharpName;
+
+    /// <summary>The JSFunction value, created when the function is used other than by a direct call.</summary>
+    public string ValueName => CSharpName + "__value";
+
+    public bool IsUsedAsValue { get; set; }
+
+    /// <summary>The declared return type (resolved when the function is declared, so calls before it see it).</summary>
+    public JsType ReturnType { get; set; } = JsType.Object;
+}
+
+public sealed class FieldSymbol(string name, ScriptClass owner, JsType type, bool isStatic, bool isConst, string cSharpName) : Symbol(name)
+{
+    public ScriptClass Owner { get; } = owner;
+
+    public JsType Type { get; set; } = type;
+
+    public bool IsStatic { get; } = isStatic;
+
+    public bool IsConst { get; } = isConst;
+
+    public string CSharpName { get; } = cSharpName;
+}
+
+public sealed class MethodSymbol(string name, ScriptClass owner, string cSharpName) : Symbol(name)
+{
+    public ScriptClass Owner { get; } = owner;
+
+    public List<FunctionNode> Overloads { get; } = [];
+
+    public string CSharpName { get; } = cSharpName;
+
+    public bool IsStatic => Overloads[0].Header.Has(Modifiers.Static);
+}
+
+public sealed class PropertySymbol(string name, ScriptClass owner, string cSharpName) : Symbol(name)
+{
+    public ScriptClass Owner { get; } = owner;
+
+    public FunctionNode? Getter { get; set; }
+
+    public FunctionNode? Setter { get; set; }
+
+    public JsType Type { get; set; } = JsType.Object;
+
+    public string CSharpName { get; } = cSharpName;
+
+    public bool IsStatic => (Getter ?? Setter)!.Header.Has(Modifiers.Static);
+}
+
+public sealed class TypeSymbol(string name, JsType type) : Symbol(name)
+{
+    public JsType Type { get; } = type;
+}
+
+public sealed class NamespaceSymbol(string fullName) : Symbol(fullName)
+{
+    public string FullName { get; } = fullName;
+}
+
+/// <summary>A global built-in such as Math or parseInt.</summary>
+public sealed class BuiltinSymbol(string name) : Symbol(name);

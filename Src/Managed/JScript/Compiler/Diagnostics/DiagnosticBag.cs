@@ -1,0 +1,31 @@
+namespace Ambrel.JScript.Diagnostics;
+
+/// <summary>Collects the diagnostics of a compilation.</summary>
+public sealed class DiagnosticBag
+{
+    private const int MaxErrors = 200;
+    private readonly List<JScriptDiagnostic> _items = [];
+    private readonly HashSet<(string, int, int, string)> _seen = [];
+
+    public IReadOnlyList<JScriptDiagnostic> Items => _items;
+
+    public bool HasErrors { get; private set; }
+
+    public int ErrorCount { get; private set; }
+
+    public void Error(SourcePosition at, Message message) => Add(at, message, isWarning: false);
+
+    public void Warning(SourcePosition at, Message message) => Add(at, message, isWarning: true);
+
+    private void Add(SourcePosition at, Message message, bool isWarning)
+    {
+        if (!isWarning && ErrorCount >= MaxErrors) return;
+        if (!_seen.Add((at.FileName, at.Line, at.Column, message.Text))) return;
+        _items.Add(new JScriptDiagnostic(at.FileName, at.Line, at.Column, message.Text, isWarning) { Code = message.Code });
+        if (!isWarning)
+        {
+            HasErrors = true;
+            ErrorCount++;
+        }
+    }
+}

@@ -1,0 +1,62 @@
+using System.Text;
+using Ambrel.JScript.Diagnostics;
+using Ambrel.JScript.Lowering;
+using Microsoft.CodeAnalysis;
+using Microsoft.CodeAnalysis.CSharp;
+using Microsoft.CodeAnalysis.Emit;
+
+namespace Ambrel.JScript.Emit;
+
+/// <summary>Compiles the lowered C# with Roslyn and writes the library; Roslyn's errors are mapped back to the script.</summary>
+public static class RoslynBackend
+{
+    private const string GeneratedPath = "ambrel_generated.cs";
+
+    public static bool Compile(string code, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, FileNameMap files, DiagnosticBag diagnostics)
+    {
+        var parseOptions = new CSharpParseOptions(LanguageVersion.Latest);
+        var tree = CSharpSyntaxTree.ParseText(code, parseOptions, GeneratedPath, Encoding.UTF8);
+        var options = new CSharpCompilationOptions(
+            OutputKind.DynamicallyLinkedLibrary,
+            optimizationLevel: debug ? OptimizationLevel.Debug : OptimizationLevel.Release,
+            nullableContextOptions: NullableContextOptions.Enable);
+        string assemblyName = Path.GetFileNameWithoutExtension(outputPath);
+        var compilation = CSharpCompilation.Create(assemblyName, [tree], references, options);
+        string pdbPath = Path.ChangeExtension(outputPath, ".pdb");
+        using var peStream = new MemoryStream();
+        using var pdbStream = debug ? new MemoryStream() : null;
+        var emitOptions = new EmitOptions(debugInformationFormat: DebugInformationFormat.PortablePdb, pdbFilePath: pdbPath);
+        var result = compilation.Emit(peStream, pdbStream, options: emitOptions);
+        foreach (var diagnostic in result.Diagnostics.Where(d => d.Severity == DiagnosticSeverity.Error))
+        {
+            diagnostics.Error(MapPosition(diagnostic, files), RoslynMessages.Reword(diagnostic));
+        }
+        if (!result.Success) return false;
+        return WriteAtomically(outputPath, peStream, diagnostics) && (pdbStream is null || WriteAtomically(pdbPath, pdbStream, diagnostics));
+    }
+
+    private static SourcePosition MapPosition(Diagnostic diagnostic, FileNameMap files)
+    {
+        var span = diagnostic.Location.GetMappedLineSpan();
+        if (!span.HasMappedPath) return new SourcePosition("", 1, 1);
+        return new SourcePosition(files.FromDirectiveName(span.Path), span.StartLinePosition.Line + 1, span.StartLinePosition.Character + 1);
+    }
+
+    /// <summary>Writes to a temporary file beside the target, then moves it into place.</summary>
+    private static bool WriteAtomically(string path, MemoryStream content, DiagnosticBag diagnostics)
+    {
+        string temporary = path + "." + Guid.NewGuid().ToString("N") + ".tmp";
+        try
+        {
+            File.WriteAllBytes(temporary, content.ToArray());
+            File.Move(temporary, path, overwrite: true);
+            return true;
+        }
+        catch (Exception e) when (e is IOException or UnauthorizedAccessException or ArgumentException or NotSupportedException)
+        {
+            File.Delete(temporary);
+            diagnostics.Error(new SourcePosition("", 1, 1), Messages.OutputWriteFailed(e.Message));
+            return false;
+        }
+    }
+}

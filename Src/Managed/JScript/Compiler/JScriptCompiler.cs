@@ -1,0 +1,108 @@
+using Ambrel.JScript.Binding;
+using Ambrel.JScript.Diagnostics;
+using Ambrel.JScript.Emit;
+using Ambrel.JScript.Lowering;
+using Ambrel.JScript.Syntax;
+using Microsoft.CodeAnalysis;
+
+namespace Ambrel.JScript;
+
+/// <summary>The outcome of a compilation.</summary>
+public sealed class JScriptCompileResult
+{
+    public JScriptCompileResult(IReadOnlyList<JScriptDiagnostic> diagnostics, bool success, string? outputPath)
+    {
+        Diagnostics = diagnostics;
+        Success = success;
+        OutputPath = outputPath;
+    }
+
+    public IReadOnlyList<JScriptDiagnostic> Diagnostics { get; }
+
+    public bool Success { get; }
+
+    public string? OutputPath { get; }
+}
+
+/// <summary>Compiles JScript sources into a .NET library.</summary>
+public static class JScriptCompiler
+{
+    /// <summary>Stack for the compiler thread: deep but legal scripts must not overflow the recursive passes.</summary>
+    private const int CompilerStackSize = 256 * 1024 * 1024;
+
+    private static readonly Lazy<MetadataReference> RuntimeReference =
+        new(() => MetadataReference.CreateFromFile(typeof(Runtime.JSObject).Assembly.Location));
+
+    /// <summary>
+    /// Compiles the sources into a library at <paramref name="outputPath"/>; the file is written only on success.
+    /// <paramref name="references"/> are all the references the scripts see; the runtime library is added here.
+    /// </summary>
+    public static JScriptCompileResult Compile(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool includeDebugInformation)
+    {
+        JScriptCompileResult? result = null;
+        var thread = new Thread(() => result = CompileOnThisThread(sources, references, outputPath, includeDebugInformation), CompilerStackSize);
+        thread.Start();
+        thread.Join();
+        return result!;
+    }
+
+    private static JScriptCompileResult CompileOnThisThread(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug)
+    {
+        var diagnostics = new DiagnosticBag();
+        bool success = false;
+        try
+        {
+            success = Run(sources, references, outputPath, debug, diagnostics);
+        }
+        catch (Exception e) when (e is not OutOfMemoryException)
+        {
+            string file = sources.Count > 0 ? sources[0].FileName : "";
+            diagnostics.Error(new SourcePosition(file, 1, 1), Messages.Generic("Internal compiler error: " + e.Message));
+        }
+        success &= !diagnostics.HasErrors;
+        return new JScriptCompileResult(diagnostics.Items, success, success ? Path.GetFullPath(outputPath) : null);
+    }
+
+    private static bool Run(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, DiagnosticBag diagnostics)
+    {
+        var programs = new List<ProgramNode>();
+        foreach (var source in sources)
+        {
+            var variables = ConditionalExpressionEvaluator.PredefinedVariables(debug);
+            programs.Add(Parser.Parse(source.Text, source.FileName, diagnostics, variables));
+        }
+        if (diagnostics.HasErrors) return false;
+        var allReferences = WithRuntime(references);
+        var types = new TypeResolver(allReferences);
+        var program = new Checker(diagnostics, types).Check(programs);
+        if (diagnostics.HasErrors) return false;
+        var files = new FileNameMap();
+        string code = new Lowerer(program, types, files).Lower();
+        return RoslynBackend.Compile(code, allReferences, outputPath, debug, files, diagnostics);
+    }
+
+    private static List<MetadataReference> WithRuntime(IReadOnlyList<MetadataReference> references)
+    {
+        var all = new List<MetadataReference>(references);
+        string runtimeName = Path.GetFileName(typeof(Runtime.JSObject).Assembly.Location);
+        bool hasRuntime = references.OfType<PortableExecutableReference>().Any(r => string.Equals(Path.GetFileName(r.FilePath), runtimeName, StringComparison.OrdinalIgnoreCase));
+        if (!hasRuntime) all.Add(RuntimeReference.Value);
+        return all;
+    }
+
+    /// <summary>The C# a compilation would produce, for inspection and tests.</summary>
+    public static string? LowerToCSharp(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, out IReadOnlyList<JScriptDiagnostic> diagnostics)
+    {
+        var bag = new DiagnosticBag();
+        var programs = sources.Select(s => Parser.Parse(s.Text, s.FileName, bag, ConditionalExpressionEvaluator.PredefinedVariables(false))).ToList();
+        string? code = null;
+        if (!bag.HasErrors)
+        {
+            var types = new TypeResolver(WithRuntime(references));
+            var program = new Checker(bag, types).Check(programs);
+            if (!bag.HasErrors) code = new Lowerer(program, types, new FileNameMap()).Lower();
+        }
+        diagnostics = bag.Items;
+        return code;
+    }
+}

@@ -1,0 +1,114 @@
+using Ambrel.JScript.Binding;
+using Ambrel.JScript.Syntax;
+
+namespace Ambrel.JScript.Lowering;
+
+public sealed partial class Lowerer
+{
+    /// <summary>target = value or target op= value; the result has the target's static type.</summary>
+    private string EmitAssignment(Expression target, string op, Expression value)
+    {
+        string? binary = op == "=" ? null : op[..^1];
+        switch (target)
+        {
+            case Identifier { Symbol: VariableSymbol or FieldSymbol or PropertySymbol } id:
+                return AssignTo(Emit(id), id.Type, binary, value);
+            case Identifier { Symbol: BuiltinSymbol b }:
+                return DynamicMemberAssignment(R + ".Realm.Global", b.Name, binary, value, "");
+            case MemberExpression { Symbol: FieldSymbol or PropertySymbol } m:
+                return AssignToKnownMember(m, binary, value);
+            case MemberExpression m:
+                return DynamicMemberAssignment(EmitAs(m.Target, JsType.Object), m.Name, binary, value, StaticTypeHint(m.Target.Type));
+            case IndexExpression { Target.Type: ArrayType array } i:
+                return AssignToArrayElement(i, array, binary, value);
+            case IndexExpression i:
+                return DynamicIndexAssignment(i, binary, value);
+            default:
+                return Emit(value);
+        }
+    }
+
+    /// <summary>Assignment to something C# can read and write again without side effects.</summary>
+    private string AssignTo(string access, JsType type, string? binary, Expression value)
+    {
+        string newValue = binary is null ? EmitAs(value, type) : EmitAs(Compound(binary, access, type, value), type);
+        return "(" + access + " = " + newValue + ")";
+    }
+
+    private static BinaryExpression Compound(string op, string access, JsType type, Expression value)
+    {
+        var left = new CodeExpression(value.Position, access, type);
+        return new BinaryExpression(value.Position, op, left, value) { Type = Checker.BinaryType(op, type, value.Type) };
+    }
+
+    private string AssignToKnownMember(MemberExpression m, string? binary, Expression value)
+    {
+        bool isStatic = m.Symbol is FieldSymbol { IsStatic: true } or PropertySymbol { IsStatic: true };
+        var owner = m.Symbol is FieldSymbol f ? f.Owner : ((PropertySymbol)m.Symbol!).Owner;
+        string name = m.Symbol is FieldSymbol field ? field.CSharpName : ((PropertySymbol)m.Symbol!).CSharpName;
+        if (isStatic || m.Target is ThisExpression or SuperExpression || binary is null)
+        {
+            return AssignTo(MemberTarget(m, isStatic, owner) + "." + name, m.Type, binary, value);
+        }
+        string temp = NewTemp("target");
+        return "((" + Emit(m.Target) + ") is var " + temp + " ? " + AssignTo(temp + "." + name, m.Type, binary, value) + " : default!)";
+    }
+
+    private string DynamicMemberAssignment(string target, string name, string? binary, Expression value, string hint)
+    {
+        string v = EmitAs(value, JsType.Object);
+        if (binary is null) return R + ".Members.SetMember(" + target + ", " + Literals.String(name) + ", " + v + hint + ")";
+        return R + ".Members.UpdateMember(" + target + ", " + Literals.String(name) + ", " + R + ".Operators." + RuntimeBinaryOperators[binary] + ", " + v + ")";
+    }
+
+    private string AssignToArrayElement(IndexExpression i, ArrayType array, string? binary, Expression value)
+    {
+        if (binary is null) return "(" + Emit(i.Target) + "[" + EmitAs(i.Index, JsType.Int) + "] = " + EmitAs(value, array.Element) + ")";
+        string a = NewTemp("array"), k = NewTemp("index");
+        string assignment = AssignTo(a + "[" + k + "]", array.Element, binary, value);
+        return "((" + Emit(i.Target) + ") is var " + a + " && (" + EmitAs(i.Index, JsType.Int) + ") is var " + k + " ? " + assignment + " : default!)";
+    }
+
+    private string DynamicIndexAssignment(IndexExpression i, string? binary, Expression value)
+    {
+        string target = EmitAs(i.Target, JsType.Object), key = EmitAs(i.Index, JsType.Object), v = EmitAs(value, JsType.Object);
+        if (binary is null) return R + ".Members.SetIndex(" + target + ", " + key + ", " + v + ")";
+        return R + ".Members.UpdateIndex(" + target + ", " + key + ", " + R + ".Operators." + RuntimeBinaryOperators[binary] + ", " + v + ")";
+    }
+
+    /// <summary>++ and --: native on typed variables, through the runtime otherwise.</summary>
+    private string EmitUpdate(UpdateExpression u)
+    {
+        string delta = u.Operator == "++" ? "1" : "-1";
+        string postfix = u.Prefix ? "false" : "true";
+        switch (u.Operand)
+        {
+            case Identifier { Symbol: VariableSymbol or FieldSymbol or PropertySymbol } id when id.Type.IsNumeric:
+                return NativeUpdate(Emit(id), u);
+            case Identifier { Symbol: VariableSymbol or FieldSymbol } id when id.Type.IsUntyped:
+                return R + ".Operators." + (u.Prefix ? "PreIncrement" : "PostIncrement") + "(ref " + Emit(id) + ", " + delta + ")";
+            case IndexExpression { Target.Type: ArrayType { Element.IsNumeric: true } } i:
+                return NativeUpdate(EmitIndex(i), u);
+            case MemberExpression { Symbol: null } m:
+                return R + ".Members.IncrementMember(" + EmitAs(m.Target, JsType.Object) + ", " + Literals.String(m.Name) + ", " + delta + ", " + postfix + ")";
+            case IndexExpression { Target.Type: not ArrayType } i:
+                return R + ".Members.IncrementIndex(" + EmitAs(i.Target, JsType.Object) + ", " + EmitAs(i.Index, JsType.Object) + ", " + delta + ", " + postfix + ")";
+            default:
+                return GenericUpdate(u);
+        }
+    }
+
+    private static string NativeUpdate(string access, UpdateExpression u)
+    {
+        string update = u.Prefix ? u.Operator + access : access + u.Operator;
+        return u.Operand.Type == u.Type ? "(" + update + ")" : "((double)(" + update + "))";
+    }
+
+    private string GenericUpdate(UpdateExpression u)
+    {
+        var one = new NumberLiteral(u.Position, 1) { Type = JsType.Int };
+        string assignment = Convert(EmitAssignment(u.Operand, u.Operator == "++" ? "+=" : "-=", one), u.Operand.Type, u.Type);
+        if (u.Prefix) return assignment;
+        return R + ".Operators.First(" + EmitAs(u.Operand, u.Type) + ", " + assignment + ")";
+    }
+}

@@ -1,0 +1,80 @@
+using Ambrel.JScript.Binding;
+using Ambrel.JScript.Syntax;
+
+namespace Ambrel.JScript.Lowering;
+
+public sealed partial class Lowerer
+{
+    private string EmitCall(CallExpression c)
+    {
+        var callee = c.Callee;
+        switch (callee)
+        {
+            case Identifier { Symbol: FunctionSymbol f }:
+                return (f.IsGlobal ? GlobalClass + "." : "") + f.CSharpName + "(" + DirectArguments(f.Node, c.Arguments) + ")";
+            case Identifier { Symbol: MethodSymbol { Overloads.Count: 1 } m }:
+                return (m.IsStatic ? ClassRef(m.Owner) : "this") + "." + m.CSharpName + "(" + DirectArguments(m.Overloads[0], c.Arguments) + ")";
+            case MemberExpression { Symbol: MethodSymbol { Overloads.Count: 1 } m } member:
+                return MemberTarget(member, m.IsStatic, m.Owner) + "." + m.CSharpName + "(" + DirectArguments(m.Overloads[0], c.Arguments) + ")";
+            case Identifier { Symbol: TypeSymbol t } when c.Arguments.Count == 1:
+                return Convert(EmitAs(c.Arguments[0], JsType.Object), JsType.Object, t.Type);
+            case MemberExpression { Symbol: TypeSymbol t } when c.Arguments.Count == 1:
+                return Convert(EmitAs(c.Arguments[0], JsType.Object), JsType.Object, t.Type);
+            case MemberExpression { Target: SuperExpression, Symbol: null } m:
+                return "base." + CSharpNames.Escape(m.Name) + "(" + string.Join(", ", c.Arguments.Select(Emit)) + ")";
+            case MemberExpression { Symbol: null or MethodSymbol } m:
+                return R + ".Members.CallMember(" + EmitAs(m.Target, JsType.Object) + ", " + Literals.String(m.Name) + ", " + ArgumentArray(c.Arguments) + StaticTypeHint(m.Target.Type) + ")";
+            case IndexExpression i:
+                return R + ".Members.CallIndex(" + EmitAs(i.Target, JsType.Object) + ", " + EmitAs(i.Index, JsType.Object) + ", " + ArgumentArray(c.Arguments) + ")";
+            default:
+                return R + ".Members.CallValue(" + EmitAs(callee, JsType.Object) + ", " + R + ".Undefined.Value, " + ArgumentArray(c.Arguments) + ")";
+        }
+    }
+
+    /// <summary>Arguments converted to a known function's parameter types; missing ones get their default.</summary>
+    private string DirectArguments(FunctionNode function, IReadOnlyList<Expression> arguments)
+    {
+        var scope = function.Scope!;
+        var list = new List<string>();
+        if (scope.HasThisParameter && scope.UsesThis) list.Add(R + ".Undefined.Value");
+        for (int i = 0; i < function.Parameters.Count; i++)
+        {
+            var type = ((VariableSymbol)function.Parameters[i].Symbol!).Type;
+            list.Add(i < arguments.Count ? EmitAs(arguments[i], type) : Conversions.MissingArgument(type));
+        }
+        return string.Join(", ", list);
+    }
+
+    private string ArgumentArray(IReadOnlyList<Expression> arguments) =>
+        arguments.Count == 0
+            ? "global::System.Array.Empty<object?>()"
+            : "new object?[] { " + string.Join(", ", arguments.Select(a => EmitAs(a, JsType.Object))) + " }";
+
+    private string EmitNew(NewExpression n)
+    {
+        if (n.Type is ArrayType array && n.Callee is IndexExpression sized)
+        {
+            return "new " + array.ElementName + "[" + EmitAs(sized.Index, JsType.Int) + "]";
+        }
+        switch (n.Callee)
+        {
+            case Identifier { Symbol: TypeSymbol t }:
+                return NewOfType(t.Type, n.Arguments);
+            case MemberExpression { Symbol: TypeSymbol t }:
+                return NewOfType(t.Type, n.Arguments);
+            default:
+                return R + ".Members.Construct(" + EmitAs(n.Callee, JsType.Object) + ", " + ArgumentArray(n.Arguments) + ")";
+        }
+    }
+
+    private string NewOfType(JsType type, IReadOnlyList<Expression> arguments)
+    {
+        if (type is ScriptClassType { Class: var c } && c.Constructors.Count <= 1)
+        {
+            string args = c.Constructors.Count == 0 ? "" : DirectArguments(c.Constructors[0], arguments);
+            return "new " + ClassRef(c) + "(" + args + ")";
+        }
+        string constructed = R + ".Members.Construct(" + TypeValue(type) + ", " + ArgumentArray(arguments) + ")";
+        return Convert(constructed, JsType.Object, type);
+    }
+}

@@ -1,0 +1,257 @@
+using Ambrel.JScript.Binding;
+using Ambrel.JScript.Syntax;
+
+namespace Ambrel.JScript.Lowering;
+
+public sealed partial class Lowerer
+{
+    private static readonly Dictionary<string, string> RuntimeBinaryOperators = new(StringComparer.Ordinal)
+    {
+        ["+"] = "Add",
+        ["-"] = "Subtract",
+        ["*"] = "Multiply",
+        ["/"] = "Divide",
+        ["%"] = "Modulo",
+        ["<<"] = "LeftShift",
+        [">>"] = "RightShift",
+        [">>>"] = "UnsignedRightShift",
+        ["&"] = "BitAnd",
+        ["|"] = "BitOr",
+        ["^"] = "BitXor",
+    };
+
+    /// <summary>The expression converted to a static type; int arithmetic stays int where the result is an int.</summary>
+    private string EmitAs(Expression expression, JsType type)
+    {
+        if (type == JsType.Int && expression is BinaryExpression { Operator: "+" or "-" } b && b.Left.Type == JsType.Int && b.Right.Type == JsType.Int)
+        {
+            return "unchecked(" + EmitAs(b.Left, JsType.Int) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Int) + ")";
+        }
+        if (expression.Type == JsType.Void && type != JsType.Void)
+        {
+            return Convert("((global::System.Func<object?>)(() => { " + Emit(expression) + "; return " + R + ".Undefined.Value; }))()", JsType.Object, type);
+        }
+        return Convert(Emit(expression), expression.Type, type);
+    }
+
+    private string Emit(Expression expression) => expression switch
+    {
+        CodeExpression c => c.Code,
+        NumberLiteral n => n.Type == JsType.Int ? Literals.Int((int)n.Value) : Literals.Double(n.Value),
+        StringLiteral s => Literals.String(s.Value),
+        BooleanLiteral b => Literals.Bool(b.Value),
+        NullLiteral => "((object?)null)",
+        RegExpLiteral r => "new " + R + ".RegExpObject(" + Literals.String(r.Pattern) + ", " + Literals.String(r.Flags) + ")",
+        Identifier id => EmitIdentifier(id),
+        ThisExpression => EmitThis(),
+        ArrayLiteral a => EmitArrayLiteral(a),
+        ObjectLiteral o => EmitObjectLiteral(o),
+        FunctionExpression f => EmitFunctionExpression(f),
+        MemberExpression m => EmitMember(m),
+        IndexExpression i => EmitIndex(i),
+        CallExpression c => EmitCall(c),
+        NewExpression n => EmitNew(n),
+        UnaryExpression u => EmitUnary(u),
+        UpdateExpression u => EmitUpdate(u),
+        BinaryExpression b => EmitBinary(b),
+        ConditionalExpression c => "(" + EmitAs(c.Test, JsType.Boolean) + " ? " + EmitAs(c.WhenTrue, c.Type) + " : " + EmitAs(c.WhenFalse, c.Type) + ")",
+        AssignmentExpression a => EmitAssignment(a.Target, a.Operator, a.Value),
+        CommaExpression c => EmitComma(c),
+        _ => R + ".Undefined.Value",
+    };
+
+    private string EmitIdentifier(Identifier id) => id.Symbol switch
+    {
+        VariableSymbol v => VariableReference(v),
+        FunctionSymbol f => (f.IsGlobal ? GlobalClass + "." : "") + f.ValueName,
+        FieldSymbol f => MemberOwner(f.Owner, f.IsStatic) + "." + f.CSharpName,
+        PropertySymbol p => MemberOwner(p.Owner, p.IsStatic) + "." + p.CSharpName,
+        MethodSymbol m => R + ".Members.GetMember(" + (m.IsStatic ? TypeValue(m.Owner.Type) : "this") + ", " + Literals.String(m.Name) + ")",
+        BuiltinSymbol b => BuiltinValue(b.Name),
+        TypeSymbol t => TypeValue(t.Type),
+        _ => R + ".Undefined.Value",
+    };
+
+    private string VariableReference(VariableSymbol variable) =>
+        variable.Kind == VariableKind.Global ? GlobalClass + "." + variable.CSharpName : variable.CSharpName;
+
+    private static string MemberOwner(ScriptClass owner, bool isStatic) => isStatic ? ClassRef(owner) : "this";
+
+    private static string BuiltinValue(string name) => name switch
+    {
+        "undefined" => R + ".Undefined.Value",
+        "NaN" => "double.NaN",
+        "Infinity" => "double.PositiveInfinity",
+        _ => R + ".Realm.GetGlobal(" + Literals.String(name) + ")",
+    };
+
+    private static string TypeValue(JsType type) => R + ".TypeValue.Of(" + Conversions.TypeOf(type) + ")";
+
+    private string EmitThis()
+    {
+        if (_scope.HasThisParameter) return _scope.UsesThis ? ThisParameterName(_scope) : R + ".Undefined.Value";
+        if (_scope.Kind == FunctionKind.GlobalCode) return R + ".Realm.Global";
+        return "this";
+    }
+
+    private string EmitArrayLiteral(ArrayLiteral a)
+    {
+        var items = a.Elements.Select(e => e is null ? R + ".Undefined.Value" : EmitAs(e, JsType.Object));
+        string values = "new object?[] { " + string.Join(", ", items) + " }";
+        string holes = a.Elements.Any(e => e is null) ? "new bool[] { " + string.Join(", ", a.Elements.Select(e => e is null ? "true" : "false")) + " }" : "null";
+        return R + ".JSArray.FromLiteral(" + values + ", " + holes + ")";
+    }
+
+    private string EmitObjectLiteral(ObjectLiteral o)
+    {
+        string keys = "new string[] { " + string.Join(", ", o.Properties.Select(p => Literals.String(p.Key))) + " }";
+        string values = "new object?[] { " + string.Join(", ", o.Properties.Select(p => EmitAs(p.Value, JsType.Object))) + " }";
+        return R + ".Arguments.CreateObject(" + keys + ", " + values + ")";
+    }
+
+    private string EmitMember(MemberExpression m)
+    {
+        switch (m.Symbol)
+        {
+            case TypeSymbol t:
+                return TypeValue(t.Type);
+            case FieldSymbol f:
+                return MemberTarget(m, f.IsStatic, f.Owner) + "." + f.CSharpName;
+            case PropertySymbol p:
+                return MemberTarget(m, p.IsStatic, p.Owner) + "." + p.CSharpName;
+            case NamespaceSymbol:
+                return R + ".Undefined.Value";
+        }
+        if (m.Type == JsType.Int && m.Name == "length" && (m.Target.Type is ArrayType || m.Target.Type == JsType.String))
+        {
+            return Emit(m.Target) + ".Length";
+        }
+        return R + ".Members.GetMember(" + EmitAs(m.Target, JsType.Object) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
+    }
+
+    /// <summary>The C# receiver of a known class member: the type, base, or the lowered target.</summary>
+    private string MemberTarget(MemberExpression m, bool isStatic, ScriptClass owner)
+    {
+        if (isStatic) return ClassRef(owner);
+        if (m.Target is SuperExpression) return "base";
+        return Emit(m.Target);
+    }
+
+    private static string StaticTypeHint(JsType type) => type is ClrType ? ", " + Conversions.TypeOf(type) : "";
+
+    private string EmitIndex(IndexExpression i)
+    {
+        if (i.Target.Type is ArrayType) return Emit(i.Target) + "[" + EmitAs(i.Index, JsType.Int) + "]";
+        return R + ".Members.GetIndex(" + EmitAs(i.Target, JsType.Object) + ", " + EmitAs(i.Index, JsType.Object) + ")";
+    }
+
+    private string EmitUnary(UnaryExpression u) => u.Operator switch
+    {
+        "!" => "(!" + EmitAs(u.Operand, JsType.Boolean) + ")",
+        "-" => "(-" + EmitAs(u.Operand, JsType.Double) + ")",
+        "+" => EmitAs(u.Operand, JsType.Double),
+        "~" => "(~" + EmitAs(u.Operand, JsType.Int) + ")",
+        "typeof" => R + ".Operators.TypeOf(" + EmitAs(u.Operand, JsType.Object) + ")",
+        "void" => R + ".Operators.Sequence(" + EmitAs(u.Operand, JsType.Object) + ", (object?)" + R + ".Undefined.Value)",
+        _ => EmitDelete(u.Operand),
+    };
+
+    private string EmitDelete(Expression operand) => operand switch
+    {
+        MemberExpression { Symbol: null } m => R + ".Operators.Delete(" + EmitAs(m.Target, JsType.Object) + ", " + Literals.String(m.Name) + ")",
+        IndexExpression i when i.Target.Type is not ArrayType => R + ".Operators.Delete(" + EmitAs(i.Target, JsType.Object) + ", " + EmitAs(i.Index, JsType.Object) + ")",
+        _ => R + ".Operators.Sequence(" + EmitAs(operand, JsType.Object) + ", false)",
+    };
+
+    private string EmitComma(CommaExpression c)
+    {
+        string code = Emit(c.Expressions[^1]);
+        for (int i = c.Expressions.Count - 2; i >= 0; i--)
+        {
+            code = R + ".Operators.Sequence(" + EmitAs(c.Expressions[i], JsType.Object) + ", " + code + ")";
+        }
+        return code;
+    }
+
+    private string EmitBinary(BinaryExpression b)
+    {
+        switch (b.Operator)
+        {
+            case "&&" or "||":
+                return EmitLogical(b);
+            case "+":
+                return EmitAdd(b);
+            case "-" or "*" or "/" or "%":
+                return "(" + EmitAs(b.Left, JsType.Double) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Double) + ")";
+            case "&" or "|" or "^":
+                return "(" + EmitAs(b.Left, JsType.Int) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Int) + ")";
+            case "<<" or ">>":
+                return "(" + EmitAs(b.Left, JsType.Int) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Int) + ")";
+            case ">>>":
+                return "((double)" + R + ".Operators.UnsignedRightShift(" + EmitAs(b.Left, JsType.Double) + ", " + EmitAs(b.Right, JsType.Double) + "))";
+            case "instanceof":
+                return R + ".Operators.InstanceOf(" + EmitAs(b.Left, JsType.Object) + ", " + EmitAs(b.Right, JsType.Object) + ")";
+            case "in":
+                return R + ".Operators.In(" + EmitAs(b.Left, JsType.Object) + ", " + EmitAs(b.Right, JsType.Object) + ")";
+            default:
+                return EmitComparison(b);
+        }
+    }
+
+    private string EmitAdd(BinaryExpression b)
+    {
+        if (b.Type == JsType.String) return "string.Concat(" + ConcatOperand(b.Left) + ", " + ConcatOperand(b.Right) + ")";
+        if (b.Type == JsType.Double) return "(" + EmitAs(b.Left, JsType.Double) + " + " + EmitAs(b.Right, JsType.Double) + ")";
+        return R + ".Operators.Add(" + EmitAs(b.Left, JsType.Object) + ", " + EmitAs(b.Right, JsType.Object) + ")";
+    }
+
+    private string ConcatOperand(Expression operand) =>
+        operand.Type == JsType.String || operand.Type.IsNumeric || operand.Type == JsType.Boolean
+            ? EmitAs(operand, JsType.String)
+            : R + ".Operators.ConcatOperand(" + EmitAs(operand, JsType.Object) + ")";
+
+    private string EmitComparison(BinaryExpression b)
+    {
+        var (left, right) = (b.Left.Type, b.Right.Type);
+        string op = b.Operator;
+        if (left.IsNumeric && right.IsNumeric)
+        {
+            var common = left == JsType.Int && right == JsType.Int ? JsType.Int : JsType.Double;
+            return "(" + EmitAs(b.Left, common) + " " + CSharpComparison(op) + " " + EmitAs(b.Right, common) + ")";
+        }
+        if (left == JsType.Boolean && right == JsType.Boolean && op is "==" or "!=" or "===" or "!==")
+        {
+            return "(" + Emit(b.Left) + " " + CSharpComparison(op) + " " + Emit(b.Right) + ")";
+        }
+        string l = EmitAs(b.Left, JsType.Object), r = EmitAs(b.Right, JsType.Object);
+        return op switch
+        {
+            "==" => R + ".Operators.LooseEquals(" + l + ", " + r + ")",
+            "!=" => "(!" + R + ".Operators.LooseEquals(" + l + ", " + r + "))",
+            "===" => R + ".Operators.StrictEquals(" + l + ", " + r + ")",
+            "!==" => "(!" + R + ".Operators.StrictEquals(" + l + ", " + r + "))",
+            "<" => R + ".Operators.LessThan(" + l + ", " + r + ")",
+            ">" => R + ".Operators.GreaterThan(" + l + ", " + r + ")",
+            "<=" => R + ".Operators.LessThanOrEqual(" + l + ", " + r + ")",
+            _ => R + ".Operators.GreaterThanOrEqual(" + l + ", " + r + ")",
+        };
+    }
+
+    private static string CSharpComparison(string op) => op switch
+    {
+        "===" => "==",
+        "!==" => "!=",
+        _ => op,
+    };
+
+    /// <summary>a &amp;&amp; b and a || b give one of the operands, evaluating a once.</summary>
+    private string EmitLogical(BinaryExpression b)
+    {
+        if (b.Type == JsType.Boolean) return "(" + EmitAs(b.Left, JsType.Boolean) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Boolean) + ")";
+        string temp = NewTemp("operand");
+        string left = EmitAs(b.Left, b.Type);
+        string test = Convert(temp, b.Type, JsType.Boolean);
+        string takeLeft = b.Operator == "||" ? test : "!" + test;
+        return "((" + left + ") is var " + temp + " && " + takeLeft + " ? " + temp + " : " + EmitAs(b.Right, b.Type) + ")";
+    }
+}

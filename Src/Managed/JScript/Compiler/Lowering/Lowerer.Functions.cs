@@ -1,0 +1,127 @@
+using Ambrel.JScript.Binding;
+using Ambrel.JScript.Syntax;
+
+namespace Ambrel.JScript.Lowering;
+
+public sealed partial class Lowerer
+{
+    private readonly Dictionary<FunctionScope, string> _thisNames = [];
+    private readonly HashSet<FunctionScope> _lambdaScopes = [];
+
+    private string ThisParameterName(FunctionScope scope)
+    {
+        if (!_thisNames.TryGetValue(scope, out string? name))
+        {
+            name = NewTemp("this");
+            _thisNames[scope] = name;
+        }
+        return name;
+    }
+
+    private static string ReturnTypeName(FunctionScope scope) => scope.ReturnType == JsType.Void ? "void" : scope.ReturnType.CSharpName;
+
+    /// <summary>"T name(params)" of a function lowered to a C# method or local function.</summary>
+    private string FunctionSignature(FunctionNode node, string name)
+    {
+        var scope = node.Scope!;
+        var parameters = new List<string>();
+        if (scope.HasThisParameter && scope.UsesThis) parameters.Add("object? " + ThisParameterName(scope));
+        foreach (var parameter in node.Parameters) parameters.Add(ParameterDeclaration(parameter));
+        return ReturnTypeName(scope) + " " + name + "(" + string.Join(", ", parameters) + ")";
+    }
+
+    private static string ParameterDeclaration(Parameter parameter)
+    {
+        var symbol = (VariableSymbol)parameter.Symbol!;
+        return symbol.Type.CSharpName + " " + symbol.CSharpName;
+    }
+
+    /// <summary>The body of a function: hoisted variables, nested functions, statements, and a final return.</summary>
+    private void EmitFunctionBlock(CSharpWriter w, FunctionNode node, Action<CSharpWriter>? prologue = null, bool skipFirst = false)
+    {
+        var saved = (_scope, _labels);
+        _scope = node.Scope!;
+        _labels = [];
+        w.OpenBrace();
+        prologue?.Invoke(w);
+        EmitHoistedDeclarations(w, _scope);
+        EmitStatements(w, (node.Body ?? []).Skip(skipFirst ? 1 : 0));
+        EmitFinalReturn(w);
+        w.CloseBrace();
+        (_scope, _labels) = saved;
+    }
+
+    private void EmitHoistedDeclarations(CSharpWriter w, FunctionScope scope)
+    {
+        foreach (var variable in scope.Variables)
+        {
+            w.Line(variable.Type.CSharpName + " " + variable.CSharpName + " = " + Conversions.DefaultValue(variable.Type) + ";");
+        }
+        foreach (var function in scope.Functions.Where(f => f.IsUsedAsValue))
+        {
+            w.Line(R + ".JSFunction " + function.ValueName + " = null!;");
+        }
+        foreach (var function in scope.Functions)
+        {
+            w.Line(FunctionSignature(function.Node, function.CSharpName), function.Node.Position);
+            EmitFunctionBlock(w, function.Node);
+        }
+        foreach (var function in scope.Functions.Where(f => f.IsUsedAsValue))
+        {
+            w.Line(function.ValueName + " = " + FunctionValue(function, function.CSharpName) + ";");
+        }
+    }
+
+    private void EmitFinalReturn(CSharpWriter w)
+    {
+        if (_lambdaScopes.Contains(_scope) || _scope.ReturnType.IsUntyped) w.Line("return " + R + ".Undefined.Value;");
+        else if (_scope.ReturnType != JsType.Void) w.Line("return " + Conversions.DefaultValue(_scope.ReturnType) + ";");
+    }
+
+    /// <summary>A JSFunction that calls a declared function with arguments from an array.</summary>
+    private string FunctionValue(FunctionSymbol function, string callName)
+    {
+        var node = function.Node;
+        var scope = node.Scope!;
+        string thisName = NewTemp("this"), argsName = NewTemp("args");
+        var arguments = new List<string>();
+        if (scope.HasThisParameter && scope.UsesThis) arguments.Add(thisName);
+        for (int i = 0; i < node.Parameters.Count; i++)
+        {
+            var type = ((VariableSymbol)node.Parameters[i].Symbol!).Type;
+            arguments.Add(Convert(R + ".Arguments.Get(" + argsName + ", " + i + ")", JsType.Object, type));
+        }
+        string call = callName + "(" + string.Join(", ", arguments) + ")";
+        string body = scope.ReturnType == JsType.Void ? "{ " + call + "; return " + R + ".Undefined.Value; }" : Box(call, scope.ReturnType);
+        return "new " + R + ".JSFunction(" + Literals.String(function.Name) + ", " + node.Parameters.Count + ", (" + thisName + ", " + argsName + ") => " + body + ")";
+    }
+
+    /// <summary>A function expression: a lambda inside a JSFunction.</summary>
+    private string EmitFunctionExpression(FunctionExpression expression)
+    {
+        var node = expression.Function;
+        var scope = node.Scope!;
+        _lambdaScopes.Add(scope);
+        string thisName = ThisParameterName(scope), argsName = NewTemp("args");
+        var w = new CSharpWriter(_files);
+        w.Indent();
+        EmitFunctionBlock(w, node, prologue => EmitLambdaPrologue(prologue, node, argsName));
+        string lambda = "(" + thisName + ", " + argsName + ") =>\n" + w;
+        string name = Literals.String(node.Name ?? "");
+        if (scope.SelfName is null) return "new " + R + ".JSFunction(" + name + ", " + node.Parameters.Count + ", " + lambda + ")";
+        return R + ".JSFunction.CreateSelfReferencing(" + name + ", " + node.Parameters.Count + ", " + SelfParameterName(scope) + " => " + lambda + ")";
+    }
+
+    private static string SelfParameterName(FunctionScope scope) => scope.SelfName!.CSharpName + "__self";
+
+    private void EmitLambdaPrologue(CSharpWriter w, FunctionNode node, string argsName)
+    {
+        for (int i = 0; i < node.Parameters.Count; i++)
+        {
+            var symbol = (VariableSymbol)node.Parameters[i].Symbol!;
+            string value = Convert(R + ".Arguments.Get(" + argsName + ", " + i + ")", JsType.Object, symbol.Type);
+            w.Line(symbol.Type.CSharpName + " " + symbol.CSharpName + " = " + value + ";");
+        }
+        if (node.Scope!.SelfName is { } self) w.Line("object? " + self.CSharpName + " = " + SelfParameterName(node.Scope) + ";");
+    }
+}

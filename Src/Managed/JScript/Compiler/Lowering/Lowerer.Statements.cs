@@ -1,0 +1,223 @@
+using Ambrel.JScript.Binding;
+using Ambrel.JScript.Syntax;
+
+namespace Ambrel.JScript.Lowering;
+
+public sealed partial class Lowerer
+{
+    private readonly Dictionary<LoopStatement, List<string>> _continueLabels = [];
+
+    private void EmitStatements(CSharpWriter w, IEnumerable<Statement> statements)
+    {
+        foreach (var statement in statements) EmitStatement(w, statement);
+    }
+
+    /// <summary>A statement in braces, as the body of if, loops and the like.</summary>
+    private void EmitEmbedded(CSharpWriter w, Statement statement, IReadOnlyList<string>? trailingLabels = null)
+    {
+        w.OpenBrace();
+        EmitStatement(w, statement);
+        foreach (string label in trailingLabels ?? []) w.Line(label + ": ;");
+        w.CloseBrace();
+    }
+
+    private void EmitStatement(CSharpWriter w, Statement statement)
+    {
+        switch (statement)
+        {
+            case BlockStatement b:
+                w.OpenBrace();
+                EmitStatements(w, b.Body);
+                w.CloseBrace();
+                break;
+            case VariableStatement v:
+                EmitVariableStatement(w, v);
+                break;
+            case ExpressionStatement e:
+                w.Line(StatementExpression(e.Expression) + ";", e.Position);
+                break;
+            case IfStatement i:
+                w.Line("if (" + EmitAs(i.Test, JsType.Boolean) + ")", i.Position);
+                EmitEmbedded(w, i.Then);
+                if (i.Else is not null)
+                {
+                    w.Line("else");
+                    EmitEmbedded(w, i.Else);
+                }
+                break;
+            case LoopStatement loop:
+                EmitLoop(w, loop);
+                break;
+            case BreakStatement b:
+                w.Line(b.Target is LabeledStatement breakLabel ? "goto " + _labels[breakLabel] + "_break;" : "break;", b.Position);
+                break;
+            case ContinueStatement c:
+                w.Line(c.Target is LabeledStatement continueLabel ? "goto " + _labels[continueLabel] + "_continue;" : "continue;", c.Position);
+                break;
+            case ReturnStatement r:
+                w.Line(ReturnCode(r), r.Position);
+                break;
+            case ThrowStatement t:
+                w.Line("throw " + R + ".Errors.Throw(" + EmitAs(t.Value, JsType.Object) + ", " + Literals.String(t.Position.FileName) + ", " + t.Position.Line + ");", t.Position);
+                break;
+            case TryStatement t:
+                EmitTry(w, t);
+                break;
+            case SwitchStatement s:
+                EmitSwitch(w, s);
+                break;
+            case LabeledStatement l:
+                EmitLabeled(w, l);
+                break;
+            case EmptyStatement e:
+                w.Line(";", e.Position);
+                break;
+            case DebuggerStatement d:
+                w.Line("if (global::System.Diagnostics.Debugger.IsAttached) global::System.Diagnostics.Debugger.Break();", d.Position);
+                break;
+        }
+    }
+
+    private void EmitVariableStatement(CSharpWriter w, VariableStatement v)
+    {
+        foreach (var declarator in v.Declarators)
+        {
+            if (declarator.Initializer is null || declarator.Symbol is not VariableSymbol symbol) continue;
+            w.Line(VariableReference(symbol) + " = " + EmitAs(declarator.Initializer, symbol.Type) + ";", declarator.Position);
+        }
+    }
+
+    /// <summary>An expression used as a statement; C# needs "_ =" for most of them.</summary>
+    private string StatementExpression(Expression expression)
+    {
+        string code = Emit(expression);
+        return expression.Type == JsType.Void ? code : "_ = " + code;
+    }
+
+    private string ReturnCode(ReturnStatement r)
+    {
+        var declared = _scope.ReturnType;
+        bool isLambda = _lambdaScopes.Contains(_scope);
+        if (r.Value is null)
+        {
+            if (isLambda || declared.IsUntyped) return "return " + R + ".Undefined.Value;";
+            return declared == JsType.Void ? "return;" : "return " + Conversions.DefaultValue(declared) + ";";
+        }
+        string value = EmitAs(r.Value, declared == JsType.Void ? JsType.Object : declared);
+        return "return " + (isLambda ? Box(value, declared == JsType.Void ? JsType.Object : declared) : value) + ";";
+    }
+
+    private void EmitLoop(CSharpWriter w, LoopStatement loop)
+    {
+        var continueLabels = _continueLabels.TryGetValue(loop, out var labels) ? labels : [];
+        switch (loop)
+        {
+            case WhileStatement s:
+                w.Line("while (" + EmitAs(s.Test, JsType.Boolean) + ")", s.Position);
+                EmitEmbedded(w, s.Body, continueLabels);
+                break;
+            case DoWhileStatement s:
+                w.Line("do", s.Position);
+                EmitEmbedded(w, s.Body, continueLabels);
+                w.Line("while (" + EmitAs(s.Test, JsType.Boolean) + ");", s.Test.Position);
+                break;
+            case ForStatement s:
+                EmitFor(w, s, continueLabels);
+                break;
+            case ForInStatement s:
+                EmitForIn(w, s, continueLabels);
+                break;
+        }
+    }
+
+    private void EmitFor(CSharpWriter w, ForStatement s, IReadOnlyList<string> continueLabels)
+    {
+        w.OpenBrace();
+        if (s.Init is VariableStatement v) EmitVariableStatement(w, v);
+        else if (s.Init is Expression init) w.Line(StatementExpression(init) + ";", init.Position);
+        string test = s.Test is null ? "" : EmitAs(s.Test, JsType.Boolean);
+        string update = s.Update is null ? "" : StatementExpression(s.Update);
+        w.Line("for (; " + test + "; " + update + ")", s.Position);
+        EmitEmbedded(w, s.Body, continueLabels);
+        w.CloseBrace();
+    }
+
+    private void EmitForIn(CSharpWriter w, ForInStatement s, IReadOnlyList<string> continueLabels)
+    {
+        string key = NewTemp("key");
+        w.Line("foreach (object? " + key + " in " + R + ".Operators.ForInKeys(" + EmitAs(s.Collection, JsType.Object) + "))", s.Position);
+        w.OpenBrace();
+        var keyExpression = new CodeExpression(s.Position, key, JsType.Object);
+        if (s.Left is VariableDeclarator { Symbol: VariableSymbol symbol } declarator)
+        {
+            w.Line(VariableReference(symbol) + " = " + Convert(key, JsType.Object, symbol.Type) + ";", declarator.Position);
+        }
+        else if (s.Left is Expression target)
+        {
+            w.Line("_ = " + EmitAssignment(target, "=", keyExpression) + ";", target.Position);
+        }
+        EmitEmbedded(w, s.Body, continueLabels);
+        w.CloseBrace();
+    }
+
+    private void EmitLabeled(CSharpWriter w, LabeledStatement l)
+    {
+        string name = NewTemp("label");
+        _labels[l] = name;
+        if (l.IsContinueTarget && Checker.LabeledLoop(l) is { } loop)
+        {
+            if (!_continueLabels.TryGetValue(loop, out var list)) _continueLabels[loop] = list = [];
+            list.Add(name + "_continue");
+        }
+        EmitStatement(w, l.Body);
+        if (l.IsBreakTarget) w.Line(name + "_break: ;");
+    }
+
+    private void EmitTry(CSharpWriter w, TryStatement t)
+    {
+        w.Line("try", t.Position);
+        EmitEmbedded(w, t.Block);
+        if (t.Handler is not null && t.CatchVariable?.Symbol is VariableSymbol variable)
+        {
+            string exception = NewTemp("exception");
+            w.Line("catch (global::System.Exception " + exception + ")");
+            w.OpenBrace();
+            w.Line("object? " + variable.CSharpName + " = " + R + ".Errors.ToScriptValue(" + exception + ");");
+            EmitStatement(w, t.Handler);
+            w.CloseBrace();
+        }
+        if (t.Finalizer is not null)
+        {
+            w.Line("finally");
+            EmitEmbedded(w, t.Finalizer);
+        }
+    }
+
+    /// <summary>switch: the matching case index is found in order with ===, then a C# switch falls through with goto case.</summary>
+    private void EmitSwitch(CSharpWriter w, SwitchStatement s)
+    {
+        string value = NewTemp("switch"), index = NewTemp("case");
+        w.OpenBrace();
+        w.Line("object? " + value + " = " + EmitAs(s.Discriminant, JsType.Object) + ";", s.Position);
+        int defaultIndex = s.Cases.ToList().FindIndex(c => c.Test is null);
+        string selection = defaultIndex.ToString(System.Globalization.CultureInfo.InvariantCulture);
+        for (int i = s.Cases.Count - 1; i >= 0; i--)
+        {
+            if (s.Cases[i].Test is not { } test) continue;
+            selection = R + ".Operators.StrictEquals(" + value + ", " + EmitAs(test, JsType.Object) + ") ? " + i + " : (" + selection + ")";
+        }
+        w.Line("int " + index + " = " + selection + ";");
+        w.Line("switch (" + index + ")");
+        w.OpenBrace();
+        for (int i = 0; i < s.Cases.Count; i++)
+        {
+            w.Line("case " + i + ":");
+            w.OpenBrace();
+            EmitStatements(w, s.Cases[i].Body);
+            w.CloseBrace();
+            w.Line(i + 1 < s.Cases.Count ? "goto case " + (i + 1) + ";" : "break;");
+        }
+        w.CloseBrace();
+        w.CloseBrace();
+    }
+}

@@ -1,0 +1,40 @@
+namespace Ambrel.JScript.Runtime;
+
+internal static class ObjectBuiltins
+{
+    public static void Install(JSObject global)
+    {
+        var proto = Realm.ObjectPrototype;
+        Native.Constructor(global, "Object", 1, (_, args) => Create(args), Create, proto);
+        Native.Method(proto, "toString", 0, (t, _) => "[object " + ClassOf(t) + "]");
+        Native.Method(proto, "toLocaleString", 0, (t, _) => Members.CallMember(t, "toString", []));
+        Native.Method(proto, "valueOf", 0, (t, _) => t);
+        Native.Method(proto, "hasOwnProperty", 1, (t, args) => JSConvert.ToObject(t).HasOwn(JSConvert.ToPropertyKey(Native.Arg(args, 0))));
+        Native.Method(proto, "isPrototypeOf", 1, (t, args) => IsPrototypeOf(t, Native.Arg(args, 0)));
+        Native.Method(proto, "propertyIsEnumerable", 1, (t, args) => JSConvert.ToObject(t).IsEnumerable(JSConvert.ToPropertyKey(Native.Arg(args, 0))));
+    }
+
+    private static object Create(object?[] args) =>
+        Native.Arg(args, 0) is null or Undefined ? new JSObject() : (object?)args[0] is JSObject o ? o : WrapOrSelf(args[0]);
+
+    private static object WrapOrSelf(object? value) =>
+        value is string or bool || JSConvert.IsNumber(value) ? JSConvert.ToObject(value) : value!;
+
+    private static string ClassOf(object? value) => value switch
+    {
+        JSObject o => o.ClassName,
+        null => "Null",
+        Undefined => "Undefined",
+        _ => value.GetType().Name,
+    };
+
+    private static bool IsPrototypeOf(object? self, object? value)
+    {
+        if (value is not JSObject o) return false;
+        for (var p = o.Prototype; p is not null; p = p.Prototype)
+        {
+            if (ReferenceEquals(p, self)) return true;
+        }
+        return false;
+    }
+}

@@ -1,0 +1,64 @@
+using System.Text.RegularExpressions;
+
+namespace Ambrel.JScript.Runtime;
+
+internal static class RegExpBuiltins
+{
+    public static void Install(JSObject global)
+    {
+        var proto = Realm.RegExpPrototype;
+        Native.Constructor(global, "RegExp", 2, (_, args) => Create(args, asCall: true), args => Create(args, asCall: false), proto);
+        Native.Method(proto, "exec", 1, (t, args) => Exec(This(t), JSConvert.ToString(Native.Arg(args, 0))));
+        Native.Method(proto, "test", 1, (t, args) => Exec(This(t), JSConvert.ToString(Native.Arg(args, 0))) is not null);
+        Native.Method(proto, "toString", 0, (t, _) => This(t).ToString());
+    }
+
+    private static RegExpObject This(object? thisValue) => Native.This<RegExpObject>(thisValue, "RegExp method");
+
+    private static RegExpObject Create(object?[] args, bool asCall)
+    {
+        object? pattern = Native.Arg(args, 0);
+        if (pattern is RegExpObject existing)
+        {
+            if (!Native.IsMissing(args, 1)) throw Errors.TypeError("Flags may not be given with a RegExp object");
+            return asCall ? existing : new RegExpObject(existing.Source, Flags(existing));
+        }
+        string source = pattern is Undefined ? "" : JSConvert.ToString(pattern);
+        string flags = Native.IsMissing(args, 1) ? "" : JSConvert.ToString(args[1]);
+        return new RegExpObject(source, flags);
+    }
+
+    private static string Flags(RegExpObject r) => (r.Global ? "g" : "") + (r.IgnoreCase ? "i" : "") + (r.Multiline ? "m" : "");
+
+    /// <summary>RegExp.prototype.exec: the match array, or null.</summary>
+    public static JSArray? Exec(RegExpObject regExp, string input)
+    {
+        int start = regExp.Global ? regExp.LastIndex : 0;
+        if (start > input.Length)
+        {
+            regExp.LastIndex = 0;
+            return null;
+        }
+        Match match = regExp.Regex.Match(input, start);
+        if (!match.Success)
+        {
+            if (regExp.Global) regExp.LastIndex = 0;
+            return null;
+        }
+        if (regExp.Global) regExp.LastIndex = match.Index + Math.Max(match.Length, 0);
+        return MatchArray(match, input);
+    }
+
+    public static JSArray MatchArray(Match match, string input)
+    {
+        var result = new JSArray();
+        for (int g = 0; g < match.Groups.Count; g++)
+        {
+            Group group = match.Groups[g];
+            result.Push(group.Success ? group.Value : Undefined.Value);
+        }
+        result.Put("index", Boxes.Number(match.Index));
+        result.Put("input", input);
+        return result;
+    }
+}

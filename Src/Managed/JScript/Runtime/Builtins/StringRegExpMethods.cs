@@ -1,0 +1,142 @@
+using System.Text;
+using System.Text.RegularExpressions;
+
+namespace Ambrel.JScript.Runtime;
+
+/// <summary>The String methods that take a pattern: split, match, search, replace.</summary>
+internal static class StringRegExpMethods
+{
+    public static JSArray Split(string s, object? separator, object? limit)
+    {
+        uint max = limit is Undefined ? uint.MaxValue : JSConvert.ToUint32(limit);
+        var result = new JSArray();
+        if (max == 0) return result;
+        if (separator is Undefined)
+        {
+            result.Push(s);
+            return result;
+        }
+        IEnumerable<object?> parts = separator is RegExpObject r ? SplitByRegExp(s, r.Regex) : SplitByString(s, JSConvert.ToString(separator));
+        foreach (object? part in parts)
+        {
+            if (result.Length >= max) break;
+            result.Push(part);
+        }
+        return result;
+    }
+
+    private static IEnumerable<object?> SplitByString(string s, string separator)
+    {
+        if (separator.Length == 0) return s.Select(c => (object?)c.ToString());
+        return s.Split(separator).Select(p => (object?)p);
+    }
+
+    private static IEnumerable<object?> SplitByRegExp(string s, Regex regex)
+    {
+        if (s.Length == 0)
+        {
+            if (!regex.Match(s).Success) yield return s;
+            yield break;
+        }
+        int last = 0;
+        foreach (Match m in regex.Matches(s))
+        {
+            if (m.Length == 0 && (m.Index == 0 || m.Index >= s.Length || m.Index == last)) continue;
+            yield return s[last..m.Index];
+            for (int g = 1; g < m.Groups.Count; g++) yield return m.Groups[g].Success ? m.Groups[g].Value : Undefined.Value;
+            last = m.Index + m.Length;
+        }
+        yield return s[last..];
+    }
+
+    public static object? Match(string s, object? pattern)
+    {
+        var regExp = pattern as RegExpObject ?? new RegExpObject(pattern is Undefined ? "" : JSConvert.ToString(pattern), "");
+        if (!regExp.Global) return RegExpBuiltins.Exec(regExp, s);
+        var matches = regExp.Regex.Matches(s);
+        regExp.LastIndex = 0;
+        if (matches.Count == 0) return null;
+        return new JSArray(matches.Select(m => (object?)m.Value));
+    }
+
+    public static object Search(string s, object? pattern)
+    {
+        var regex = pattern is RegExpObject r ? r.Regex : new RegExpObject(JSConvert.ToString(pattern), "").Regex;
+        var m = regex.Match(s);
+        return Boxes.Number(m.Success ? m.Index : -1);
+    }
+
+    public static string Replace(string s, object? pattern, object? replacement)
+    {
+        if (pattern is RegExpObject r)
+        {
+            int count = r.Global ? -1 : 1;
+            if (r.Global) r.LastIndex = 0;
+            return r.Regex.Replace(s, m => Substitute(m, s, replacement), count);
+        }
+        string search = JSConvert.ToString(pattern);
+        int index = s.IndexOf(search, StringComparison.Ordinal);
+        if (index < 0) return s;
+        var literal = new Regex(Regex.Escape(search));
+        Match match = literal.Match(s, index);
+        return s[..index] + Substitute(match, s, replacement) + s[(index + search.Length)..];
+    }
+
+    private static string Substitute(Match m, string input, object? replacement)
+    {
+        if (replacement is JSFunction f)
+        {
+            var args = new List<object?>();
+            for (int g = 0; g < m.Groups.Count; g++) args.Add(m.Groups[g].Success ? m.Groups[g].Value : Undefined.Value);
+            args.Add(Boxes.Number(m.Index));
+            args.Add(input);
+            return JSConvert.ToString(f.Call(Undefined.Value, [.. args]));
+        }
+        return ExpandTemplate(JSConvert.ToString(replacement), m, input);
+    }
+
+    private static string ExpandTemplate(string template, Match m, string input)
+    {
+        if (template.IndexOf('$') < 0) return template;
+        var sb = new StringBuilder();
+        for (int i = 0; i < template.Length; i++)
+        {
+            char c = template[i];
+            if (c != '$' || i + 1 >= template.Length)
+            {
+                sb.Append(c);
+                continue;
+            }
+            char next = template[i + 1];
+            switch (next)
+            {
+                case '$': sb.Append('$'); i++; break;
+                case '&': sb.Append(m.Value); i++; break;
+                case '`': sb.Append(input, 0, m.Index); i++; break;
+                case '\'': sb.Append(input, m.Index + m.Length, input.Length - m.Index - m.Length); i++; break;
+                case >= '0' and <= '9':
+                    i += AppendGroup(sb, template, i + 1, m);
+                    break;
+                default: sb.Append(c); break;
+            }
+        }
+        return sb.ToString();
+    }
+
+    /// <summary>Appends group $n (one or two digits); returns how many digits it used, 0 if none.</summary>
+    private static int AppendGroup(StringBuilder sb, string template, int start, Match m)
+    {
+        int one = template[start] - '0';
+        bool hasTwo = start + 1 < template.Length && char.IsDigit(template[start + 1]);
+        int two = hasTwo ? one * 10 + (template[start + 1] - '0') : 0;
+        int digits = hasTwo && two > 0 && two < m.Groups.Count ? 2 : 1;
+        int number = digits == 2 ? two : one;
+        if (number == 0 || number >= m.Groups.Count)
+        {
+            sb.Append('$');
+            return 0;
+        }
+        if (m.Groups[number].Success) sb.Append(m.Groups[number].Value);
+        return digits;
+    }
+}

@@ -1,0 +1,83 @@
+using System.Globalization;
+
+namespace Ambrel.JScript.Runtime;
+
+/// <summary>Converts script values to .NET parameter and field types.</summary>
+public static class ClrConversion
+{
+    /// <summary>How well a value fits a type: higher is better, negative means it does not fit.</summary>
+    public static int Score(object? value, Type type)
+    {
+        if (type == typeof(object)) return 1;
+        if (value is null || value is Undefined) return type.IsValueType && Nullable.GetUnderlyingType(type) is null ? -1 : 2;
+        Type valueType = value.GetType();
+        if (valueType == type) return 10;
+        if (type.IsAssignableFrom(valueType)) return 8;
+        if (type.IsEnum) return JSConvert.IsNumber(value) || value is string ? 4 : -1;
+        if (JSConvert.IsNumber(value)) return NumericScore(value, type);
+        if (value is string s) return type == typeof(char) && s.Length == 1 ? 5 : -1;
+        if (value is bool) return -1;
+        if (value is JSArray && (type.IsArray || IsGenericList(type))) return 3;
+        if (value is JSFunction && typeof(Delegate).IsAssignableFrom(type)) return 3;
+        if (type == typeof(string)) return 0;
+        return -1;
+    }
+
+    private static int NumericScore(object value, Type type)
+    {
+        Type target = Nullable.GetUnderlyingType(type) ?? type;
+        if (target == typeof(double)) return 7;
+        if (!JSConvert.IsNumericTypeCode(Type.GetTypeCode(target))) return target == typeof(string) ? 0 : -1;
+        double d = JSConvert.ToNumber(value);
+        bool integral = d == Math.Floor(d);
+        return target == typeof(int) && integral ? 6 : (target == typeof(float) || target == typeof(decimal) || integral ? 5 : 2);
+    }
+
+    private static bool IsGenericList(Type type) =>
+        type.IsGenericType && type.GetGenericTypeDefinition() is var d && (d == typeof(List<>) || d == typeof(IList<>) || d == typeof(IEnumerable<>) || d == typeof(IReadOnlyList<>) || d == typeof(ICollection<>));
+
+    public static T To<T>(object? value) => (T)To(value, typeof(T))!;
+
+    public static object? To(object? value, Type type)
+    {
+        if (type == typeof(object)) return value is Undefined ? null : value;
+        if (value is null || value is Undefined)
+        {
+            if (type == typeof(string)) return value is null ? null : "undefined";
+            return type.IsValueType ? Activator.CreateInstance(type) : null;
+        }
+        if (type.IsInstanceOfType(value)) return value;
+        Type target = Nullable.GetUnderlyingType(type) ?? type;
+        if (target == typeof(string)) return JSConvert.ToString(value);
+        if (target == typeof(bool)) return JSConvert.ToBoolean(value);
+        if (target == typeof(char)) return value is string s && s.Length == 1 ? s[0] : (char)JSConvert.ToUint32(value);
+        if (target.IsEnum) return value is string name ? Enum.Parse(target, name) : Enum.ToObject(target, (long)JSConvert.ToInteger(value));
+        if (target == typeof(int)) return JSConvert.ToInt32(value);
+        if (target == typeof(double)) return JSConvert.ToNumber(value);
+        if (JSConvert.IsNumericTypeCode(Type.GetTypeCode(target))) return ToNumeric(JSConvert.ToNumber(value), target);
+        if (value is JSArray array) return FromArray(array, target);
+        if (value is JSFunction function && typeof(Delegate).IsAssignableFrom(target)) return DelegateAdapter.Create(function, target);
+        throw Errors.TypeError("Type mismatch: cannot convert " + Operators.TypeOf(value) + " to " + type.FullName);
+    }
+
+    private static object ToNumeric(double d, Type target)
+    {
+        if (target == typeof(float) || target == typeof(decimal)) return System.Convert.ChangeType(d, target, CultureInfo.InvariantCulture);
+        if (double.IsNaN(d) || double.IsInfinity(d)) throw Errors.TypeError("Type mismatch: " + JSConvert.ToString(d) + " is not a " + target.Name);
+        return System.Convert.ChangeType(Math.Truncate(d), target, CultureInfo.InvariantCulture);
+    }
+
+    private static object FromArray(JSArray array, Type target)
+    {
+        Type element = target.IsArray ? target.GetElementType()! : target.GetGenericArguments()[0];
+        var result = Array.CreateInstance(element, (int)array.Length);
+        for (uint i = 0; i < array.Length; i++) result.SetValue(To(array.GetElement(i), element), (int)i);
+        if (target.IsArray) return result;
+        var list = (System.Collections.IList)Activator.CreateInstance(typeof(List<>).MakeGenericType(element))!;
+        foreach (object? item in result) list.Add(item);
+        return list;
+    }
+
+    /// <summary>Converts a .NET array or list to a JScript array (used for typed array results).</summary>
+    public static JSArray ToScriptArray(System.Collections.IEnumerable items) => new(items.Cast<object?>());
+}

@@ -1,0 +1,209 @@
+using System.Dynamic;
+
+namespace Ambrel.JScript.Runtime;
+
+/// <summary>Member access, indexing, calls and <c>new</c> on untyped values, as the compiled code uses them.</summary>
+public static class Members
+{
+    public static object? GetMember(object? target, string name) => GetMember(target, name, null);
+
+    public static object? GetMember(object? target, string name, Type? staticType)
+    {
+        switch (target)
+        {
+            case JSObject o:
+                object? own = o.Get(name);
+                if (own is Undefined && o.StaticMemberFallback is { } fallback && ClrMembers.TryGet(null, fallback, name, out object? fallbackValue)) return fallbackValue;
+                return own;
+            case string s:
+                return name == "length" ? Boxes.Number(s.Length) : GetPrimitiveMember(Realm.StringPrototype, s, name);
+            case double or int:
+                return GetPrimitiveMember(Realm.NumberPrototype, target, name);
+            case bool:
+                return GetPrimitiveMember(Realm.BooleanPrototype, target, name);
+            case null or Undefined:
+                throw NotAnObject(target);
+            case TypeValue t:
+                return ClrMembers.TryGet(null, t.Type, name, out object? staticValue) ? staticValue : Undefined.Value;
+            case IDynamicMetaObjectProvider d when staticType is null || !staticType.IsInstanceOfType(target) || !ClrMembers.HasMember(staticType, name, false):
+                return DynamicMembers.Get(d, name);
+        }
+        if (TryGetClr(target, name, staticType, out object? value)) return value;
+        if (target is IExpando e) return e.ExpandoProperties.Get(name);
+        return Undefined.Value;
+    }
+
+    private static object? GetPrimitiveMember(JSObject prototype, object value, string name)
+    {
+        object? member = prototype.Get(name);
+        if (member is not Undefined) return member;
+        return TryGetClr(value, name, null, out object? clr) ? clr : Undefined.Value;
+    }
+
+    private static bool TryGetClr(object target, string name, Type? staticType, out object? value)
+    {
+        if (staticType is not null && staticType.IsInstanceOfType(target) && ClrMembers.TryGet(target, staticType, name, out value)) return true;
+        return ClrMembers.TryGet(target, target.GetType(), name, out value);
+    }
+
+    public static object? SetMember(object? target, string name, object? value) => SetMember(target, name, value, null);
+
+    public static object? SetMember(object? target, string name, object? value, Type? staticType)
+    {
+        switch (target)
+        {
+            case JSObject o:
+                o.Put(name, value);
+                return value;
+            case null or Undefined:
+                throw NotAnObject(target);
+            case string or double or int or bool:
+                return value;
+            case TypeValue t:
+                if (!ClrMembers.TrySet(null, t.Type, name, value)) throw DynamicMembers.Unsupported(name);
+                return value;
+            case IDynamicMetaObjectProvider d when staticType is null || !ClrMembers.HasMember(staticType, name, false):
+                DynamicMembers.Set(d, name, value);
+                return value;
+        }
+        if (staticType is not null && staticType.IsInstanceOfType(target) && ClrMembers.TrySet(target, staticType, name, value)) return value;
+        if (ClrMembers.TrySet(target, target.GetType(), name, value)) return value;
+        if (target is IExpando e)
+        {
+            e.ExpandoProperties.Put(name, value);
+            return value;
+        }
+        throw DynamicMembers.Unsupported(name);
+    }
+
+    public static object? GetIndex(object? target, object? key)
+    {
+        if (target is JSArray array && JSConvert.TryGetArrayIndex(key, out uint index)) return array.GetElement(index);
+        if (target is JSObject or string or double or int or bool or null or Undefined or TypeValue or IExpando) return GetMember(target, JSConvert.ToPropertyKey(key));
+        if (target is DynamicObject d && d.TryGetIndex(new ScriptGetIndexBinder(), [key!], out object? dynamicValue)) return dynamicValue;
+        if (ClrMembers.TryGetIndex(target, key, out object? value)) return value;
+        return GetMember(target, JSConvert.ToPropertyKey(key));
+    }
+
+    public static object? SetIndex(object? target, object? key, object? value)
+    {
+        if (target is JSArray array && JSConvert.TryGetArrayIndex(key, out uint index))
+        {
+            array.SetElement(index, value);
+            return value;
+        }
+        if (target is JSObject or string or double or int or bool or null or Undefined or TypeValue or IExpando) return SetMember(target, JSConvert.ToPropertyKey(key), value);
+        if (target is DynamicObject d && d.TrySetIndex(new ScriptSetIndexBinder(), [key!], value)) return value;
+        if (ClrMembers.TrySetIndex(target, key, value)) return value;
+        return SetMember(target, JSConvert.ToPropertyKey(key), value);
+    }
+
+    public static object? CallMember(object? target, string name, object?[] arguments) => CallMember(target, name, arguments, null);
+
+    public static object? CallMember(object? target, string name, object?[] arguments, Type? staticType)
+    {
+        switch (target)
+        {
+            case JSObject o:
+                object? function = o.Get(name);
+                if (function is Undefined && o.StaticMemberFallback is { } fallback && ClrMembers.HasMethod(fallback, name, true)) return ClrMembers.InvokeMethod(null, fallback, name, arguments);
+                return CallValue(function, o, arguments, name);
+            case null or Undefined:
+                throw NotAnObject(target);
+            case TypeValue t when ClrMembers.HasMethod(t.Type, name, true):
+                return ClrMembers.InvokeMethod(null, t.Type, name, arguments);
+            case IDynamicMetaObjectProvider d when staticType is null || !ClrMembers.HasMember(staticType, name, false):
+                return DynamicMembers.Invoke(d, name, arguments);
+            case string or double or int or bool:
+                object? member = GetMember(target, name);
+                return CallValue(member, target, arguments, name);
+        }
+        Type type = staticType is not null && staticType.IsInstanceOfType(target) && ClrMembers.HasMethod(staticType, name, false) ? staticType : target.GetType();
+        if (ClrMembers.HasMethod(type, name, false)) return ClrMembers.InvokeMethod(target, type, name, arguments);
+        return CallValue(GetMember(target, name, staticType), target, arguments, name);
+    }
+
+    public static object? CallIndex(object? target, object? key, object?[] arguments) =>
+        target is JSObject o ? CallValue(GetIndex(o, key), o, arguments) : CallMember(target, JSConvert.ToPropertyKey(key), arguments);
+
+    public static object? CallValue(object? function, object? thisValue, object?[] arguments) => CallValue(function, thisValue, arguments, null);
+
+    private static object? CallValue(object? function, object? thisValue, object?[] arguments, string? name) => function switch
+    {
+        JSFunction f => f.Call(thisValue, arguments),
+        MethodGroup m => m.Invoke(arguments),
+        TypeValue t => ClrConversion.To(arguments.Length > 0 ? arguments[0] : Undefined.Value, t.Type),
+        Delegate d => d.DynamicInvoke(ConvertForDelegate(d, arguments)),
+        _ => throw Errors.TypeError(name is null ? "Function expected" : "Object doesn't support this property or method: '" + name + "'"),
+    };
+
+    private static object?[] ConvertForDelegate(Delegate d, object?[] arguments)
+    {
+        var parameters = d.Method.GetParameters();
+        var result = new object?[parameters.Length];
+        for (int i = 0; i < parameters.Length; i++)
+        {
+            result[i] = ClrConversion.To(i < arguments.Length ? arguments[i] : Undefined.Value, parameters[i].ParameterType);
+        }
+        return result;
+    }
+
+    public static object? Construct(object? constructor, object?[] arguments) => constructor switch
+    {
+        JSFunction f => f.Construct(arguments),
+        TypeValue t => ClrMembers.Construct(t.Type, arguments),
+        _ => throw Errors.TypeError("Object doesn't support this action"),
+    };
+
+    public static bool HasClrMember(object target, string name) =>
+        target is TypeValue t ? ClrMembers.HasMember(t.Type, name, true) : ClrMembers.HasMember(target.GetType(), name, false);
+
+    /// <summary>o.name op= value.</summary>
+    public static object? UpdateMember(object? target, string name, Func<object?, object?, object> operation, object? value) =>
+        SetMember(target, name, operation(GetMember(target, name), value));
+
+    /// <summary>o[key] op= value.</summary>
+    public static object? UpdateIndex(object? target, object? key, Func<object?, object?, object> operation, object? value) =>
+        SetIndex(target, key, operation(GetIndex(target, key), value));
+
+    /// <summary>o.name++ / o.name-- (postfix when <paramref name="postfix"/>).</summary>
+    public static double IncrementMember(object? target, string name, double delta, bool postfix)
+    {
+        double old = JSConvert.ToNumber(GetMember(target, name));
+        SetMember(target, name, Boxes.Number(old + delta));
+        return postfix ? old : old + delta;
+    }
+
+    /// <summary>o[key]++ / o[key]-- (postfix when <paramref name="postfix"/>).</summary>
+    public static double IncrementIndex(object? target, object? key, double delta, bool postfix)
+    {
+        double old = JSConvert.ToNumber(GetIndex(target, key));
+        SetIndex(target, key, Boxes.Number(old + delta));
+        return postfix ? old : old + delta;
+    }
+
+    private static JScriptException NotAnObject(object? target) =>
+        Errors.TypeError("'" + JSConvert.ToString(target) + "' is null or not an object");
+}
+
+internal sealed class ScriptGetIndexBinder : GetIndexBinder
+{
+    public ScriptGetIndexBinder()
+        : base(new CallInfo(1))
+    {
+    }
+
+    public override DynamicMetaObject FallbackGetIndex(DynamicMetaObject target, DynamicMetaObject[] indexes, DynamicMetaObject? errorSuggestion) =>
+        errorSuggestion ?? new DynamicMetaObject(DynamicMembers.ThrowUnsupported("[]", ReturnType), BindingRestrictions.GetTypeRestriction(target.Expression, target.LimitType));
+}
+
+internal sealed class ScriptSetIndexBinder : SetIndexBinder
+{
+    public ScriptSetIndexBinder()
+        : base(new CallInfo(1))
+    {
+    }
+
+    public override DynamicMetaObject FallbackSetIndex(DynamicMetaObject target, DynamicMetaObject[] indexes, DynamicMetaObject value, DynamicMetaObject? errorSuggestion) =>
+        errorSuggestion ?? new DynamicMetaObject(DynamicMembers.ThrowUnsupported("[]", ReturnType), BindingRestrictions.GetTypeRestriction(target.Expression, target.LimitType));
+}

@@ -1,0 +1,122 @@
+namespace Ambrel.JScript.Runtime;
+
+/// <summary>A JScript object: ordered properties and a prototype.</summary>
+public class JSObject
+{
+    private PropertyMap? _properties;
+
+    public JSObject()
+        : this(Realm.ObjectPrototype)
+    {
+    }
+
+    public JSObject(JSObject? prototype)
+    {
+        Prototype = prototype;
+    }
+
+    public JSObject? Prototype { get; set; }
+
+    public virtual string ClassName => "Object";
+
+    /// <summary>A .NET type whose static members show through when this object lacks a member (String.Format).</summary>
+    public Type? StaticMemberFallback { get; init; }
+
+    protected PropertyMap Properties => _properties ??= new PropertyMap();
+
+    public virtual bool TryGetOwn(string key, out object? value)
+    {
+        if (_properties is not null) return _properties.TryGet(key, out value);
+        value = null;
+        return false;
+    }
+
+    public object? Get(string key)
+    {
+        for (JSObject? o = this; o is not null; o = o.Prototype)
+        {
+            if (o.TryGetOwn(key, out object? value)) return value;
+        }
+        return Undefined.Value;
+    }
+
+    public virtual void Put(string key, object? value)
+    {
+        if (IsReadOnlyInChain(key)) return;
+        Properties.Set(key, value);
+    }
+
+    private bool IsReadOnlyInChain(string key)
+    {
+        for (JSObject? o = this; o is not null; o = o.Prototype)
+        {
+            if (o._properties is not null && o._properties.TryGetFlags(key, out var flags))
+            {
+                return (flags & PropertyFlags.ReadOnly) != 0;
+            }
+        }
+        return false;
+    }
+
+    /// <summary>Defines a property with attributes (used for built-ins).</summary>
+    public void Define(string key, object? value, PropertyFlags flags = PropertyFlags.DontEnum) =>
+        Properties.Define(key, value, flags);
+
+    public virtual bool HasOwn(string key) => _properties is not null && _properties.ContainsKey(key);
+
+    public bool HasProperty(string key)
+    {
+        for (JSObject? o = this; o is not null; o = o.Prototype)
+        {
+            if (o.HasOwn(key)) return true;
+        }
+        return false;
+    }
+
+    public virtual bool Delete(string key) => _properties is null || _properties.Remove(key);
+
+    public virtual bool IsEnumerable(string key) =>
+        _properties is not null && _properties.TryGetFlags(key, out var flags) && (flags & PropertyFlags.DontEnum) == 0;
+
+    /// <summary>Own enumerable keys in insertion order.</summary>
+    public virtual IEnumerable<string> OwnKeys() =>
+        _properties is null ? [] : _properties.Keys(enumerableOnly: true);
+
+    public IEnumerable<string> OwnKeysIncludingHidden() =>
+        _properties is null ? [] : _properties.Keys(enumerableOnly: false);
+
+    /// <summary>Enumerable keys of the object and its prototypes, for for-in.</summary>
+    public List<string> EnumerableKeys()
+    {
+        var seen = new HashSet<string>(StringComparer.Ordinal);
+        var keys = new List<string>();
+        for (JSObject? o = this; o is not null; o = o.Prototype)
+        {
+            foreach (string key in o.OwnKeys())
+            {
+                if (seen.Add(key)) keys.Add(key);
+            }
+        }
+        return keys;
+    }
+
+    public virtual object? DefaultValue(PreferredType hint)
+    {
+        bool stringFirst = hint == PreferredType.String || (hint == PreferredType.None && this is DateObject);
+        string first = stringFirst ? "toString" : "valueOf";
+        string second = stringFirst ? "valueOf" : "toString";
+        if (TryCallForPrimitive(first, out object? result) || TryCallForPrimitive(second, out result)) return result;
+        throw Errors.TypeError("Cannot convert object to primitive value");
+    }
+
+    private bool TryCallForPrimitive(string name, out object? result)
+    {
+        if (Get(name) is JSFunction f)
+        {
+            result = f.Call(this, []);
+            if (result is not JSObject) return true;
+        }
+        result = null;
+        return false;
+    }
+}

@@ -1,0 +1,49 @@
+using System.Reflection;
+
+namespace Ambrel.JScript.Runtime;
+
+/// <summary>Creates the exceptions the runtime throws and maps caught exceptions to values.</summary>
+public static class Errors
+{
+    public static JScriptException TypeError(string message) => Create(Realm.TypeErrorPrototype, message);
+
+    public static JScriptException RangeError(string message) => Create(Realm.RangeErrorPrototype, message);
+
+    public static JScriptException ReferenceError(string message) => Create(Realm.ReferenceErrorPrototype, message);
+
+    public static JScriptException SyntaxError(string message) => Create(Realm.SyntaxErrorPrototype, message);
+
+    public static JScriptException UriError(string message) => Create(Realm.UriErrorPrototype, message);
+
+    public static JScriptException Error(string message) => Create(Realm.ErrorPrototype, message);
+
+    private static JScriptException Create(JSObject prototype, string message) =>
+        new(new ErrorObject(prototype, message));
+
+    /// <summary>The exception for a script's <c>throw</c> statement.</summary>
+    public static Exception Throw(object? value, string fileName, int line) =>
+        value switch
+        {
+            Exception e => e,
+            ErrorObject { ClrException: { } e } => e,
+            _ => new JScriptException(value, fileName, line),
+        };
+
+    /// <summary>The value a catch clause binds for a caught exception.</summary>
+    public static object? ToScriptValue(Exception exception)
+    {
+        while (exception is TargetInvocationException { InnerException: { } inner }) exception = inner;
+        if (exception is JScriptException js) return js.Value;
+        return new ErrorObject(PrototypeFor(exception), exception.Message, exception);
+    }
+
+    private static JSObject PrototypeFor(Exception exception) => exception switch
+    {
+        InvalidCastException or NullReferenceException or MissingMemberException => Realm.TypeErrorPrototype,
+        ArgumentOutOfRangeException or IndexOutOfRangeException or OverflowException => Realm.RangeErrorPrototype,
+        _ => Realm.ErrorPrototype,
+    };
+
+    /// <summary>Unwraps reflection's invocation wrapper so scripts see the real exception.</summary>
+    public static Exception Unwrap(TargetInvocationException exception) => exception.InnerException ?? exception;
+}

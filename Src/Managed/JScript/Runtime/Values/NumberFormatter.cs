@@ -1,0 +1,142 @@
+using System.Globalization;
+using System.Text;
+
+namespace Ambrel.JScript.Runtime;
+
+/// <summary>Formats numbers the way JScript's Number to String conversion does.</summary>
+public static class NumberFormatter
+{
+    public static string ToString(double value)
+    {
+        if (double.IsNaN(value)) return "NaN";
+        if (value == 0) return "0";
+        if (double.IsPositiveInfinity(value)) return "Infinity";
+        if (double.IsNegativeInfinity(value)) return "-Infinity";
+        if (value < 0) return "-" + ToString(-value);
+        if (value < 1e9 && value == Math.Floor(value)) return ((long)value).ToString(CultureInfo.InvariantCulture);
+
+        var (digits, pointPosition) = ShortestDigits(value);
+        return Layout(digits, pointPosition);
+    }
+
+    /// <summary>The shortest round-trip digits and the exponent n with value = 0.digits * 10^n.</summary>
+    public static (string Digits, int PointPosition) ShortestDigits(double value)
+    {
+        string shortest = value.ToString("R", CultureInfo.InvariantCulture);
+        int ePos = shortest.IndexOfAny(['E', 'e']);
+        string mantissa = ePos >= 0 ? shortest[..ePos] : shortest;
+        int exponent = ePos >= 0 ? int.Parse(shortest[(ePos + 1)..], CultureInfo.InvariantCulture) : 0;
+        int dot = mantissa.IndexOf('.');
+        string intPart = dot >= 0 ? mantissa[..dot] : mantissa;
+        string fracPart = dot >= 0 ? mantissa[(dot + 1)..] : "";
+        string all = intPart + fracPart;
+        int point = intPart.Length + exponent;
+        int lead = 0;
+        while (lead < all.Length - 1 && all[lead] == '0')
+        {
+            lead++;
+            point--;
+        }
+        all = all[lead..].TrimEnd('0');
+        return (all.Length == 0 ? "0" : all, point);
+    }
+
+    private static string Layout(string digits, int n)
+    {
+        int k = digits.Length;
+        if (k <= n && n <= 21) return digits + new string('0', n - k);
+        if (0 < n && n <= 21) return digits[..n] + "." + digits[n..];
+        if (-6 < n && n <= 0) return "0." + new string('0', -n) + digits;
+        int e = n - 1;
+        string exp = (e < 0 ? "-" : "+") + Math.Abs(e).ToString(CultureInfo.InvariantCulture);
+        return k == 1 ? digits + "e" + exp : digits[0] + "." + digits[1..] + "e" + exp;
+    }
+
+    public static string ToString(double value, int radix)
+    {
+        if (radix == 10 || double.IsNaN(value) || double.IsInfinity(value)) return ToString(value);
+        if (value == 0) return "0";
+        bool negative = value < 0;
+        value = Math.Abs(value);
+        double intPart = Math.Floor(value);
+        double frac = value - intPart;
+        var sb = new StringBuilder();
+        if (intPart == 0) sb.Append('0');
+        while (intPart >= 1)
+        {
+            int digit = (int)(intPart % radix);
+            sb.Insert(0, DigitChar(digit));
+            intPart = Math.Floor(intPart / radix);
+        }
+        if (frac > 0)
+        {
+            sb.Append('.');
+            for (int i = 0; i < 52 && frac > 0; i++)
+            {
+                frac *= radix;
+                int digit = (int)frac;
+                sb.Append(DigitChar(digit));
+                frac -= digit;
+            }
+        }
+        return (negative ? "-" : "") + sb;
+    }
+
+    private static char DigitChar(int digit) => (char)(digit < 10 ? '0' + digit : 'a' + digit - 10);
+
+    public static string ToFixed(double value, int fractionDigits)
+    {
+        if (double.IsNaN(value)) return "NaN";
+        if (Math.Abs(value) >= 1e21) return ToString(value);
+        string s = value.ToString("F" + fractionDigits, CultureInfo.InvariantCulture);
+        return s.StartsWith("-", StringComparison.Ordinal) && IsAllZero(s) ? s[1..] : s;
+    }
+
+    private static bool IsAllZero(string s)
+    {
+        foreach (char c in s)
+        {
+            if (c is not ('0' or '.' or '-')) return false;
+        }
+        return true;
+    }
+
+    public static string ToExponential(double value, int? fractionDigits)
+    {
+        if (double.IsNaN(value) || double.IsInfinity(value)) return ToString(value);
+        string sign = value < 0 ? "-" : "";
+        value = Math.Abs(value);
+        string digits;
+        int exponent;
+        if (fractionDigits is int f)
+        {
+            string s = value.ToString("E" + f, CultureInfo.InvariantCulture);
+            int ePos = s.IndexOf('E');
+            digits = s[..ePos].Replace(".", "");
+            exponent = int.Parse(s[(ePos + 1)..], CultureInfo.InvariantCulture);
+        }
+        else if (value == 0)
+        {
+            digits = "0";
+            exponent = 0;
+        }
+        else
+        {
+            var (d, point) = ShortestDigits(value);
+            digits = d;
+            exponent = point - 1;
+        }
+        string mantissa = digits.Length == 1 ? digits : digits[0] + "." + digits[1..];
+        return sign + mantissa + "e" + (exponent < 0 ? "-" : "+") + Math.Abs(exponent).ToString(CultureInfo.InvariantCulture);
+    }
+
+    public static string ToPrecision(double value, int precision)
+    {
+        if (double.IsNaN(value) || double.IsInfinity(value)) return ToString(value);
+        if (value == 0) return precision == 1 ? "0" : "0." + new string('0', precision - 1);
+        string s = Math.Abs(value).ToString("E" + (precision - 1), CultureInfo.InvariantCulture);
+        int exponent = int.Parse(s[(s.IndexOf('E') + 1)..], CultureInfo.InvariantCulture);
+        if (exponent < -6 || exponent >= precision) return ToExponential(value, precision - 1);
+        return ToFixed(value, precision - 1 - exponent);
+    }
+}

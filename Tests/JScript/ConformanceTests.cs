@@ -1,0 +1,116 @@
+namespace Ambrel.JScript.Tests;
+
+/// <summary>JScript programs run end to end; each returns a string that is compared with the expected one.</summary>
+public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixture>
+{
+    private readonly ScriptHost _host;
+
+    public ConformanceTests(HostFixture fixture)
+    {
+        _host = fixture.Host;
+    }
+
+    public sealed class HostFixture : IDisposable
+    {
+        public ScriptHost Host { get; } = new();
+
+        public void Dispose() => Host.Dispose();
+    }
+
+    public static TheoryData<string, string> Cases => new()
+    {
+        // + with strings
+        { "return String(1 + 2 + '3');", "33" },
+        { "return '1' + 2 + 3;", "123" },
+        { "var a = '5'; var b = 2; return String(a - b) + ',' + (a * b) + ',' + (a + b);", "3,10,52" },
+        { "return String([] + {});", "[object Object]" },
+        { "return String(true + 1) + ',' + (null + 1) + ',' + (undefined + 1);", "2,1,NaN" },
+        // == vs ===
+        { "return String(null == undefined) + ',' + (null === undefined);", "true,false" },
+        { "return String('1' == 1) + ',' + ('1' === 1);", "true,false" },
+        { "return String(NaN == NaN) + ',' + (NaN != NaN);", "false,true" },
+        { "return String(0 == '') + ',' + (false == '0') + ',' + (null == 0);", "true,true,false" },
+        { "var o = {}; var p = o; return String(o == p) + ',' + (o === {});", "true,false" },
+        // number to string
+        { "return String(1e21) + ',' + 1e20;", "1e+21,100000000000000000000" },
+        { "return String(0.000001) + ',' + 0.0000001;", "0.000001,1e-7" },
+        { "return String(-0) + ',' + (1/-0);", "0,-Infinity" },
+        { "return String(123.456) + ',' + (1/3);", "123.456,0.3333333333333333" },
+        { "return (255).toString(16) + ',' + (0.5).toString(2) + ',' + (3.14159).toFixed(2);", "ff,0.1,3.14" },
+        { "return String(0.1 + 0.2);", "0.30000000000000004" },
+        // ToNumber of strings
+        { "return String(Number('')) + ',' + Number('0x1A') + ',' + Number('12px') + ',' + Number(' 12 ');", "0,26,NaN,12" },
+        { "return String(+'3.5e2') + ',' + (+'-Infinity') + ',' + (+'1e') + ',' + ('10' / '4');", "350,-Infinity,NaN,2.5" },
+        // hoisting and closures in loops
+        { "var r = typeof f + ',' + x; var x = 5; function f() {} return r;", "function,undefined" },
+        { "var fs = []; for (var i = 0; i < 3; i++) fs.push(function() { return i; }); return fs[0]() + ',' + fs[2]();", "3,3" },
+        { "var fs = []; for (var i = 0; i < 3; i++) fs.push(function(k) { return function() { return k; }; }(i)); return fs[0]() + ',' + fs[2]();", "0,2" },
+        { "function counter() { var n = 0; return function() { n++; return n; }; } var c = counter(); c(); c(); return String(c());", "3" },
+        // undefined vs null and typeof
+        { "var u; return typeof u + ',' + typeof null + ',' + typeof 1 + ',' + typeof 'a' + ',' + typeof {} + ',' + typeof [] + ',' + typeof function(){};", "undefined,object,number,string,object,object,function" },
+        { "var o = {a: 1}; return String(o.b) + ',' + (o.b === undefined) + ',' + ('a' in o) + ',' + ('b' in o);", "undefined,true,true,false" },
+        // parseInt
+        { "return String(parseInt('08')) + ',' + parseInt('010') + ',' + parseInt('010', 10) + ',' + parseInt('0x1f') + ',' + parseInt('ff', 16);", "0,8,10,31,255" },
+        { "return String(parseInt('12px')) + ',' + parseInt('abc') + ',' + parseFloat('3.14abc') + ',' + parseInt('  -42');", "12,NaN,3.14,-42" },
+        // array length and default sort
+        { "var a = [1, 2, 3]; a[10] = 4; return String(a.length) + ',' + a[5];", "11,undefined" },
+        { "var a = [1, 2, 3]; a.length = 1; return String(a) + ',' + a.length;", "1,1" },
+        { "var a = [3, 1, 2]; a.foo = 'x'; return String(a.length);", "3" },
+        { "return [10, 9, 1, 100, 25].sort().join(',');", "1,10,100,25,9" },
+        { "return [10, 9, 1, 100, 25].sort(function(a, b) { return a - b; }).join(',');", "1,9,10,25,100" },
+        { "var a = [1, , 3]; return a.length + ',' + (1 in a) + ',' + a.join('-');", "3,false,1--3" },
+        // for-in order
+        { "var o = {z: 1, a: 2, m: 3}; o.b = 4; delete o.a; var s = ''; for (var k in o) s += k; return s;", "zmb" },
+        { "var a = ['x', 'y']; a.extra = 1; var s = ''; for (var k in a) s += k + ';'; return s;", "0;1;extra;" },
+        // Date months from 0
+        { "var d = new Date(2024, 0, 31); d.setMonth(1); return d.getMonth() + ',' + d.getDate();", "2,2" },
+        { "var d = new Date(2020, 11, 25, 10, 30); return d.getFullYear() + '-' + d.getMonth() + '-' + d.getDate() + ' ' + d.getHours() + ':' + d.getMinutes() + ' ' + d.getDay();", "2020-11-25 10:30 5" },
+        { "return String(Date.UTC(1970, 0, 1)) + ',' + new Date(0).getTime();", "0,0" },
+        // control flow
+        { "var s = ''; outer: for (var i = 0; i < 3; i++) { for (var j = 0; j < 3; j++) { if (j == 1) continue outer; if (i == 2) break outer; s += i + '' + j + ' '; } } return s;", "00 10 " },
+        { "var s = ''; switch (2) { case 1: s += 'a'; case 2: s += 'b'; case 3: s += 'c'; break; default: s += 'd'; } return s;", "bc" },
+        { "var s = ''; switch ('x') { case 'y': s = 'y'; break; default: s = 'default'; case 'z': s += 'z'; } return s;", "defaultz" },
+        { "var n = 0; do { n++; } while (n < 5); var m = 0; while (true) { if (++m > 3) break; } return n + ',' + m;", "5,4" },
+        { "try { throw new TypeError('bad'); } catch (e) { return e.name + ':' + e.message + ':' + (e instanceof TypeError) + (e instanceof Error); }", "TypeError:bad:truetrue" },
+        { "var s = ''; try { try { throw 'x'; } finally { s += 'f'; } } catch (e) { s += e; } return s;", "fx" },
+        { "try { null.foo; } catch (e) { return String(e instanceof TypeError); }", "true" },
+        // operators
+        { "return String(5 % 3) + ',' + (-5 % 3) + ',' + (5.5 % 2) + ',' + (1 / 0) + ',' + (-1 >>> 0) + ',' + (1 << 31) + ',' + (~5);", "2,-2,1.5,Infinity,4294967295,-2147483648,-6" },
+        { "var x = 5; x += 2; x *= 3; x -= 1; x /= 4; x %= 3; return String(x);", "2" },
+        { "var a = null || 'd'; var b = 0 && 'x'; var c = 'p' && 'q'; return a + ',' + b + ',' + c;", "d,0,q" },
+        { "var o = {n: 1}; o.n++; ++o.n; o['n'] += 10; var a = [1]; a[0]--; return o.n + ',' + a[0];", "13,0" },
+        { "return String(void 0) + ',' + (typeof void 0) + ',' + (1, 2, 3);", "undefined,undefined,3" },
+        { "var o = {a: 1}; var r = delete o.a; return r + ',' + ('a' in o);", "true,false" },
+        { "return String(3 > 2 > 1) + ',' + ('b' > 'a') + ',' + ('10' < '9') + ',' + (10 < 9) + ',' + (NaN < 1);", "false,true,true,false,false" },
+        // objects, prototypes, functions
+        { "function P(x) { this.x = x; } P.prototype.get = function() { return this.x; }; var p = new P(7); return p.get() + ',' + (p instanceof P) + ',' + p.hasOwnProperty('x') + ',' + p.hasOwnProperty('get');", "7,true,true,false" },
+        { "function add(a, b) { return a + b; } return add.call(null, 1, 2) + ',' + add.apply(null, [3, 4]) + ',' + add.length;", "3,7,2" },
+        { "var fact = function f(n) { return n <= 1 ? 1 : n * f(n - 1); }; return String(fact(5));", "120" },
+        { "var o = {toString: function() { return 'O!'; }}; return 'x' + o;", "xO!" },
+        { "var o = {valueOf: function() { return 42; }}; return String(o + 1) + ',' + (o > 41);", "43,true" },
+        // strings
+        { "var s = 'Hello, World'; return s.charAt(0) + s.substring(7, 12) + s.indexOf('o') + s.lastIndexOf('o') + s.toUpperCase().slice(-5) + s.substr(1, 3);", "HWorld48WORLDell" },
+        { "return 'a,b,,c'.split(',').length + ',' + 'abc'.split('').join('-') + ',' + 'x'.concat('y', 1);", "4,a-b-c,xy1" },
+        { "return 'aXbXc'.replace('X', '-') + ',' + 'aXbXc'.replace(/X/g, '+') + ',' + 'john smith'.replace(/(\\w+)\\s(\\w+)/, '$2 $1');", "a-bXc,a+b+c,smith john" },
+        { "var m = 'a1b22c333'.match(/\\d+/g); return m.length + ':' + m.join(',') + ',' + /b(\\d)/.exec('ab5')[1] + ',' + /^a/i.test('Abc') + ',' + 'abc'.search(/c/);", "3:1,22,333,5,true,2" },
+        { "return 'abc'.replace(/b/, function(m) { return m.toUpperCase(); }) + ',' + String.fromCharCode(72, 105) + ',' + 'Hi'.charCodeAt(1);", "aBc,Hi,105" },
+        // globals and Math
+        { "return Math.max(1, 5, 3) + ',' + Math.min() + ',' + Math.round(2.5) + ',' + Math.round(-2.5) + ',' + Math.floor(-1.5) + ',' + Math.abs(-3) + ',' + Math.pow(2, 10);", "5,Infinity,3,-2,-2,3,1024" },
+        { "return escape('a b+c/ä') + ',' + unescape('%41%u0042') + ',' + encodeURIComponent('a b&c') + ',' + encodeURI('http://x/a b?c=d') + ',' + decodeURIComponent('%E2%82%AC');", "a%20b+c/%E4,AB,a%20b%26c,http://x/a%20b?c=d,€" },
+        { "return String(isNaN('abc')) + ',' + isFinite('12') + ',' + isNaN(NaN) + ',' + isFinite(Infinity);", "true,true,true,false" },
+        { "var a = [1, 2, 3, 4, 5]; var r = a.splice(1, 2, 'x'); return a.join() + '|' + r.join() + '|' + a.slice(1, -1).join() + '|' + a.reverse().join() + '|' + a.concat([9], 8).length;", "1,x,4,5|2,3|x,4|5,4,x,1|6" },
+        { "var a = [1, 2]; a.push(3, 4); var last = a.pop(); var first = a.shift(); a.unshift(0); return a.join() + ',' + last + ',' + first;", "0,2,3,4,1" },
+        { "var e = new Error('m'); return e.message + ',' + e + ',' + String(new RangeError('r'));", "m,Error: m,RangeError: r" },
+        { "return Number.MAX_VALUE + ',' + (1.5e300 * 1e10) + ',' + (7).toExponential(2) + ',' + (123.456).toPrecision(4);", "1.7976931348623157e+308,Infinity,7.00e+0,123.5" },
+        // conditional compilation
+        { "var r = 'off'; /*@cc_on @if (@_jscript) r = 'on'; @else r = 'else'; @end @*/ return r;", "on" },
+        { "@set @level = 3\n var r; @if (@level > 2) r = 'high'; @elif (@level > 1) r = 'mid'; @else r = 'low'; @end\n return r;", "high" },
+    };
+
+    [Theory]
+    [MemberData(nameof(Cases))]
+    public void ProducesTheExpectedResult(string body, string expected)
+    {
+        Assert.Equal(expected, _host.RunBody(body));
+    }
+}

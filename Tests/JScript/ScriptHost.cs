@@ -1,0 +1,64 @@
+using System.Reflection;
+using System.Runtime.Loader;
+using Microsoft.CodeAnalysis;
+
+namespace Ambrel.JScript.Tests;
+
+/// <summary>Compiles scripts to a temporary directory, loads them into a collectible context and runs them.</summary>
+public sealed class ScriptHost : IDisposable
+{
+    private readonly string _directory = Directory.CreateTempSubdirectory("ambrel-jscript-").FullName;
+    private readonly List<AssemblyLoadContext> _contexts = [];
+
+    public static IReadOnlyList<MetadataReference> References(params Type[] extra) =>
+        [.. JScriptReferences.Framework, .. extra.Select(t => MetadataReference.CreateFromFile(t.Assembly.Location))];
+
+    public string OutputPath(string name = "script") => Path.Combine(_directory, name + ".dll");
+
+    public JScriptCompileResult Compile(string text, string fileName = "test.js", IReadOnlyList<MetadataReference>? references = null, bool debug = false) =>
+        JScriptCompiler.Compile([new JScriptSource(text, fileName)], references ?? References(), OutputPath(Guid.NewGuid().ToString("N")), debug);
+
+    /// <summary>Compiles, failing the test with the diagnostics if there are errors, and loads the library.</summary>
+    public Assembly Load(string text, IReadOnlyList<MetadataReference>? references = null)
+    {
+        var result = Compile(text, references: references);
+        Assert.True(result.Success, string.Join("\n", result.Diagnostics));
+        var context = new AssemblyLoadContext("script", isCollectible: true);
+        _contexts.Add(context);
+        return context.LoadFromAssemblyPath(result.OutputPath!);
+    }
+
+    public static object? Invoke(Assembly assembly, string typeName, string method, params object?[] arguments)
+    {
+        var type = assembly.GetTypes().Single(t => t.Name == typeName);
+        var info = type.GetMethod(method, BindingFlags.Public | BindingFlags.Static) ?? throw new MissingMethodException(typeName, method);
+        try
+        {
+            return info.Invoke(null, arguments);
+        }
+        catch (TargetInvocationException e) when (e.InnerException is not null)
+        {
+            throw e.InnerException;
+        }
+    }
+
+    /// <summary>Runs the body of a static function and gives its result as a string.</summary>
+    public string RunBody(string body)
+    {
+        var assembly = Load("class Probe {\nstatic function Run() : String {\n" + body + "\n}\n}\n");
+        return (string)Invoke(assembly, "Probe", "Run")!;
+    }
+
+    public void Dispose()
+    {
+        foreach (var context in _contexts) context.Unload();
+        try
+        {
+            Directory.Delete(_directory, recursive: true);
+        }
+        catch (IOException)
+        {
+            // A loaded file may still be mapped; the temporary directory is left to the system.
+        }
+    }
+}

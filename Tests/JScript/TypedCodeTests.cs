@@ -1,0 +1,135 @@
+using System.Reflection;
+
+namespace Ambrel.JScript.Tests;
+
+public sealed class TypedCodeTests : IDisposable
+{
+    private readonly ScriptHost _host = new();
+
+    public void Dispose() => _host.Dispose();
+
+    [Fact]
+    public void IntLoopBecomesAnIntLocalWithNativeArithmetic()
+    {
+        const string script = "class Loop { static function Sum(n : int) : int { var total : int = 0; for (var i : int = 0; i < n; i++) total += i; return total; } }";
+        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "loop.js")], ScriptHost.References(), out var diagnostics);
+        Assert.Empty(diagnostics);
+        Assert.Contains("int i = 0;", code);
+        Assert.Contains("int total = 0;", code);
+        Assert.Contains("(i < n)", code);
+        Assert.Contains("(total = unchecked(total + i))", code);
+
+        var assembly = _host.Load(script);
+        var method = assembly.GetTypes().Single(t => t.Name == "Loop").GetMethod("Sum")!;
+        Assert.Equal(typeof(int), method.ReturnType);
+        Assert.Equal(typeof(int), method.GetParameters()[0].ParameterType);
+        var locals = method.GetMethodBody()!.LocalVariables.Select(l => l.LocalType).ToList();
+        Assert.All(locals, t => Assert.Equal(typeof(int), t));
+        Assert.Equal(4950, method.Invoke(null, [100]));
+    }
+
+    [Fact]
+    public void TypedVariablesConvertWithScriptRules()
+    {
+        string result = _host.RunBody(
+            "var i : int = 7.9; var d : Number = '2.5'; var s : String = 12; var b : boolean = 'x'; var big : int = 4294967297;" +
+            "return i + ',' + d + ',' + s + ',' + b + ',' + big + ',' + (i / 2);");
+        Assert.Equal("7,2.5,12,true,1,3.5", result);
+    }
+
+    [Fact]
+    public void ClassesInPackagesWithInheritancePropertiesAndStaticMethods()
+    {
+        const string script = """
+            package Shapes {
+                class Shape {
+                    protected var name : String;
+                    function Shape(name : String) { this.name = name; }
+                    function Area() : Number { return 0; }
+                    function get Name() : String { return name; }
+                    function Describe() : String { return Name + ' ' + Area(); }
+                }
+                final class Square extends Shape {
+                    private var side : Number;
+                    static var Count : int = 0;
+                    function Square(side : Number) { super('square'); this.side = side; Count++; }
+                    override function Area() : Number { return side * side; }
+                    function get Side() : Number { return side; }
+                    function set Side(value : Number) { side = value; }
+                }
+            }
+            import Shapes;
+            class Program {
+                static var log : String = '';
+                static function Initialize(o : Object) { log = 'init:' + o; }
+                static function Run() : String {
+                    var s : Shape = new Square(3);
+                    var q : Square = new Square(2);
+                    q.Side = 5;
+                    return s.Describe() + ';' + q.Area() + ';' + Square.Count + ';' + log;
+                }
+            }
+            """;
+        var assembly = _host.Load(script);
+        var program = assembly.GetTypes().Single(t => t.Name == "Program");
+        program.GetMethod("Initialize", BindingFlags.Public | BindingFlags.Static)!.Invoke(null, ["x"]);
+        Assert.Equal("square 9;25;2;init:x", ScriptHost.Invoke(assembly, "Program", "Run"));
+
+        var square = assembly.GetTypes().Single(t => t.Name == "Square");
+        Assert.Equal("Shapes", square.Namespace);
+        Assert.True(square.IsSealed);
+        Assert.Equal("Shape", square.BaseType!.Name);
+        Assert.Equal(typeof(double), square.GetProperty("Side")!.PropertyType);
+    }
+
+    [Fact]
+    public void ImportedDotNetTypesAreCreatedAndCalled()
+    {
+        string result = _host.RunBody("var sb = new System.Text.StringBuilder(); sb.Append('x'); sb.Append(42); sb.Append(true); return sb.ToString() + ',' + sb.Length;");
+        Assert.Equal("x42True,7", result);
+        var assembly = _host.Load("""
+            import System;
+            import System.Text;
+            class P {
+                static function Run() : String {
+                    var sb = new StringBuilder();
+                    sb.Append("x");
+                    return sb.ToString() + ',' + Math.max(1, 2) + ',' + System.Math.Max(3, 4) + ',' + String.Format('{0}-{1}', 'a', 1) + ',' + DayOfWeek.Monday;
+                }
+            }
+            """);
+        Assert.Equal("x,2,4,a-1,Monday", ScriptHost.Invoke(assembly, "P", "Run"));
+    }
+
+    [Fact]
+    public void InterfacesEnumsAndTypedArrays()
+    {
+        const string script = """
+            interface IGreeter { function Greet(name : String) : String; }
+            enum Color { Red, Green = 5, Blue }
+            class Greeter implements IGreeter {
+                function Greet(name : String) : String { return 'hi ' + name; }
+            }
+            class P {
+                static function Run() : String {
+                    var g : IGreeter = new Greeter();
+                    var squares : int[] = new int[4];
+                    for (var i : int = 0; i < squares.length; i++) squares[i] = i * i;
+                    var c : Color = Color.Blue;
+                    return g.Greet('bob') + ',' + squares[3] + ',' + squares.length + ',' + int(c) + ',' + c;
+                }
+            }
+            """;
+        Assert.Equal("hi bob,9,4,6,Blue", ScriptHost.Invoke(_host.Load(script), "P", "Run"));
+    }
+
+    [Fact]
+    public void ExpandoClassesTakeNewProperties()
+    {
+        const string script = """
+            expando class Bag { var fixed : int = 1; }
+            class P { static function Run() : String { var b = new Bag(); b.extra = 'e'; return b.fixed + b.extra; } }
+            """;
+        Assert.Equal("1e", ScriptHost.Invoke(_host.Load(script), "P", "Run"));
+    }
+}
