@@ -1,5 +1,6 @@
 using System.CodeDom.Compiler;
 using Ambrel.Bridge;
+using Ambrel.JScript;
 using Ambrel.Runtime;
 
 namespace Ambrel;
@@ -20,6 +21,8 @@ public static class CCompilerParams
                 return new CSharpScriptProvider();
             case VisualBasic:
                 return new VisualBasicScriptProvider();
+            case JScript:
+                return new JScriptCodeProvider(ScriptReferences.Resolve);
             default:
                 InternalError.Report();
                 return null;

@@ -56,6 +56,25 @@ void setInteger(VARIANT* result, int32_t number)
     result->lVal = number;
 }
 
+// Numbers come as the caller has them, as with any automation server: integers or whole doubles.
+bool integerOf(const VARIANT& value, int32_t& number)
+{
+    switch (value.vt) {
+    case VT_I4:
+    case VT_INT:
+        number = value.lVal;
+        return true;
+    case VT_I2:
+        number = value.iVal;
+        return true;
+    case VT_R8:
+        number = static_cast<int32_t>(value.dblVal);
+        return number == value.dblVal;
+    default:
+        return false;
+    }
+}
+
 bool isMethod(WORD flags)
 {
     return (flags & DISPATCH_METHOD) != 0;
@@ -138,20 +157,22 @@ HRESULT CTestAutomationObject::invokeMember(DISPID id, WORD flags, DISPPARAMS& p
         return S_OK;
     case ValueId:
         if (put) {
-            if (params.cArgs != 1 || argument(params, 0).vt != VT_I4)
+            if (params.cArgs != 1 || !integerOf(argument(params, 0), value))
                 return DISP_E_TYPEMISMATCH;
-            value = argument(params, 0).lVal;
         } else {
             setInteger(result, value);
         }
         return S_OK;
-    case AddId:
+    case AddId: {
         if (!isMethod(flags) || params.cArgs != 2)
             return DISP_E_BADPARAMCOUNT;
-        if (argument(params, 0).vt != VT_I4 || argument(params, 1).vt != VT_I4)
+        int32_t a = 0;
+        int32_t b = 0;
+        if (!integerOf(argument(params, 0), a) || !integerOf(argument(params, 1), b))
             return DISP_E_TYPEMISMATCH;
-        setInteger(result, argument(params, 0).lVal + argument(params, 1).lVal);
+        setInteger(result, a + b);
         return S_OK;
+    }
     case ConcatId:
         if (params.cArgs != 2 || argument(params, 0).vt != VT_BSTR || argument(params, 1).vt != VT_BSTR)
             return DISP_E_TYPEMISMATCH;
