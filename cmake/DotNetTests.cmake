@@ -2,7 +2,7 @@
 # target AFTER (builds that share projects must not run at once) and registers it as one test.
 function(add_dotnet_tests name project after)
   get_filename_component(project_dir ${project} DIRECTORY)
-  get_filename_component(assembly ${project} NAME_WE)
+  get_filename_component(assembly ${project} NAME_WLE)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${project_dir}/*.cs ${project_dir}/*.csproj)
   list(FILTER sources EXCLUDE REGEX "/(bin|obj)/")
   set(output_dir ${CMAKE_BINARY_DIR}/dotnet-tests/${name})
