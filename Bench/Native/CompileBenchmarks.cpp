@@ -1,0 +1,42 @@
+// CompileProcedure of the same 10-line procedure, repeated in one domain after a warm-up.
+#include <benchmark/benchmark.h>
+
+#include "Failures.h"
+#include "Procedures.h"
+
+namespace AmbrelBench {
+namespace {
+
+constexpr int WarmUpCompilations = 20;
+constexpr int MeasuredCompilations = 100;
+
+void compileWarm(benchmark::State& state, TDotNetLanguage language, const char* scriptFile)
+{
+    RunGuarded(state, [&] {
+        const CPtr<IDomain> domain = Service().CreateDomain(U("compile warm"));
+        const CPtr<ICompilerParams> params = ProcedureParams(language, TParameters::Text);
+        const CUnicodeString source = U(ScriptText(scriptFile));
+        for (int i = 0; i < WarmUpCompilations; ++i)
+            CompileOrThrow(*domain, source, *params);
+        for (auto _ : state)
+            CompileOrThrow(*domain, source, *params);
+    });
+}
+
+void registerCompile(const char* name, TDotNetLanguage language, const char* scriptFile)
+{
+    benchmark::RegisterBenchmark(name, compileWarm, language, scriptFile)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(MeasuredCompilations)
+        ->UseRealTime();
+}
+
+[[maybe_unused]] const bool registered = [] {
+    registerCompile("compile_warm/csharp", DNL_CSharp, "Procedure.cs.txt");
+    registerCompile("compile_warm/vb", DNL_VisualBasic, "Procedure.vb.txt");
+    registerCompile("compile_warm/jscript", DNL_JScript, "Procedure.js.txt");
+    return true;
+}();
+
+} // namespace
+} // namespace AmbrelBench

@@ -1,0 +1,79 @@
+#include <memory>
+
+#include "DomainCycle.h"
+#include "DotNetRuntime.h"
+#include "Failures.h"
+#include "ManagedConversion.h"
+#include "Modes.h"
+#include "ProcessMemory.h"
+#include "ResultLines.h"
+#include "Stopwatch.h"
+
+namespace AmbrelBench {
+namespace {
+
+constexpr int FirstCount = 100;
+constexpr int LastCount = 10000;
+// Full cycles timed first, not counted; they decide whether 10 000 full cycles fit the budget.
+constexpr int EstimateCycles = 10;
+constexpr double FullCycleBudgetMs = 150000;
+
+double runCycles(const CDomainCycle& cycle, int count)
+{
+    const CStopwatch stopwatch;
+    for (int i = 0; i < count; ++i)
+        cycle.Run();
+    return stopwatch.ElapsedMs();
+}
+
+// Forces the collections that free unloaded domains; returns the ones still alive.
+int32_t collectUnloadedDomains()
+{
+    int32_t live = 0;
+    CallManaged(ManagedApi().liveUnloadedContexts, 1, &live);
+    return live;
+}
+
+double mebibytes(long kib)
+{
+    return static_cast<double>(kib) / 1024.0;
+}
+
+std::unique_ptr<CDomainCycle> affordableCycle()
+{
+    auto full = std::make_unique<CDomainCycle>(true);
+    const double estimateMs = runCycles(*full, EstimateCycles) / EstimateCycles * LastCount;
+    return estimateMs <= FullCycleBudgetMs ? std::move(full) : std::make_unique<CDomainCycle>(false);
+}
+
+void measure()
+{
+    Service();
+    const std::unique_ptr<CDomainCycle> cycle = affordableCycle();
+    const std::string note = cycle->Steps() + ", after forced collections" + (cycle->Note().empty() ? "" : "; " + cycle->Note());
+
+    runCycles(*cycle, FirstCount);
+    collectUnloadedDomains();
+    const long first = ResidentSetKiB();
+    const double restMs = runCycles(*cycle, LastCount - FirstCount);
+    const int32_t live = collectUnloadedDomains();
+    const long last = ResidentSetKiB();
+
+    PrintResult("memory/rss/100", mebibytes(first), "MiB", note);
+    PrintResult("memory/rss/10000", mebibytes(last), "MiB", note);
+    PrintResult("memory/cycle", restMs / (LastCount - FirstCount), "ms", cycle->Steps());
+    PrintResult("memory/live_unloaded_domains", live, "domains", "after 10000 cycles and forced collections");
+}
+
+} // namespace
+
+int RunMemoryGrowth()
+{
+    const std::string failure = FailureOf(measure);
+    if (failure.empty())
+        return 0;
+    PrintSkipped("memory", failure);
+    return 1;
+}
+
+} // namespace AmbrelBench
