@@ -1,4 +1,6 @@
 // CompileProcedure of the same 10-line procedure, repeated in one domain after a warm-up.
+#include <string>
+
 #include <benchmark/benchmark.h>
 
 #include "Failures.h"
@@ -16,6 +18,8 @@ void compileWarm(benchmark::State& state, TDotNetLanguage language, const char* 
         const CPtr<IDomain> domain = Service().CreateDomain(U("compile warm"));
         const CPtr<ICompilerParams> params = ProcedureParams(language, TParameters::Text);
         const CUnicodeString source = U(ScriptText(scriptFile));
+        state.SetLabel(std::to_string(MeasuredCompilations) + " compilations after " + std::to_string(WarmUpCompilations)
+            + " warm-up ones, one domain");
         for (int i = 0; i < WarmUpCompilations; ++i)
             CompileOrThrow(*domain, source, *params);
         for (auto _ : state)

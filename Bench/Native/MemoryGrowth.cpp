@@ -1,3 +1,4 @@
+#include <iterator>
 #include <memory>
 
 #include "DomainCycle.h"
@@ -12,8 +13,9 @@
 namespace AmbrelBench {
 namespace {
 
-constexpr int FirstCount = 100;
-constexpr int LastCount = 10000;
+// Cycles counted when the resident set is read; the middle one shows whether growth has levelled off.
+constexpr int Checkpoints[] = { 100, 5000, 10000 };
+constexpr int LastCount = Checkpoints[std::size(Checkpoints) - 1];
 // Full cycles timed first, not counted; they decide whether 10 000 full cycles fit the budget.
 constexpr int EstimateCycles = 10;
 constexpr double FullCycleBudgetMs = 150000;
@@ -50,19 +52,18 @@ void measure()
 {
     Service();
     const std::unique_ptr<CDomainCycle> cycle = affordableCycle();
-    const std::string note = cycle->Steps() + ", after forced collections" + (cycle->Note().empty() ? "" : "; " + cycle->Note());
+    const std::string steps = cycle->Steps() + ", then forced collections" + (cycle->Note().empty() ? "" : "; " + cycle->Note());
 
-    runCycles(*cycle, FirstCount);
-    collectUnloadedDomains();
-    const long first = ResidentSetKiB();
-    const double restMs = runCycles(*cycle, LastCount - FirstCount);
-    const int32_t live = collectUnloadedDomains();
-    const long last = ResidentSetKiB();
-
-    PrintResult("memory/rss/100", mebibytes(first), "MiB", note);
-    PrintResult("memory/rss/10000", mebibytes(last), "MiB", note);
-    PrintResult("memory/cycle", restMs / (LastCount - FirstCount), "ms", cycle->Steps());
-    PrintResult("memory/live_unloaded_domains", live, "domains", "after 10000 cycles and forced collections");
+    int done = 0;
+    int32_t live = 0;
+    for (const int count : Checkpoints) {
+        runCycles(*cycle, count - done);
+        done = count;
+        live = collectUnloadedDomains();
+        PrintResult("memory/rss/" + std::to_string(count), mebibytes(ResidentSetKiB()), "MiB",
+            count == Checkpoints[0] ? steps : "the same cycles");
+    }
+    PrintResult("memory/live_unloaded_domains", live, "domains", "after the forced collections");
 }
 
 } // namespace
