@@ -1,0 +1,77 @@
+#include "DomainCycle.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "Failures.h"
+#include "Procedures.h"
+
+namespace AmbrelBench {
+namespace {
+
+constexpr const char* NoOpScript = "NoOp.cs.txt";
+
+std::string newScratchDirectory()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "ambrel-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("Cannot create a scratch directory under " + pattern + ".");
+    return pattern;
+}
+
+} // namespace
+
+CDomainCycle::CDomainCycle(bool compileEachTime)
+    : compileEachTime(compileEachTime)
+    , source(U(ScriptText(NoOpScript)))
+    , params(ProcedureParams(DNL_CSharp, TParameters::TextAndCount))
+    , arguments(TextAndCountArguments(u"text", 1))
+{
+    probe();
+}
+
+CDomainCycle::~CDomainCycle()
+{
+    if (scratchDirectory.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchDirectory, ignored);
+}
+
+// Compiles once to learn whether Execute runs, and keeps the file when cycles reuse it.
+void CDomainCycle::probe()
+{
+    const CPtr<IDomain> domain = Service().CreateDomain(U("cycle probe"));
+    const CUnicodeString path = CompileOrThrow(*domain, source, *params);
+    const std::string failure = FailureOf([&] {
+        domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString())->Execute(arguments);
+    });
+    if (!failure.empty()) {
+        executes = false;
+        note = "without Execute: " + failure;
+    }
+    if (compileEachTime)
+        return;
+    scratchDirectory = newScratchDirectory();
+    const std::filesystem::path copy = std::filesystem::path(scratchDirectory) / std::filesystem::path(Utf8(path)).filename();
+    std::filesystem::copy_file(Utf8(path), copy);
+    compiledFile = U(copy.string());
+}
+
+void CDomainCycle::Run() const
+{
+    const CPtr<IDomain> domain = Service().CreateDomain(U("cycle"));
+    const CUnicodeString path = compileEachTime ? CompileOrThrow(*domain, source, *params) : compiledFile;
+    const CPtr<IAssembly> assembly = domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString());
+    if (executes)
+        assembly->Execute(arguments);
+}
+
+std::string CDomainCycle::Steps() const
+{
+    return std::string("create") + (compileEachTime ? " + compile" : "") + " + load" + (executes ? " + execute" : "")
+        + " + release";
+}
+
+} // namespace AmbrelBench

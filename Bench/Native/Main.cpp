@@ -1,0 +1,40 @@
+// The bench program. Without a mode it runs the benchmarks (Google Benchmark flags apply);
+// "cold" and "memory" are the measurements that need a fresh process of their own.
+#include <cstring>
+
+#include <benchmark/benchmark.h>
+
+#include "Component.h"
+#include "Modes.h"
+#include "ResultReporter.h"
+
+namespace {
+
+int runBenchmarks(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    AmbrelBench::CResultReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+int runMode(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "cold") == 0)
+        return AmbrelBench::RunColdStart();
+    if (argc > 1 && std::strcmp(argv[1], "memory") == 0)
+        return AmbrelBench::RunMemoryGrowth();
+    return runBenchmarks(argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int exitCode = runMode(argc, argv);
+    AmbrelBench::ReleaseService();
+    return exitCode;
+}

@@ -1,0 +1,12 @@
+// The modes of the bench program besides its benchmarks; each returns the process exit code.
+#pragma once
+
+namespace AmbrelBench {
+
+// "cold": the module load with the runtime start, then the first compilation, in this fresh process.
+int RunColdStart();
+
+// "memory": the resident set after 100 and after 10 000 domain cycles.
+int RunMemoryGrowth();
+
+} // namespace AmbrelBench
