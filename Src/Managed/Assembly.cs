@@ -13,7 +13,7 @@ public sealed class CAssemblyProxy
     public const string InitializeStaticObjectMethodName = "Initialize";
 
     private readonly Assembly assembly;
-    private MethodInfo? executeMethod;
+    private EntryPoint? entryPoint;
 
     public CAssemblyProxy(Assembly _assembly)
     {
@@ -34,11 +34,10 @@ public sealed class CAssemblyProxy
     // Runs Main.Execute with the host's VARIANTs, read in place; nothing is written back.
     public void ExecuteAssembly(IntPtr variants, int count)
     {
-        MethodInfo method = executeMethod ??= findExecuteMethod()
+        EntryPoint entry = entryPoint ??= new EntryPoint(findExecuteMethod()
             ?? throw new MissingMethodException(
-                $"The assembly '{assembly.FullName}' has no public method {MainClassName}.{MainMethodName} to run.");
-        object?[] arguments = ScriptArguments.ToArguments(variants, count, method.GetParameters(), Domain.ComObjects);
-        method.Invoke(null, arguments);
+                $"The assembly '{assembly.FullName}' has no public method {MainClassName}.{MainMethodName} to run."));
+        entry.Invoke(ScriptArguments.ToArguments(variants, count, entry.Parameters, Domain.ComObjects));
     }
 
     // Calls the static Initialize of the first type of that simple name with the host's object.
@@ -59,4 +58,21 @@ public sealed class CAssemblyProxy
     }
 
     private MethodInfo? findExecuteMethod() => assembly.GetType(MainClassName)?.GetMethod(MainMethodName);
+
+    // Main.Execute, looked up once per assembly, with what each call needs of it.
+    private sealed class EntryPoint(MethodInfo method)
+    {
+        private readonly MethodInvoker invoker = MethodInvoker.Create(method);
+
+        public ParameterInfo[] Parameters { get; } = method.GetParameters();
+
+        // A wrong count or type of arguments fails here; the script's own exceptions pass unwrapped.
+        public void Invoke(object?[] arguments)
+        {
+            if (arguments.Length != Parameters.Length)
+                throw new TargetParameterCountException(
+                    $"{MainClassName}.{MainMethodName} takes {Parameters.Length} arguments, not {arguments.Length}.");
+            invoker.Invoke(null, new Span<object?>(arguments));
+        }
+    }
 }

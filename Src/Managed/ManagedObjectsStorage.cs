@@ -1,3 +1,4 @@
+using System.Collections.Concurrent;
 using System.Reflection;
 using Ambrel.Bridge;
 using Ambrel.Domains;
@@ -7,18 +8,19 @@ namespace Ambrel;
 // The one process-wide store through which native objects hold managed objects of any domain by id.
 public sealed class CManagedObjectStorage
 {
-    // Each domain's entry leads to the one storage; keyed by domain id.
-    private static readonly Dictionary<int, CManagedObjectStorage> primaryStorage = new();
+    // Each domain's entry leads to the one storage; keyed by domain id. Reads take no lock.
+    private static readonly ConcurrentDictionary<int, CManagedObjectStorage> primaryStorage = new();
 
-    private readonly Dictionary<int, object> objects = new();
+    private readonly ConcurrentDictionary<int, object> objects = new();
+    private readonly Lock idLock = new();
     private int lastId = 1;
 
     public int Add(object newObject)
     {
-        lock (objects)
+        lock (idLock)
         {
             int id = NewId();
-            objects.Add(id, newObject);
+            objects[id] = newObject;
             return id;
         }
     }
@@ -26,8 +28,9 @@ public sealed class CManagedObjectStorage
     public object Get(int id)
     {
         InternalError.Check(id != 0);
-        lock (objects)
-            return objects[id];
+        return objects.TryGetValue(id, out object? stored)
+            ? stored
+            : throw new KeyNotFoundException($"No object is stored under the id {id}.");
     }
 
     public T Get<T>(int id) where T : class => (T)Get(id);
@@ -35,18 +38,10 @@ public sealed class CManagedObjectStorage
     public void Release(int id)
     {
         InternalError.Check(id != 0);
-        lock (objects)
-            objects.Remove(id);
+        objects.TryRemove(id, out _);
     }
 
-    public int Count
-    {
-        get
-        {
-            lock (objects)
-                return objects.Count;
-        }
-    }
+    public int Count => objects.Count;
 
     // The storage as the calling thread's current domain sees it. A thread still inside a domain
     // that has gone is reported and then served by the default domain's entry: it is the same storage.
@@ -73,8 +68,7 @@ public sealed class CManagedObjectStorage
 
     public static void Initialize()
     {
-        lock (primaryStorage)
-            InternalError.Check(primaryStorage.Count == 0);
+        InternalError.Check(primaryStorage.IsEmpty);
         ScriptDomain current = ScriptDomain.Current;
         InternalError.Check(current.IsDefaultAppDomain);
         SetEntry(current.Id, new CManagedObjectStorage());
@@ -83,23 +77,11 @@ public sealed class CManagedObjectStorage
 
     public static void Deinitialize() => RemoveEntry(ScriptDomain.Current.Id);
 
-    internal static void SetEntry(int domainId, CManagedObjectStorage storage)
-    {
-        lock (primaryStorage)
-            primaryStorage[domainId] = storage;
-    }
+    internal static void SetEntry(int domainId, CManagedObjectStorage storage) => primaryStorage[domainId] = storage;
 
-    internal static bool RemoveEntry(int domainId)
-    {
-        lock (primaryStorage)
-            return primaryStorage.Remove(domainId);
-    }
+    internal static bool RemoveEntry(int domainId) => primaryStorage.TryRemove(domainId, out _);
 
-    private static CManagedObjectStorage? EntryOf(int domainId)
-    {
-        lock (primaryStorage)
-            return primaryStorage.GetValueOrDefault(domainId);
-    }
+    private static CManagedObjectStorage? EntryOf(int domainId) => primaryStorage.GetValueOrDefault(domainId);
 
     // Ids rise from 2, wrap around and skip ids in use and 0, which means "no object".
     private int NewId()
