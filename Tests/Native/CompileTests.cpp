@@ -128,6 +128,38 @@ TEST(CompileProcedure, WrapperErrorsReadLineOneColumnOneWithTheirFullMessage)
         "The type or namespace name 'Lib' could not be found (are you missing a using directive or an assembly reference?)");
 }
 
+TEST(CompileProcedure, BadInputGivesDiagnosticsNotFailures)
+{
+    const CPtr<IDomain> domain = Service().CreateDomain(U("bad input"));
+    std::string huge;
+    for (int line = 0; line < 10000; ++line)
+        huge += "text = text + \"" + std::to_string(line) + "\";\r\n";
+    huge += "undefinedName = 1;";
+    const struct {
+        const char* name;
+        std::vector<CScriptParam> params;
+        std::string body;
+        int line;
+    } cases[] = {
+        { "type with an empty namespace", { [] { CScriptParam p; p.name = U("doc"); p.type = VT_DISPATCH; p.typeName = U("IDoc"); return p; }() },
+            "return;", 1 },
+        { "type that names nothing", { [] { CScriptParam p; p.name = U("doc"); p.type = VT_DISPATCH; p.typeNamespace = U("Lib"); p.typeName = U("Missing"); return p; }() },
+            "return;", 1 },
+        { "duplicate parameter name", { [] { CScriptParam p; p.name = U("a"); p.type = VT_BSTR; return p; }(),
+            [] { CScriptParam p; p.name = U("a"); p.type = VT_INT; return p; }() }, "return;", 1 },
+        { "ten thousand lines", { [] { CScriptParam p; p.name = U("text"); p.type = VT_BSTR; return p; }() }, huge, 10001 },
+    };
+    for (const auto& item : cases) {
+        CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_CSharp);
+        for (const CScriptParam& param : item.params)
+            params->AddScriptParam(param);
+        CArray<CCompilerError> errors;
+        EXPECT_TRUE(domain->CompileProcedure(U(item.body), params.Ptr(), errors).IsEmpty()) << item.name;
+        ASSERT_FALSE(errors.IsEmpty()) << item.name;
+        EXPECT_EQ(errors[0].line, item.line) << item.name << "\n" << describe(errors);
+    }
+}
+
 TEST(CompileProcedure, ErrorsOnEntryAreReplaced)
 {
     const CPtr<IDomain> domain = Service().CreateDomain(U("entry"));
