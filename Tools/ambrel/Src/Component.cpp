@@ -1,0 +1,19 @@
+#include "Component.h"
+
+#include "InstallLayout.h"
+#include "ToolError.h"
+
+namespace AmbrelTool {
+
+using namespace Ambrel;
+
+CComponent::CComponent()
+{
+    Kovra::LoadModule(CUnicodeString::FromUtf8(ComponentLibraryPath()));
+    const CPtr<IObject> object = Kovra::CreateObject(DotNetSupportClassName);
+    service = dynamic_cast<IDotNetSupport*>(object.Ptr());
+    if (!service)
+        throw CToolError("the component library offers no scripting service");
+}
+
+} // namespace AmbrelTool
