@@ -89,6 +89,27 @@ TEST(Run, Examples)
     }
 }
 
+TEST(Run, WarningsGoToStandardErrorAndTheScriptRuns)
+{
+    const CToolResult result = runScript("warning.cs", "int unused;\nhost.WriteLine(\"ran\");\n", {}, {});
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_EQ(result.out, "ran\n");
+    EXPECT_EQ(result.err, "warning.cs(1,5): warning: The variable 'unused' is declared but never used\n");
+}
+
+TEST(Run, ReferencedLibrariesAreLoadedWhenTheScriptNeedsThem)
+{
+    const CScratchDirectory scratch;
+    scratch.Write("shapes.cs", "namespace Shapes { public static class Square { public static int Area(int side) => side * side; } }\n");
+    scratch.Write("area.cs", "host.WriteLine(\"area \" + Shapes.Square.Area(side));\n");
+    const CToolResult library = RunAmbrel({ "check", "--assembly", "-o", "lib", "shapes.cs" }, scratch.Path());
+    ASSERT_EQ(library.exitCode, 0) << Describe(library);
+    const CToolResult result =
+        RunAmbrel({ "run", "-r", "lib/shapes.dll=shapes", "-p", "side:int", "-p", "host:host", "area.cs", "7" }, scratch.Path());
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_EQ(result.out, "area 49\n") << Describe(result);
+}
+
 // A static object receives the host object untyped, so its calls go through GetIDsOfNames and Invoke.
 const char* LateBoundProbe = R"(using Ambrel.Host;
 public class Main
