@@ -10,6 +10,7 @@
 #include "ScriptArguments.h"
 #include "ScriptCompilation.h"
 #include "ScriptFile.h"
+#include "Text.h"
 #include "ToolError.h"
 
 namespace AmbrelTool {
@@ -18,11 +19,6 @@ namespace {
 using namespace Ambrel;
 
 constexpr const char16_t* DomainName = u"ambrel";
-
-CUnicodeString U(const std::string& text)
-{
-    return CUnicodeString::FromUtf8(text);
-}
 
 void keepIfAsked(const CCommandLine& line, const CUnicodeString& assembly)
 {
@@ -45,7 +41,7 @@ std::vector<std::string> dependencyFiles(const CCommandLine& line)
 CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
 {
     const std::filesystem::path file = path.ToUtf8();
-    return domain.LoadAssemblyNoLock(path, U(file.filename().string()), U(file.parent_path().string()));
+    return domain.LoadAssemblyNoLock(path, Utf16(file.filename().string()), Utf16(file.parent_path().string()));
 }
 
 // Initialises the static objects and runs Main.Execute; what the script throws is reported here.
@@ -53,7 +49,7 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CArray<CComVari
 {
     try {
         for (const std::string& name : line.staticObjects) {
-            if (!assembly.InitializeStaticObject(U(name), host)) {
+            if (!assembly.InitializeStaticObject(Utf16(name), host)) {
                 PrintError(line.file + " has no class '" + name + "' to initialise");
                 return EC_ScriptErrors;
             }
@@ -130,7 +126,7 @@ int Info(const CCommandLine& line)
     const CComponent component;
     CPtr<IAssemblyInfo> info;
     try {
-        info = component.Service().GetAssemblyInfo(U(std::filesystem::absolute(line.file).string()));
+        info = component.Service().GetAssemblyInfo(Utf16(std::filesystem::absolute(line.file).string()));
     } catch (CDotNetException* exception) {
         const std::string message = TakeMessage(exception);
         throw CToolError(line.file + " is not an assembly: " + message, EC_ScriptErrors);

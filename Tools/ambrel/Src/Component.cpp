@@ -2,6 +2,7 @@
 
 #include "InstallLayout.h"
 #include "ToolError.h"
+#include "Text.h"
 
 namespace AmbrelTool {
 
@@ -9,7 +10,7 @@ using namespace Ambrel;
 
 CComponent::CComponent()
 {
-    Kovra::LoadModule(CUnicodeString::FromUtf8(ComponentLibraryPath()));
+    Kovra::LoadModule(Utf16(ComponentLibraryPath()));
     const CPtr<IObject> object = Kovra::CreateObject(DotNetSupportClassName);
     service = dynamic_cast<IDotNetSupport*>(object.Ptr());
     if (!service)

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "Text.h"
+
 namespace AmbrelTool {
 
 using namespace Ambrel;
@@ -9,8 +11,8 @@ using namespace Ambrel;
 CDependencyResolver::CDependencyResolver(const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths)
-        files.push_back({ CUnicodeString::FromUtf8(path),
-            CUnicodeString::FromUtf8(std::filesystem::path(path).stem().string() + ",") });
+        files.push_back({ Utf16(path),
+            Utf16(std::filesystem::path(path).stem().string() + ",") });
 }
 
 CPtr<IAssembly> CDependencyResolver::Resolve(IDomain* domain, const CUnicodeString& assemblyName) const

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Text.h"
+
 namespace AmbrelTool {
 namespace {
 
@@ -87,7 +89,7 @@ void writeOut(const CUnicodeString& text)
 CUnicodeString environmentValue(const CUnicodeString& name)
 {
     const char* value = std::getenv(name.ToUtf8().c_str());
-    return value == nullptr ? CUnicodeString() : CUnicodeString::FromUtf8(value);
+    return value == nullptr ? CUnicodeString() : Utf16(value);
 }
 
 } // namespace

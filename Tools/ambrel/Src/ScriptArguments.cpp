@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ToolError.h"
+#include "Text.h"
 
 namespace AmbrelTool {
 namespace {
@@ -45,7 +46,7 @@ CComVariant boolValue(const CParameterSpec& parameter, const std::string& value)
 
 CComVariant textValue(const std::string& value)
 {
-    return CComVariant(CUnicodeString::FromUtf8(value).Ptr());
+    return CComVariant(Utf16(value).Ptr());
 }
 
 CComVariant convertedValue(const CParameterSpec& parameter, const std::string& value)
@@ -102,7 +103,7 @@ CUnicodeString JoinedArguments(const std::vector<std::string>& values)
     std::string text;
     for (size_t i = 0; i < values.size(); ++i)
         text += (i == 0 ? "" : " ") + values[i];
-    return CUnicodeString::FromUtf8(text);
+    return Utf16(text);
 }
 
 } // namespace AmbrelTool

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "InstallLayout.h"
+#include "Text.h"
 #include "ToolError.h"
 
 namespace AmbrelTool {
@@ -13,11 +14,6 @@ using namespace Ambrel;
 constexpr const char16_t* HostApiDisplayName = u"Ambrel.Host.dll";
 constexpr const char16_t* HostInterfaceNamespace = u"Ambrel.Host";
 constexpr const char16_t* HostInterfaceName = u"IHost";
-
-CUnicodeString U(const std::string& text)
-{
-    return CUnicodeString::FromUtf8(text);
-}
 
 VARTYPE variantTypeOf(TParameterType type)
 {
@@ -39,7 +35,7 @@ VARTYPE variantTypeOf(TParameterType type)
 CScriptParam scriptParam(const CParameterSpec& parameter)
 {
     CScriptParam param;
-    param.name = U(parameter.name);
+    param.name = Utf16(parameter.name);
     param.type = variantTypeOf(parameter.type);
     if (parameter.type == TParameterType::Host) {
         param.typeNamespace = HostInterfaceNamespace;
@@ -51,20 +47,20 @@ CScriptParam scriptParam(const CParameterSpec& parameter)
 // The assembly is named after the script: hello.cs gives hello.dll.
 CUnicodeString assemblyFileName(const std::string& scriptPath)
 {
-    return U(std::filesystem::path(scriptPath).stem().string() + ".dll");
+    return Utf16(std::filesystem::path(scriptPath).stem().string() + ".dll");
 }
 
 CPtr<ICompilerParams> compilerParams(const CCommandLine& line, const CScript& script, IDotNetSupport& service)
 {
     CPtr<ICompilerParams> params = service.CreateCompilerParams(script.language);
     params->SetAssemblyName(assemblyFileName(script.path));
-    params->AddReferencedAssembly(U(HostApiAssemblyPath()), HostApiDisplayName);
+    params->AddReferencedAssembly(Utf16(HostApiAssemblyPath()), HostApiDisplayName);
     for (const CReferenceSpec& reference : line.references)
-        params->AddReferencedAssembly(U(reference.path), U(reference.displayName));
+        params->AddReferencedAssembly(Utf16(reference.path), Utf16(reference.displayName));
     for (const CParameterSpec& parameter : line.parameters)
         params->AddScriptParam(scriptParam(parameter));
     for (const std::string& name : line.imports)
-        params->AddImplicitIncludeNamespace(U(name));
+        params->AddImplicitIncludeNamespace(Utf16(name));
     return params;
 }
 

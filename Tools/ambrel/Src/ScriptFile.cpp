@@ -9,6 +9,7 @@
 
 #include "ScriptLanguage.h"
 #include "ToolError.h"
+#include "Text.h"
 
 namespace AmbrelTool {
 namespace {
@@ -64,7 +65,7 @@ Ambrel::CUnicodeString readText(const std::string& path)
     std::string_view content = bytes;
     if (content.substr(0, ByteOrderMark.size()) == ByteOrderMark)
         content.remove_prefix(ByteOrderMark.size());
-    return Ambrel::CUnicodeString::FromUtf8(withCrLfLineEnds(content));
+    return Utf16(withCrLfLineEnds(content));
 }
 
 } // namespace
