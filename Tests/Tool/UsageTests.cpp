@@ -51,6 +51,8 @@ TEST(Usage, MistakesGetOneLineAndExitCodeTwo)
                                              "'extra' (see ambrel --help)" },
         { { "check", "--static", "X", "script.cs" }, "ambrel: ambrel check runs nothing: --static applies to run only (see "
                                                      "ambrel --help)" },
+        { { "run", "--assembly", "-i", "System.Text", "script.cs" }, "ambrel: -i applies to procedures only: a whole source "
+                                                                      "imports its namespaces itself (see ambrel --help)" },
         { { "info", "-o", "out", "x.dll" }, "ambrel: ambrel info takes no options (see ambrel --help)" },
         { { "info", "missing.dll" }, "ambrel: cannot read 'missing.dll': No such file or directory" },
     };

@@ -54,25 +54,29 @@ using TFlagOption = std::function<void(CCommandLine&)>;
 
 const std::map<std::string, TValueOption>& valueOptions()
 {
+    static const TValueOption addStaticObject = [](CCommandLine& line, const std::string& value) {
+        line.staticObjects.push_back(value);
+    };
     static const std::map<std::string, TValueOption> options = {
         { "--lang", [](CCommandLine& line, const std::string& value) { line.language = LanguageByName(value); } },
         { "-r", [](CCommandLine& line, const std::string& value) { line.references.push_back(parseReference(value)); } },
         { "-p", [](CCommandLine& line, const std::string& value) { line.parameters.push_back(parseParameter(value)); } },
         { "-i", [](CCommandLine& line, const std::string& value) { line.imports.push_back(value); } },
         { "-o", [](CCommandLine& line, const std::string& value) { line.outputDirectory = value; } },
-        { "-s", [](CCommandLine& line, const std::string& value) { line.staticObjects.push_back(value); } },
-        { "--static", [](CCommandLine& line, const std::string& value) { line.staticObjects.push_back(value); } },
+        { "-s", addStaticObject },
+        { "--static", addStaticObject },
     };
     return options;
 }
 
 const std::map<std::string, TFlagOption>& flagOptions()
 {
+    static const TFlagOption showHelp = [](CCommandLine& line) { line.command = TCommand::Help; };
     static const std::map<std::string, TFlagOption> options = {
         { "--procedure", [](CCommandLine& line) { line.wholeSource = false; } },
         { "--assembly", [](CCommandLine& line) { line.wholeSource = true; } },
-        { "-h", [](CCommandLine& line) { line.command = TCommand::Help; } },
-        { "--help", [](CCommandLine& line) { line.command = TCommand::Help; } },
+        { "-h", showHelp },
+        { "--help", showHelp },
     };
     return options;
 }
@@ -137,6 +141,8 @@ void checkCommandShape(const CCommandLine& line, const char* commandName)
             + line.arguments.front() + "'");
     if (line.command == TCommand::Info && hasOptions(line))
         throw UsageError("ambrel info takes no options");
+    if (line.wholeSource && !line.imports.empty())
+        throw UsageError("-i applies to procedures only: a whole source imports its namespaces itself");
     if (line.command == TCommand::Check && !line.staticObjects.empty())
         throw UsageError("ambrel check runs nothing: --static applies to run only");
 }
