@@ -80,10 +80,12 @@ HRESULT setTextResult(VARIANT* result, const CUnicodeString& text)
     return S_OK;
 }
 
+// Flushed at once, so that it keeps its place among what the script writes to the console itself.
 void writeOut(const CUnicodeString& text)
 {
     const std::string bytes = text.ToUtf8();
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
 }
 
 CUnicodeString environmentValue(const CUnicodeString& name)
