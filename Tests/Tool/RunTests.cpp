@@ -47,6 +47,8 @@ TEST(Run, ArgumentsReachTheScript)
             "[one two words -x]\n" },
         { "none", "none.cs", "host.WriteLine(\"[\" + host.Arguments + \"]\");", {}, {}, "[]\n" },
         { "Write has no line end", "write.cs", "host.Write(\"a\"); host.Write(\"b\");", {}, {}, "ab" },
+        { "the console's own output keeps its place", "console.cs",
+            "host.Write(\"a\"); System.Console.Write(\"b\"); System.Console.Out.Flush(); host.WriteLine(\"c\");", {}, {}, "abc\n" },
         { "converted to the declared types", "typed.cs",
             "host.WriteLine((n + 1) + \" \" + !flag + \" \" + text.ToUpper() + \" \" + (value is string) + \" \" + host.Arguments);",
             { "-p", "n:int", "-p", "flag:bool", "-p", "text:string", "-p", "value:object", "-p", "host:host" },
