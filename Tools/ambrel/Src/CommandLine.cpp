@@ -31,7 +31,7 @@ TParameterType parameterTypeByName(const std::string& name, const std::string& o
     throw UsageError("unknown parameter type '" + name + "' in '-p " + option + "': use string, int, bool, object or host");
 }
 
-CParameterSpec parseParameter(const std::string& text)
+CDeclaredParameter parseParameter(const std::string& text)
 {
     const size_t colon = text.find(':');
     if (colon == std::string::npos || colon == 0)
@@ -39,7 +39,7 @@ CParameterSpec parseParameter(const std::string& text)
     return { text.substr(0, colon), parameterTypeByName(text.substr(colon + 1), text) };
 }
 
-CReferenceSpec parseReference(const std::string& text)
+CReferencedAssembly parseReference(const std::string& text)
 {
     const size_t equals = text.find('=');
     if (equals == 0 || text.empty())

@@ -14,13 +14,13 @@ enum class TCommand { Help, Check, Run, Info };
 enum class TParameterType { String, Int, Bool, Object, Host };
 
 // One `-p NAME:TYPE`.
-struct CParameterSpec {
+struct CDeclaredParameter {
     std::string name;
     TParameterType type = TParameterType::String;
 };
 
 // One `-r PATH[=DISPLAY]`; the display name may be empty.
-struct CReferenceSpec {
+struct CReferencedAssembly {
     std::string path;
     std::string displayName;
 };
@@ -35,9 +35,9 @@ struct CCommandLine {
     std::optional<Ambrel::TDotNetLanguage> language;
     // --assembly: the file is a whole source; otherwise it is a procedure body.
     bool wholeSource = false;
-    std::vector<CReferenceSpec> references;
+    std::vector<CReferencedAssembly> references;
     // In order; one `host` parameter when none is given.
-    std::vector<CParameterSpec> parameters;
+    std::vector<CDeclaredParameter> parameters;
     std::vector<std::string> imports;
     // Classes whose static Initialize receives the host object before the script runs.
     std::vector<std::string> staticObjects;

@@ -30,7 +30,7 @@ void keepIfAsked(const CCommandLine& line, const CUnicodeString& assembly)
 std::vector<std::string> dependencyFiles(const CCommandLine& line)
 {
     std::vector<std::string> files = { HostApiAssemblyPath() };
-    for (const CReferenceSpec& reference : line.references) {
+    for (const CReferencedAssembly& reference : line.references) {
         std::error_code error;
         if (std::filesystem::is_regular_file(reference.path, error))
             files.push_back(std::filesystem::absolute(reference.path).string());

@@ -19,12 +19,12 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-CToolError conversionError(const CParameterSpec& parameter, const std::string& value, const char* expected)
+CToolError conversionError(const CDeclaredParameter& parameter, const std::string& value, const char* expected)
 {
     return UsageError("the value '" + value + "' for parameter '" + parameter.name + "' is not " + expected);
 }
 
-CComVariant intValue(const CParameterSpec& parameter, const std::string& value)
+CComVariant intValue(const CDeclaredParameter& parameter, const std::string& value)
 {
     int32_t number = 0;
     const char* end = value.data() + value.size();
@@ -34,7 +34,7 @@ CComVariant intValue(const CParameterSpec& parameter, const std::string& value)
     return CComVariant(number, VT_INT);
 }
 
-CComVariant boolValue(const CParameterSpec& parameter, const std::string& value)
+CComVariant boolValue(const CDeclaredParameter& parameter, const std::string& value)
 {
     const std::string text = lowerCase(value);
     if (text == "true" || text == "1")
@@ -49,7 +49,7 @@ CComVariant textValue(const std::string& value)
     return CComVariant(Utf16(value).Ptr());
 }
 
-CComVariant convertedValue(const CParameterSpec& parameter, const std::string& value)
+CComVariant convertedValue(const CDeclaredParameter& parameter, const std::string& value)
 {
     if (parameter.type == TParameterType::Int)
         return intValue(parameter, value);
@@ -59,15 +59,15 @@ CComVariant convertedValue(const CParameterSpec& parameter, const std::string& v
     return textValue(value);
 }
 
-bool takesValue(const CParameterSpec& parameter)
+bool takesValue(const CDeclaredParameter& parameter)
 {
     return parameter.type != TParameterType::Host;
 }
 
-std::string parameterList(const std::vector<CParameterSpec>& parameters)
+std::string parameterList(const std::vector<CDeclaredParameter>& parameters)
 {
     std::string list;
-    for (const CParameterSpec& parameter : parameters) {
+    for (const CDeclaredParameter& parameter : parameters) {
         if (!takesValue(parameter))
             continue;
         list += (list.empty() ? "" : " ") + parameter.name + ":" + ParameterTypeName(parameter.type);
@@ -75,7 +75,7 @@ std::string parameterList(const std::vector<CParameterSpec>& parameters)
     return list;
 }
 
-void checkValueCount(const std::vector<CParameterSpec>& parameters, const std::vector<std::string>& values)
+void checkValueCount(const std::vector<CDeclaredParameter>& parameters, const std::vector<std::string>& values)
 {
     const auto expected = static_cast<size_t>(std::count_if(parameters.begin(), parameters.end(), takesValue));
     if (expected == 0 || values.size() == expected)
@@ -88,12 +88,12 @@ void checkValueCount(const std::vector<CParameterSpec>& parameters, const std::v
 } // namespace
 
 Ambrel::CArray<CComVariant> ScriptArguments(
-    const std::vector<CParameterSpec>& parameters, const std::vector<std::string>& values, IDispatch* host)
+    const std::vector<CDeclaredParameter>& parameters, const std::vector<std::string>& values, IDispatch* host)
 {
     checkValueCount(parameters, values);
     Ambrel::CArray<CComVariant> arguments;
     size_t next = 0;
-    for (const CParameterSpec& parameter : parameters)
+    for (const CDeclaredParameter& parameter : parameters)
         arguments.Add(takesValue(parameter) ? convertedValue(parameter, values[next++]) : CComVariant(host));
     return arguments;
 }

@@ -15,7 +15,7 @@ namespace AmbrelTool {
 // script reads them from host.Arguments). Throws a CToolError for a value that does not convert
 // or a count that does not match.
 Ambrel::CArray<CComVariant> ScriptArguments(
-    const std::vector<CParameterSpec>& parameters, const std::vector<std::string>& values, IDispatch* host);
+    const std::vector<CDeclaredParameter>& parameters, const std::vector<std::string>& values, IDispatch* host);
 
 // The values as one text, separated by single spaces.
 Ambrel::CUnicodeString JoinedArguments(const std::vector<std::string>& values);

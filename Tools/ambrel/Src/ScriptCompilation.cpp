@@ -32,7 +32,7 @@ VARTYPE variantTypeOf(TParameterType type)
     return VT_EMPTY;
 }
 
-CScriptParam scriptParam(const CParameterSpec& parameter)
+CScriptParam scriptParam(const CDeclaredParameter& parameter)
 {
     CScriptParam param;
     param.name = Utf16(parameter.name);
@@ -55,9 +55,9 @@ CPtr<ICompilerParams> compilerParams(const CCommandLine& line, const CScript& sc
     CPtr<ICompilerParams> params = service.CreateCompilerParams(script.language);
     params->SetAssemblyName(assemblyFileName(script.path));
     params->AddReferencedAssembly(Utf16(HostApiAssemblyPath()), HostApiDisplayName);
-    for (const CReferenceSpec& reference : line.references)
+    for (const CReferencedAssembly& reference : line.references)
         params->AddReferencedAssembly(Utf16(reference.path), Utf16(reference.displayName));
-    for (const CParameterSpec& parameter : line.parameters)
+    for (const CDeclaredParameter& parameter : line.parameters)
         params->AddScriptParam(scriptParam(parameter));
     for (const std::string& name : line.imports)
         params->AddImplicitIncludeNamespace(Utf16(name));
