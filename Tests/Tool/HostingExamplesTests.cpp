@@ -1,0 +1,149 @@
+// The hosting guide's code, run against the component loaded into this process.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "HostingExamples.h"
+
+namespace HostingExamples {
+namespace {
+
+CPtr<IDotNetSupport>& service()
+{
+    static CPtr<IDotNetSupport> instance;
+    return instance;
+}
+
+std::string takeMessage(Kovra::CException* exception)
+{
+    const std::string text = exception->MessageText().ToUtf8();
+    exception->Delete();
+    return text;
+}
+
+class CComponentEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        try {
+            service() = LoadDotNetSupport();
+        } catch (Kovra::CException* exception) {
+            FAIL() << "The component did not load: " << takeMessage(exception);
+        }
+    }
+
+    void TearDown() override { service().Release(); }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new CComponentEnvironment);
+
+CUnicodeString U(const std::string& text)
+{
+    return CUnicodeString::FromUtf8(text);
+}
+
+CUnicodeString fixture(const std::string& folder, const std::string& file)
+{
+    return U(std::string(AMBREL_FIXTURE_DIR) + "/" + folder + "/" + file);
+}
+
+const CUnicodeString HostApi = U(AMBREL_HOST_API);
+
+// An object that answers no member: enough for scripts that only hold it.
+struct CSilentObject final : IDispatch {
+    ULONG count = 1;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!(riid == IID_IUnknown || riid == IID_IDispatch))
+            return *ppv = nullptr, E_NOINTERFACE;
+        *ppv = this;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++count; }
+    ULONG Release() override { return --count; }
+    HRESULT GetTypeInfoCount(UINT* pctinfo) override { return *pctinfo = 0, S_OK; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return DISP_E_MEMBERNOTFOUND; }
+};
+
+TEST(HostingExamples, TheLibraryPathNamesLibambrel)
+{
+    EXPECT_NE(ComponentLibraryPath().ToUtf8().find("libambrel.so"), std::string::npos) << ComponentLibraryPath().ToUtf8();
+}
+
+TEST(HostingExamples, ProcedureDiagnosticsAndAssembly)
+{
+    const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
+    CArray<CCompilerError> errors;
+    EXPECT_TRUE(CompileProcedure(*service(), *domain, u"host.WriteLine(name);\r\nhost.Shout(name);", HostApi, errors).IsEmpty());
+    EXPECT_EQ(DescribeDiagnostics("greet.cs", errors),
+        "greet.cs(2,6): error: 'IHost' does not contain a definition for 'Shout' and no accessible extension method 'Shout' "
+        "accepting a first argument of type 'IHost' could be found (are you missing a using directive or an assembly "
+        "reference?)\n");
+
+    const CUnicodeString path =
+        CompileProcedure(*service(), *domain, u"host.WriteLine(new StringBuilder(name).ToString());", HostApi, errors);
+    EXPECT_TRUE(errors.IsEmpty()) << DescribeDiagnostics("greet.cs", errors);
+    EXPECT_TRUE(LoadFromMemory(*domain, path)->IsExecutable());
+}
+
+TEST(HostingExamples, WholeSourceIsNamedByTheHost)
+{
+    const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
+    CArray<CCompilerError> errors;
+    const CUnicodeString path = CompileWholeSource(*service(), *domain,
+        u"Public Class Main\r\n    Public Shared Sub Execute()\r\n    End Sub\r\nEnd Class\r\n", errors);
+    EXPECT_TRUE(errors.IsEmpty()) << DescribeDiagnostics("report.vb", errors);
+    EXPECT_EQ(std::filesystem::path(path.ToUtf8()).filename(), "Report.dll");
+}
+
+TEST(HostingExamples, TheThreeWaysToLoad)
+{
+    const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
+    const CUnicodeString path = fixture("ScriptMain", "ScriptMain.dll");
+    EXPECT_EQ(LoadInPlace(*domain, path)->FilePath(), path);
+    EXPECT_TRUE(LoadFromMemory(*domain, path)->FilePath().IsEmpty());
+    EXPECT_EQ(LoadFromPlatform(*domain, u"System.Xml")->Info()->InternalName(), CUnicodeString(u"System.Xml"));
+    EXPECT_FALSE(LoadFromPlatform(*domain, u"No.Such.Assembly"));
+}
+
+TEST(HostingExamples, FailuresAreCaughtByPointer)
+{
+    EXPECT_EQ(IdentityOrError(*service(), fixture("ScriptMain", "ScriptMain.dll")),
+        "ScriptMain, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+    EXPECT_EQ(IdentityOrError(*service(), fixture("ScriptMain", "Missing.dll")).rfind("not an assembly: ", 0), 0u);
+}
+
+TEST(HostingExamples, TheResolverSuppliesDependencies)
+{
+    const CDirectoryResolver resolver(std::string(AMBREL_FIXTURE_DIR) + "/BaseLib");
+    const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
+    EXPECT_TRUE(LoadWithDependencies(*domain, fixture("Dependent", "Dependent.dll"), resolver));
+    const CDirectoryResolver elsewhere(std::string(AMBREL_FIXTURE_DIR) + "/ScriptMain");
+    const CPtr<IDomain> other = service()->CreateDomain(u"guide");
+    EXPECT_FALSE(LoadWithDependencies(*other, fixture("Dependent", "Dependent.dll"), elsewhere));
+}
+
+TEST(HostingExamples, RunAndStaticObjects)
+{
+    const CDirectoryResolver resolver(std::filesystem::path(AMBREL_HOST_API).parent_path().string());
+    const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
+    domain->SetAssemblyResolveCallback(&resolver);
+    CArray<CCompilerError> errors;
+    const CUnicodeString path = CompileProcedure(*service(), *domain, u"if (host == null) throw new System.Exception();", HostApi, errors);
+    ASSERT_FALSE(path.IsEmpty()) << DescribeDiagnostics("run.cs", errors);
+    const CPtr<IAssembly> assembly = LoadFromMemory(*domain, path);
+    CSilentObject host;
+    try {
+        RunProcedure(*assembly, u"guide", &host);
+        EXPECT_FALSE(InitializeStaticObject(*assembly, u"NoSuchClass", &host));
+    } catch (Kovra::CException* exception) {
+        ADD_FAILURE() << takeMessage(exception);
+    }
+    EXPECT_EQ(host.count, 1u) << "the domain still holds references";
+}
+
+} // namespace
+} // namespace HostingExamples

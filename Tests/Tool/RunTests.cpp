@@ -1,0 +1,248 @@
+#include <cctype>
+
+#include <gtest/gtest.h>
+
+#include "ToolRunner.h"
+
+namespace ToolTests {
+namespace {
+
+const std::string ScriptFailed = "ambrel: the script failed: ";
+
+CToolResult runScript(const std::string& file, const std::string& content, const std::vector<std::string>& options,
+    const std::vector<std::string>& scriptArguments, const TEnvironment& environment = {})
+{
+    const CScratchDirectory scratch;
+    scratch.Write(file, content);
+    std::vector<std::string> arguments = { "run" };
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(file);
+    arguments.insert(arguments.end(), scriptArguments.begin(), scriptArguments.end());
+    return RunAmbrel(arguments, scratch.Path(), environment);
+}
+
+struct COutputCase {
+    const char* name;
+    const char* file;
+    std::string content;
+    std::vector<std::string> options;
+    std::vector<std::string> arguments;
+    std::string out;
+};
+
+void expectOutputs(const std::vector<COutputCase>& cases, const TEnvironment& environment = {})
+{
+    for (const COutputCase& item : cases) {
+        const CToolResult result = runScript(item.file, item.content, item.options, item.arguments, environment);
+        EXPECT_EQ(result.exitCode, 0) << item.name << "\n" << Describe(result);
+        EXPECT_EQ(result.out, item.out) << item.name << "\n" << Describe(result);
+        EXPECT_EQ(result.err, "") << item.name;
+    }
+}
+
+TEST(Run, ArgumentsReachTheScript)
+{
+    expectOutputs({
+        { "through host.Arguments", "args.cs", "host.WriteLine(\"[\" + host.Arguments + \"]\");", {}, { "one", "two words", "-x" },
+            "[one two words -x]\n" },
+        { "none", "none.cs", "host.WriteLine(\"[\" + host.Arguments + \"]\");", {}, {}, "[]\n" },
+        { "Write has no line end", "write.cs", "host.Write(\"a\"); host.Write(\"b\");", {}, {}, "ab" },
+        { "the console's own output keeps its place", "console.cs",
+            "host.Write(\"a\"); System.Console.Write(\"b\"); System.Console.Out.Flush(); host.WriteLine(\"c\");", {}, {}, "abc\n" },
+        { "converted to the declared types", "typed.cs",
+            "host.WriteLine((n + 1) + \" \" + !flag + \" \" + text.ToUpper() + \" \" + (value is string) + \" \" + host.Arguments);",
+            { "-p", "n:int", "-p", "flag:bool", "-p", "text:string", "-p", "value:object", "-p", "host:host" },
+            { "-2147483648", "TRUE", "abc", "v" }, "-2147483647 False ABC True -2147483648 TRUE abc v\n" },
+        { "bool as 0 and 1, without a host parameter", "bools.cs", "if (!a || b) throw new System.Exception(\"wrong\");",
+            { "-p", "a:bool", "-p", "b:bool" }, { "1", "0" }, "" },
+        { "Visual Basic", "args.vb", "host.WriteLine(\"VB \" & host.Arguments)", {}, { "x" }, "VB x\n" },
+        { "JScript", "args.js", "host.WriteLine(\"JS \" + host.Arguments);", {}, { "x" }, "JS x\n" },
+        { "a file with LF line ends runs", "lines.cs", "int a = 1;\nhost.WriteLine(\"a=\" + a);\n", {}, {}, "a=1\n" },
+        { "whole source", "whole.cs",
+            "using Ambrel.Host;\npublic class Main\n{\n    public static void Execute(IHost host) { host.WriteLine(\"whole\"); }\n}\n",
+            { "--assembly" }, {}, "whole\n" },
+    });
+}
+
+TEST(Run, EnvironmentReachesTheScript)
+{
+    expectOutputs({ { "set and unset variables", "env.cs",
+                      "host.WriteLine(host.Environment(\"AMBREL_TEST_VALUE\") + \"|\" + host.Environment(\"AMBREL_TEST_UNSET\") + \"|\");",
+                      {}, {}, "from the test|\n" } },
+        { { "AMBREL_TEST_VALUE", "from the test" } });
+}
+
+TEST(Run, Examples)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* out;
+    } examples[] = {
+        { { "run", "hello.cs", "World" }, "Hello from C#, World\n" },
+        { { "run", "hello.vb", "World" }, "Hello from VB.NET, World\n" },
+        { { "run", "hello.js", "World" }, "Hello from JScript .NET, World\n" },
+        { { "run", "--assembly", "static-object.cs", "World" }, "Hello, World, from a static object\n" },
+        { { "run", "--assembly", "--static", "Greeter", "static-object.cs", "World" }, "Hello, World, from a static object\n" },
+    };
+    for (const auto& example : examples) {
+        const CToolResult result = RunAmbrel(example.arguments, AMBREL_EXAMPLES_DIR);
+        EXPECT_EQ(result.exitCode, 0) << example.arguments[1] << "\n" << Describe(result);
+        EXPECT_EQ(result.out, example.out) << example.arguments[1] << "\n" << Describe(result);
+    }
+}
+
+TEST(Run, WarningsGoToStandardErrorAndTheScriptRuns)
+{
+    const CToolResult result = runScript("warning.cs", "int unused;\nhost.WriteLine(\"ran\");\n", {}, {});
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_EQ(result.out, "ran\n");
+    EXPECT_EQ(result.err, "warning.cs(1,5): warning: The variable 'unused' is declared but never used\n");
+}
+
+TEST(Run, ReferencedLibrariesAreLoadedWhenTheScriptNeedsThem)
+{
+    const CScratchDirectory scratch;
+    scratch.Write("shapes.cs", "namespace Shapes { public static class Square { public static int Area(int side) => side * side; } }\n");
+    scratch.Write("area.cs", "host.WriteLine(\"area \" + Shapes.Square.Area(side));\n");
+    const CToolResult library = RunAmbrel({ "check", "--assembly", "-o", "lib", "shapes.cs" }, scratch.Path());
+    ASSERT_EQ(library.exitCode, 0) << Describe(library);
+    const CToolResult result =
+        RunAmbrel({ "run", "-r", "lib/shapes.dll=shapes", "-p", "side:int", "-p", "host:host", "area.cs", "7" }, scratch.Path());
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_EQ(result.out, "area 49\n") << Describe(result);
+}
+
+// A static object receives the host object untyped, so its calls go through GetIDsOfNames and Invoke.
+const char* LateBoundProbe = R"(using Ambrel.Host;
+public class Main
+{
+    public static void Execute(IHost host) { Probe.Run(); }
+}
+public static class Probe
+{
+    private static dynamic host;
+    public static void Initialize(object value) { host = value; }
+    public static void Run()
+    {
+        BODY
+    }
+}
+)";
+
+bool containsNoCase(std::string text, std::string part)
+{
+    for (std::string* each : { &text, &part })
+        for (char& c : *each)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find(part) != std::string::npos;
+}
+
+std::string lateBoundProbe(const std::string& body)
+{
+    std::string source = LateBoundProbe;
+    source.replace(source.find("BODY"), 4, body);
+    return source;
+}
+
+TEST(Run, HostObjectThroughLateBinding)
+{
+    const std::vector<std::string> options = { "--assembly", "--static", "Probe" };
+    expectOutputs({
+        { "names in any letter case", "case.cs", lateBoundProbe("host.writeline(\"lower\"); host.WRITE(\"upper\" + host.arguments);"),
+            options, { "!" }, "lower\nupper!\n" },
+        { "a null text is an empty line", "null.cs", lateBoundProbe("host.WriteLine(null);"), options, {}, "\n" },
+    });
+    const struct {
+        const char* name;
+        const char* body;
+        const char* message;
+    } failures[] = {
+        { "not a text", "host.WriteLine(42);", "0x80020005" },
+        { "too many arguments", "host.WriteLine(\"a\", \"b\");", "0x8002000E" },
+        { "no argument", "host.Environment();", "0x8002000E" },
+        { "unknown member", "host.Flush();", "Flush" },
+    };
+    for (const auto& failure : failures) {
+        const CToolResult result = runScript("probe.cs", lateBoundProbe(failure.body), options, {});
+        EXPECT_EQ(result.exitCode, 3) << failure.name << "\n" << Describe(result);
+        EXPECT_EQ(result.err.rfind(ScriptFailed, 0), 0u) << failure.name << "\n" << Describe(result);
+        EXPECT_TRUE(containsNoCase(result.err, failure.message)) << failure.name << "\n" << Describe(result);
+    }
+}
+
+TEST(Run, ScriptExceptionsEndWithExitCodeThree)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        const char* content;
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        { "C#", "throws.cs", "host.Write(\"before\");\nthrow new System.InvalidOperationException(\"boom from the script\");",
+            {}, "System.InvalidOperationException: boom from the script" },
+        { "Visual Basic", "throws.vb", "Throw New System.ArgumentException(\"bad from VB\")", {},
+            "System.ArgumentException: bad from VB" },
+        { "static initialiser", "init.cs",
+            "public class Main { public static void Execute() {} }\n"
+            "public static class Setup { public static void Initialize(object o) { throw new System.Exception(\"init failed\"); } }",
+            { "--assembly", "--static", "Setup", "-p", "h:host" }, "init failed" },
+    };
+    for (const auto& item : cases) {
+        const CToolResult result = runScript(item.file, item.content, item.options, {});
+        EXPECT_EQ(result.exitCode, 3) << item.name << "\n" << Describe(result);
+        EXPECT_EQ(result.err.rfind(ScriptFailed, 0), 0u) << item.name << "\n" << Describe(result);
+        EXPECT_NE(result.err.find(item.message), std::string::npos) << item.name << "\n" << Describe(result);
+    }
+}
+
+TEST(Run, ScriptsThatCannotRunEndWithExitCodeOne)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        const char* content;
+        std::vector<std::string> options;
+        std::string err;
+    } cases[] = {
+        { "compile errors on standard error", "broken.cs", "host.WriteLine(\"x\")\nundefinedName = 1;\n", {},
+            "broken.cs(1,20): error: ; expected\n"
+            "broken.cs(2,1): error: The name 'undefinedName' does not exist in the current context\n" },
+        { "no entry class", "library.cs", "public class Library {}\n", { "--assembly" },
+            "ambrel: library.cs has no class Main with a public static method Execute\n" },
+        { "no such static object", "nostatic.cs", "return;\n", { "--static", "Missing" },
+            "ambrel: nostatic.cs has no class 'Missing' to initialise\n" },
+    };
+    for (const auto& item : cases) {
+        const CToolResult result = runScript(item.file, item.content, item.options, {});
+        EXPECT_EQ(result.exitCode, 1) << item.name << "\n" << Describe(result);
+        EXPECT_EQ(result.err, item.err) << item.name << "\n" << Describe(result);
+        EXPECT_EQ(result.out, "") << item.name;
+    }
+}
+
+TEST(Run, ArgumentsThatDoNotFitAreUsageErrors)
+{
+    const std::vector<std::string> typed = { "-p", "n:int", "-p", "flag:bool", "-p", "host:host" };
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        { { "abc", "true" }, "ambrel: the value 'abc' for parameter 'n' is not a 32-bit integer" },
+        { { "12x", "true" }, "ambrel: the value '12x' for parameter 'n' is not a 32-bit integer" },
+        { { "2147483648", "true" }, "ambrel: the value '2147483648' for parameter 'n' is not a 32-bit integer" },
+        { { "", "true" }, "ambrel: the value '' for parameter 'n' is not a 32-bit integer" },
+        { { "1", "yes" }, "ambrel: the value 'yes' for parameter 'flag' is not true, false, 1 or 0" },
+        { { "1" }, "ambrel: the script takes 2 arguments (n:int flag:bool), but 1 was given" },
+        { { "1", "true", "extra" }, "ambrel: the script takes 2 arguments (n:int flag:bool), but 3 were given" },
+    };
+    for (const auto& item : cases) {
+        const CToolResult result = runScript("typed.cs", "host.WriteLine(\"ran\");", typed, item.arguments);
+        EXPECT_EQ(result.exitCode, 2) << item.message << "\n" << Describe(result);
+        EXPECT_EQ(result.err, std::string(item.message) + " (see ambrel --help)\n") << Describe(result);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+} // namespace
+} // namespace ToolTests

@@ -1,0 +1,110 @@
+#include "ToolRunner.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace ToolTests {
+namespace {
+
+// Far above any real run; only a hanging tool reaches it.
+constexpr unsigned RunLimitSeconds = 240;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+[[noreturn]] void execInChild(const std::vector<std::string>& arguments, const std::string& directory,
+    const TEnvironment& environment, const std::string& outPath, const std::string& errPath)
+{
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0)
+        _exit(127);
+    for (const auto& [name, value] : environment)
+        setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(AMBREL_TOOL));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    // The alarm survives exec and ends a tool that hangs.
+    alarm(RunLimitSeconds);
+    execv(AMBREL_TOOL, argv.data());
+    _exit(127);
+}
+
+} // namespace
+
+std::string Describe(const CToolResult& result)
+{
+    return "exit code " + std::to_string(result.exitCode) + "\n--- stdout:\n" + result.out + "--- stderr:\n" + result.err;
+}
+
+CScratchDirectory::CScratchDirectory()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "ambrel-tool-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot create a scratch directory");
+    path = pattern;
+}
+
+CScratchDirectory::~CScratchDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string CScratchDirectory::Write(const std::string& name, const std::string& content) const
+{
+    std::ofstream(path + "/" + name, std::ios::binary) << content;
+    return name;
+}
+
+CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment)
+{
+    const CScratchDirectory capture;
+    const std::string outPath = capture.Path() + "/out";
+    const std::string errPath = capture.Path() + "/err";
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0)
+        execInChild(arguments, directory, environment, outPath, errPath);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            throw std::runtime_error("waitpid failed");
+    }
+    CToolResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    if (WIFSIGNALED(status))
+        result.err += "[killed by signal " + std::to_string(WTERMSIG(status)) + "]\n";
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace ToolTests

@@ -1,0 +1,45 @@
+// Runs the built ambrel as a user would, in a scratch directory of its own.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ToolTests {
+
+struct CToolResult {
+    // -1 when the tool did not exit by itself.
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Describes a result for failure messages.
+std::string Describe(const CToolResult& result);
+
+// A fresh directory, removed with its content at the end of the scope.
+class CScratchDirectory {
+public:
+    CScratchDirectory();
+    ~CScratchDirectory();
+    CScratchDirectory(const CScratchDirectory&) = delete;
+    CScratchDirectory& operator=(const CScratchDirectory&) = delete;
+
+    const std::string& Path() const { return path; }
+    // Writes the file (bytes as given) and returns its name.
+    std::string Write(const std::string& name, const std::string& content) const;
+
+private:
+    std::string path;
+};
+
+using TEnvironment = std::vector<std::pair<std::string, std::string>>;
+
+// Runs ambrel with the arguments in the directory, with extra environment variables. A run that
+// does not end within a generous limit is killed.
+CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment = {});
+
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
+} // namespace ToolTests

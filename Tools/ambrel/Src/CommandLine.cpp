@@ -1,0 +1,181 @@
+#include "CommandLine.h"
+
+#include <array>
+#include <functional>
+#include <map>
+
+#include "ScriptLanguage.h"
+#include "ToolError.h"
+
+namespace AmbrelTool {
+namespace {
+
+struct CParameterTypeName {
+    const char* name;
+    TParameterType type;
+};
+
+constexpr std::array<CParameterTypeName, 5> ParameterTypes = { {
+    { "string", TParameterType::String },
+    { "int", TParameterType::Int },
+    { "bool", TParameterType::Bool },
+    { "object", TParameterType::Object },
+    { "host", TParameterType::Host },
+} };
+
+TParameterType parameterTypeByName(const std::string& name, const std::string& option)
+{
+    for (const CParameterTypeName& item : ParameterTypes)
+        if (name == item.name)
+            return item.type;
+    throw UsageError("unknown parameter type '" + name + "' in '-p " + option + "': use string, int, bool, object or host");
+}
+
+CDeclaredParameter parseParameter(const std::string& text)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0)
+        throw UsageError("'-p " + text + "' is not NAME:TYPE");
+    return { text.substr(0, colon), parameterTypeByName(text.substr(colon + 1), text) };
+}
+
+CReferencedAssembly parseReference(const std::string& text)
+{
+    const size_t equals = text.find('=');
+    if (equals == 0 || text.empty())
+        throw UsageError("'-r " + text + "' is not PATH[=DISPLAY]");
+    if (equals == std::string::npos)
+        return { text, {} };
+    return { text.substr(0, equals), text.substr(equals + 1) };
+}
+
+using TValueOption = std::function<void(CCommandLine&, const std::string&)>;
+using TFlagOption = std::function<void(CCommandLine&)>;
+
+const std::map<std::string, TValueOption>& valueOptions()
+{
+    static const TValueOption addStaticObject = [](CCommandLine& line, const std::string& value) {
+        line.staticObjects.push_back(value);
+    };
+    static const std::map<std::string, TValueOption> options = {
+        { "--lang", [](CCommandLine& line, const std::string& value) { line.language = LanguageByName(value); } },
+        { "-r", [](CCommandLine& line, const std::string& value) { line.references.push_back(parseReference(value)); } },
+        { "-p", [](CCommandLine& line, const std::string& value) { line.parameters.push_back(parseParameter(value)); } },
+        { "-i", [](CCommandLine& line, const std::string& value) { line.imports.push_back(value); } },
+        { "-o", [](CCommandLine& line, const std::string& value) { line.outputDirectory = value; } },
+        { "-s", addStaticObject },
+        { "--static", addStaticObject },
+    };
+    return options;
+}
+
+const std::map<std::string, TFlagOption>& flagOptions()
+{
+    static const TFlagOption showHelp = [](CCommandLine& line) { line.command = TCommand::Help; };
+    static const std::map<std::string, TFlagOption> options = {
+        { "--procedure", [](CCommandLine& line) { line.wholeSource = false; } },
+        { "--assembly", [](CCommandLine& line) { line.wholeSource = true; } },
+        { "-h", showHelp },
+        { "--help", showHelp },
+    };
+    return options;
+}
+
+bool isHelp(const std::string& argument)
+{
+    return argument == "-h" || argument == "--help" || argument == "help";
+}
+
+TCommand commandByName(const std::string& name)
+{
+    if (name == "check")
+        return TCommand::Check;
+    if (name == "run")
+        return TCommand::Run;
+    if (name == "info")
+        return TCommand::Info;
+    if (!name.empty() && name[0] == '-')
+        throw UsageError("unknown option '" + name + "'");
+    throw UsageError("unknown command '" + name + "'");
+}
+
+// Reads the options up to the file; returns the position of the file.
+size_t parseOptions(const std::vector<std::string>& arguments, size_t position, CCommandLine& line)
+{
+    while (position < arguments.size()) {
+        const std::string& argument = arguments[position];
+        if (argument == "--")
+            return position + 1;
+        if (argument.size() < 2 || argument[0] != '-')
+            return position;
+        if (const auto flag = flagOptions().find(argument); flag != flagOptions().end()) {
+            flag->second(line);
+            if (line.command == TCommand::Help)
+                return arguments.size();
+            ++position;
+            continue;
+        }
+        const auto option = valueOptions().find(argument);
+        if (option == valueOptions().end())
+            throw UsageError("unknown option '" + argument + "'");
+        if (position + 1 >= arguments.size())
+            throw UsageError("option '" + argument + "' needs a value");
+        option->second(line, arguments[position + 1]);
+        position += 2;
+    }
+    return position;
+}
+
+bool hasOptions(const CCommandLine& line)
+{
+    return line.language || line.wholeSource || !line.references.empty() || !line.parameters.empty() || !line.imports.empty()
+        || !line.staticObjects.empty() || !line.outputDirectory.empty();
+}
+
+void checkCommandShape(const CCommandLine& line, const char* commandName)
+{
+    if (line.file.empty())
+        throw UsageError(std::string("ambrel ") + commandName + " needs a file");
+    if (line.command != TCommand::Run && !line.arguments.empty())
+        throw UsageError(std::string("ambrel ") + commandName + " takes one file, and its options go before it; unexpected '"
+            + line.arguments.front() + "'");
+    if (line.command == TCommand::Info && hasOptions(line))
+        throw UsageError("ambrel info takes no options");
+    if (line.wholeSource && !line.imports.empty())
+        throw UsageError("-i applies to procedures only: a whole source imports its namespaces itself");
+    if (line.command == TCommand::Check && !line.staticObjects.empty())
+        throw UsageError("ambrel check runs nothing: --static applies to run only");
+}
+
+} // namespace
+
+CCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    CCommandLine line;
+    if (arguments.empty())
+        throw UsageError("missing command");
+    if (isHelp(arguments[0]))
+        return line;
+    line.command = commandByName(arguments[0]);
+    const char* commandName = arguments[0].c_str();
+    size_t position = parseOptions(arguments, 1, line);
+    if (line.command == TCommand::Help)
+        return line;
+    if (position < arguments.size())
+        line.file = arguments[position++];
+    line.arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(position), arguments.end());
+    checkCommandShape(line, commandName);
+    if (line.parameters.empty())
+        line.parameters.push_back({ "host", TParameterType::Host });
+    return line;
+}
+
+const char* ParameterTypeName(TParameterType type)
+{
+    for (const CParameterTypeName& item : ParameterTypes)
+        if (item.type == type)
+            return item.name;
+    return "?";
+}
+
+} // namespace AmbrelTool

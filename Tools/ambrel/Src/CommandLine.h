@@ -1,0 +1,54 @@
+// What the user asked for on the command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <Ambrel/DotNetSupport.h>
+
+namespace AmbrelTool {
+
+enum class TCommand { Help, Check, Run, Info };
+
+enum class TParameterType { String, Int, Bool, Object, Host };
+
+// One `-p NAME:TYPE`.
+struct CDeclaredParameter {
+    std::string name;
+    TParameterType type = TParameterType::String;
+};
+
+// One `-r PATH[=DISPLAY]`; the display name may be empty.
+struct CReferencedAssembly {
+    std::string path;
+    std::string displayName;
+};
+
+struct CCommandLine {
+    TCommand command = TCommand::Help;
+    // The script (check, run) or the assembly (info).
+    std::string file;
+    // The positional arguments after the script (run).
+    std::vector<std::string> arguments;
+    // From --lang; otherwise the file's extension decides.
+    std::optional<Ambrel::TDotNetLanguage> language;
+    // --assembly: the file is a whole source; otherwise it is a procedure body.
+    bool wholeSource = false;
+    std::vector<CReferencedAssembly> references;
+    // In order; one `host` parameter when none is given.
+    std::vector<CDeclaredParameter> parameters;
+    std::vector<std::string> imports;
+    // Classes whose static Initialize receives the host object before the script runs.
+    std::vector<std::string> staticObjects;
+    // Empty: the compiled assembly is not kept.
+    std::string outputDirectory;
+};
+
+// The arguments after the program name. Throws a CToolError for a usage error.
+CCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The name by which -p gives the type: "string", "int", ...
+const char* ParameterTypeName(TParameterType type);
+
+} // namespace AmbrelTool

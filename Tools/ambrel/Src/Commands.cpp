@@ -1,0 +1,138 @@
+#include "Commands.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "Component.h"
+#include "DependencyResolver.h"
+#include "HostObject.h"
+#include "InstallLayout.h"
+#include "ScriptArguments.h"
+#include "ScriptCompilation.h"
+#include "ScriptFile.h"
+#include "Text.h"
+#include "ToolError.h"
+
+namespace AmbrelTool {
+namespace {
+
+using namespace Ambrel;
+
+constexpr const char16_t* DomainName = u"ambrel";
+
+void keepIfAsked(const CCommandLine& line, const CUnicodeString& assembly)
+{
+    if (!line.outputDirectory.empty())
+        KeepCompiledAssembly(assembly, line.outputDirectory);
+}
+
+// The files the script domain may ask for: the host interface and the references given as files.
+std::vector<std::string> dependencyFiles(const CCommandLine& line)
+{
+    std::vector<std::string> files = { HostApiAssemblyPath() };
+    for (const CReferencedAssembly& reference : line.references) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(reference.path, error))
+            files.push_back(std::filesystem::absolute(reference.path).string());
+    }
+    return files;
+}
+
+CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
+{
+    const std::filesystem::path file = path.ToUtf8();
+    return domain.LoadAssemblyNoLock(path, Utf16(file.filename().string()), Utf16(file.parent_path().string()));
+}
+
+// Initialises the static objects and runs Main.Execute; what the script throws is reported here.
+int execute(IAssembly& assembly, const CCommandLine& line, const CArray<CComVariant>& arguments, IDispatch* host)
+{
+    try {
+        for (const std::string& name : line.staticObjects) {
+            if (!assembly.InitializeStaticObject(Utf16(name), host)) {
+                PrintError(line.file + " has no class '" + name + "' to initialise");
+                return EC_ScriptErrors;
+            }
+        }
+        assembly.Execute(arguments);
+        return EC_Success;
+    } catch (Kovra::CException* exception) {
+        PrintError("the script failed: " + TakeFullText(exception));
+        return EC_ScriptFailed;
+    }
+}
+
+// The script domain lets go of every reference it took on the host object. A failure to do so is
+// reported, and decides the exit code only when the script itself succeeded.
+int releaseHost(IDomain& domain, IDispatch* host, int scriptResult)
+{
+    CArray<CComPtr<IUnknown>> objects;
+    objects.Add(CComPtr<IUnknown>(host));
+    try {
+        domain.ReleaseCOMObjects(objects);
+        return scriptResult;
+    } catch (Kovra::CException* exception) {
+        PrintError("cannot release the host object: " + TakeMessage(exception));
+        return scriptResult == EC_Success ? EC_Usage : scriptResult;
+    }
+}
+
+void printIdentity(const IAssemblyInfo& info)
+{
+    const CUnicodeString token = info.PublicKeyToken();
+    std::printf("full name: %s\n", info.FullName().ToUtf8().c_str());
+    std::printf("name: %s\n", info.InternalName().ToUtf8().c_str());
+    std::printf("version: %d.%d\n", info.MajorVersion(), info.MinorVersion());
+    std::printf("public key token: %s\n", token.IsEmpty() ? "(none)" : token.ToUtf8().c_str());
+}
+
+} // namespace
+
+int Check(const CCommandLine& line)
+{
+    const CScript script = ReadScript(line.file, line.language);
+    const CComponent component;
+    const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
+    const CUnicodeString assembly = CompileScript(line, script, component.Service(), *domain, stdout);
+    if (assembly.IsEmpty())
+        return EC_ScriptErrors;
+    keepIfAsked(line, assembly);
+    return EC_Success;
+}
+
+int Run(const CCommandLine& line)
+{
+    const CScript script = ReadScript(line.file, line.language);
+    const CComPtr<IDispatch> host = CHostObject::Create(JoinedArguments(line.arguments));
+    const CArray<CComVariant> arguments = ScriptArguments(line.parameters, line.arguments, host);
+    const CComponent component;
+    // Declared before the domain: the domain calls it until the domain is gone.
+    const CDependencyResolver resolver(dependencyFiles(line));
+    const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
+    domain->SetAssemblyResolveCallback(&resolver);
+    const CUnicodeString path = CompileScript(line, script, component.Service(), *domain, stderr);
+    if (path.IsEmpty())
+        return EC_ScriptErrors;
+    keepIfAsked(line, path);
+    const CPtr<IAssembly> assembly = loadCompiled(*domain, path);
+    if (!assembly->IsExecutable())
+        throw CToolError(line.file + " has no class Main with a public static method Execute", EC_ScriptErrors);
+    return releaseHost(*domain, host, execute(*assembly, line, arguments, host));
+}
+
+int Info(const CCommandLine& line)
+{
+    RequireReadableFile(line.file);
+    const CComponent component;
+    CPtr<IAssemblyInfo> info;
+    try {
+        info = component.Service().GetAssemblyInfo(Utf16(std::filesystem::absolute(line.file).string()));
+    } catch (CDotNetException* exception) {
+        const std::string message = TakeMessage(exception);
+        throw CToolError(line.file + " is not an assembly: " + message, EC_ScriptErrors);
+    }
+    printIdentity(*info);
+    return EC_Success;
+}
+
+} // namespace AmbrelTool

@@ -1,0 +1,63 @@
+#include "HelpText.h"
+
+namespace AmbrelTool {
+
+const char* HelpText()
+{
+    return R"(ambrel: compiles and runs C#, VB.NET and JScript .NET scripts.
+
+Usage:
+  ambrel check [OPTIONS] FILE          compile and print every diagnostic
+  ambrel run [OPTIONS] FILE [ARG...]   compile, then run Main.Execute
+  ambrel info ASSEMBLY                 print an assembly's identity
+  ambrel --help                        print this text
+
+Examples:
+  ambrel check hello.cs
+  ambrel run hello.vb World
+  ambrel run -p n:int -p loud:bool -p host:host count.cs 3 true
+  ambrel run --assembly static-object.cs
+  ambrel info build/hello.dll
+
+Options (before FILE; what follows FILE is the script's arguments):
+  --lang cs|vb|js     the language; by default the extension .cs, .vb or .js tells it
+  --procedure         FILE is a procedure body, compiled as Main.Execute (the default)
+  --assembly          FILE is a whole source file; run needs a class Main with a
+                      public static method Execute
+  -r PATH[=DISPLAY]   reference an assembly; diagnostics show DISPLAY for its path
+  -p NAME:TYPE        declare the next parameter of Main.Execute; TYPE is one of
+                        string   a text
+                        int      a 32-bit integer
+                        bool     true, false, 1 or 0 (any letter case)
+                        object   typed System.Object; receives the text
+                        host     the host object (Ambrel.Host.IHost), no ARG
+                      without -p there is one parameter, host:host
+  -i NAMESPACE        import NAMESPACE into the procedure
+  -s, --static NAME   run: pass the host object to NAME.Initialize before running
+  -o DIR              keep the compiled assembly (and its symbols) in DIR
+  --                  end of options; FILE follows
+
+Arguments:
+  The ARGs fill the parameters other than host, in order. A script without such
+  parameters takes any ARGs. Either way host.Arguments holds all of them,
+  separated by spaces.
+
+The host object (Ambrel.Host.dll, referenced by every script):
+  host.WriteLine(text)    write text and a line end to standard output
+  host.Write(text)        write text to standard output
+  host.Arguments          the script's arguments as one text
+  host.Environment(name)  an environment variable's value, or ""
+
+Script files are UTF-8 (a byte order mark is skipped) with LF or CR LF line ends.
+Diagnostics read FILE(line,column): error|warning: message; run prints them to
+standard error.
+
+Exit codes:
+  0  success (warnings allowed)
+  1  the script has compile errors or cannot be run; info: not an assembly
+  2  usage, input/output or environment error
+  3  the script threw; its exception follows "ambrel: the script failed: "
+)";
+}
+
+} // namespace AmbrelTool

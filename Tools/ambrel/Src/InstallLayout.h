@@ -1,0 +1,14 @@
+// Where the tool finds the files it needs at run time, in the build tree and in an installed tree.
+#pragma once
+
+#include <string>
+
+namespace AmbrelTool {
+
+// The component library this program is linked with, as the loader found it.
+std::string ComponentLibraryPath();
+
+// Ambrel.Host.dll, beside the executable or in ../<libdir>/ambrel/. Throws a CToolError when it is in neither.
+std::string HostApiAssemblyPath();
+
+} // namespace AmbrelTool

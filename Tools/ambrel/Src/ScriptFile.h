@@ -1,0 +1,27 @@
+// Reading a script as the compiler wants it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <Ambrel/DotNetSupport.h>
+
+namespace AmbrelTool {
+
+struct CScript {
+    // As given on the command line; diagnostics name it.
+    std::string path;
+    Ambrel::TDotNetLanguage language = Ambrel::DNL_CSharp;
+    // The file's UTF-8 text without a byte order mark, every line end (LF, CR or CR LF) made CR LF,
+    // so that the compiler counts the file's own lines.
+    Ambrel::CUnicodeString text;
+};
+
+// In the given language, or else the one its extension names. Throws a CToolError when the file
+// cannot be read or its extension names no language.
+CScript ReadScript(const std::string& path, std::optional<Ambrel::TDotNetLanguage> language);
+
+// Throws a CToolError when the file cannot be opened for reading.
+void RequireReadableFile(const std::string& path);
+
+} // namespace AmbrelTool

@@ -1,0 +1,16 @@
+#include "HostingExamples.h"
+
+namespace HostingExamples {
+
+// Compiles a whole source file; to be run it needs a class Main (no namespace) with a public
+// static method Execute.
+CUnicodeString CompileWholeSource(IDotNetSupport& service, IDomain& domain, const CUnicodeString& source,
+    CArray<CCompilerError>& errors)
+{
+    const CPtr<ICompilerParams> params = service.CreateCompilerParams(DNL_VisualBasic);
+    // Without a name the file gets a new GUID name; with one, each compilation overwrites it.
+    params->SetAssemblyName(u"Report.dll");
+    return domain.CompileAssembly(source, params.Ptr(), errors);
+}
+
+} // namespace HostingExamples

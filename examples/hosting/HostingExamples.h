@@ -1,0 +1,54 @@
+// The functions the hosting guide quotes, one file each.
+#pragma once
+
+#include <string>
+
+#include <Ambrel/DotNetSupport.h>
+
+namespace HostingExamples {
+
+using namespace Ambrel;
+
+CUnicodeString ComponentLibraryPath();
+CPtr<IDotNetSupport> LoadDotNetSupport();
+
+CUnicodeString CompileProcedure(IDotNetSupport& service, IDomain& domain, const CUnicodeString& body,
+    const CUnicodeString& hostApiPath, CArray<CCompilerError>& errors);
+CUnicodeString CompileWholeSource(IDotNetSupport& service, IDomain& domain, const CUnicodeString& source,
+    CArray<CCompilerError>& errors);
+std::string DescribeDiagnostics(const std::string& fileName, const CArray<CCompilerError>& errors);
+
+CPtr<IAssembly> LoadInPlace(IDomain& domain, const CUnicodeString& path);
+CPtr<IAssembly> LoadFromMemory(IDomain& domain, const CUnicodeString& path);
+CPtr<IAssembly> LoadFromPlatform(IDomain& domain, const CUnicodeString& name);
+
+// When it goes, the domain lets go of every reference its scripts took on the object.
+class CDomainReleaseGuard {
+public:
+    CDomainReleaseGuard(IDomain& domain, IDispatch* object);
+    ~CDomainReleaseGuard();
+    CDomainReleaseGuard(const CDomainReleaseGuard&) = delete;
+    CDomainReleaseGuard& operator=(const CDomainReleaseGuard&) = delete;
+
+private:
+    IDomain& domain;
+    IDispatch* object;
+};
+
+void RunProcedure(IAssembly& assembly, const CUnicodeString& name, IDispatch* host);
+bool InitializeStaticObject(IAssembly& assembly, const CUnicodeString& className, IDispatch* host);
+
+std::string IdentityOrError(IDotNetSupport& service, const CUnicodeString& path);
+
+class CDirectoryResolver final : public IAssemblyResolveCallback {
+public:
+    explicit CDirectoryResolver(const std::string& directory);
+    CPtr<IAssembly> Resolve(IDomain* domain, const CUnicodeString& assemblyName) const override;
+
+private:
+    std::string directory;
+};
+
+bool LoadWithDependencies(IDomain& domain, const CUnicodeString& path, const CDirectoryResolver& resolver);
+
+} // namespace HostingExamples
