@@ -9,6 +9,6 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 case "${1:-run}" in
   test) ctest --test-dir build --output-on-failure ;;
-  run) build/bin/host_example_placeholder 2>/dev/null || echo "built into build/" ;;
+  run) build/bin/ambrel run examples/scripts/hello.cs World ;;
   *) echo "usage: ./build.sh [run|test]" >&2; exit 2 ;;
 esac
