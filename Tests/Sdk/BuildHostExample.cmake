@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix, builds examples/host against it, and runs it.
-# Expects BUILD_DIR, SOURCE_DIR, WORK_DIR and SAMPLE_ASSEMBLY.
+# Expects BUILD_DIR, SOURCE_DIR and WORK_DIR.
 file(REMOVE_RECURSE ${WORK_DIR})
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -11,8 +11,8 @@ endfunction()
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/sdk)
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/host -B ${WORK_DIR}/host -DCMAKE_PREFIX_PATH=${WORK_DIR}/sdk)
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/host)
-run(${WORK_DIR}/host/host_example ${SAMPLE_ASSEMBLY})
-if(NOT last_output MATCHES "ScriptMain, Version=1.0.0.0")
+run(${WORK_DIR}/host/host_example)
+if(NOT last_output MATCHES "\\(1,46\\): error: The name 'nmae' does not exist" OR NOT last_output MATCHES "Hello, host")
   message(FATAL_ERROR "The host example printed:\n${last_output}")
 endif()
 message(STATUS "${last_output}")

@@ -1,11 +1,33 @@
-// A minimal host: loads the component, takes its service and reads an assembly's identity.
+// A minimal host: loads the component, compiles a procedure that has an error, shows the
+// diagnostic, compiles the fixed procedure and runs it.
 #include <cstdio>
 
 #include <Ambrel/DotNetSupport.h>
 
-int main(int argc, char** argv)
+using namespace Ambrel;
+
+namespace {
+
+// Compiles a C# procedure with one string parameter; prints the diagnostics; returns the assembly path.
+CUnicodeString compile(IDotNetSupport& service, IDomain& domain, const char16_t* body)
 {
-    using namespace Ambrel;
+    CPtr<ICompilerParams> params = service.CreateCompilerParams(DNL_CSharp);
+    CScriptParam name;
+    name.name = u"name";
+    name.type = VT_BSTR;
+    params->AddScriptParam(name);
+    CArray<CCompilerError> errors;
+    CUnicodeString path = domain.CompileProcedure(body, params.Ptr(), errors);
+    for (const CCompilerError& error : errors)
+        std::printf("(%d,%d): %s: %s\n", error.line, error.column, error.isWarning ? "warning" : "error",
+            error.message.ToUtf8().c_str());
+    return path;
+}
+
+} // namespace
+
+int main()
+{
     try {
         Kovra::LoadModule(CUnicodeString::FromUtf8(AMBREL_MODULE));
         CPtr<IObject> object = Kovra::CreateObject(DotNetSupportClassName);
@@ -14,12 +36,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "The component offers no IDotNetSupport.\n");
             return 1;
         }
-        CPtr<ICompilerParams> params = service->CreateCompilerParams(DNL_CSharp);
-        std::printf("compiler parameters for language %d\n", static_cast<int>(params->Language()));
-        if (argc > 1) {
-            CPtr<IAssemblyInfo> info = service->GetAssemblyInfo(CUnicodeString::FromUtf8(argv[1]));
-            std::printf("%s\n", info->FullName().ToUtf8().c_str());
-        }
+        CPtr<IDomain> domain = service->CreateDomain(CUnicodeString());
+        if (!compile(*service, *domain, u"System.Console.WriteLine(\"Hello, \" + nmae);").IsEmpty())
+            return 1;
+        const CUnicodeString path = compile(*service, *domain, u"System.Console.WriteLine(\"Hello, \" + name);");
+        if (path.IsEmpty())
+            return 1;
+        CArray<CComVariant> arguments;
+        arguments.Add(CComVariant(u"host"));
+        domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString())->Execute(arguments);
+        std::fflush(stdout);
         return 0;
     } catch (Kovra::CException* exception) {
         std::fprintf(stderr, "%s\n", exception->MessageText().ToUtf8().c_str());
