@@ -19,6 +19,9 @@ using Kovra::CPtr;
 using Kovra::IObject;
 
 constexpr int KovraVersion = 1108;
+
+// Names this module to the library: unlike exported symbols, it is never copied into an executable.
+const char moduleAnchor = 0;
 constexpr const char16_t* DotNetSupportClass = DotNetSupportClassName;
 
 CPtr<IObject> createDotNetSupport();
@@ -52,7 +55,7 @@ class CModuleEntry {
 public:
     CModuleEntry()
     {
-        const Kovra::TModuleHandle handle = Kovra::GetModuleHandleOf(&__KovraUsed);
+        const Kovra::TModuleHandle handle = Kovra::GetModuleHandleOf(&moduleAnchor);
         if (moduleHandle != nullptr && moduleHandle != handle)
             KOVRA_INTERNAL_ERROR();
         moduleHandle = handle;

@@ -68,7 +68,7 @@ TEST(Run, EnvironmentReachesTheScript)
 {
     expectOutputs({ { "set and unset variables", "env.cs",
                       "host.WriteLine(host.Environment(\"AMBREL_TEST_VALUE\") + \"|\" + host.Environment(\"AMBREL_TEST_UNSET\") + \"|\");",
-                      {}, {}, "from the test|\n" } },
+                      {}, {}, "from the test||\n" } },
         { { "AMBREL_TEST_VALUE", "from the test" } });
 }
 
@@ -149,7 +149,7 @@ TEST(Run, HostObjectThroughLateBinding)
     const std::vector<std::string> options = { "--assembly", "--static", "Probe" };
     expectOutputs({
         { "names in any letter case", "case.cs", lateBoundProbe("host.writeline(\"lower\"); host.WRITE(\"upper\" + host.arguments);"),
-            options, { "!" }, "lower\nupper!\n" },
+            options, { "!" }, "lower\nupper!" },
         { "a null text is an empty line", "null.cs", lateBoundProbe("host.WriteLine(null);"), options, {}, "\n" },
     });
     const struct {
