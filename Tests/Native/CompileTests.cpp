@@ -34,15 +34,6 @@ CPtr<ICompilerParams> paramsFor(TDotNetLanguage language)
     return params;
 }
 
-std::string describe(const CArray<CCompilerError>& errors)
-{
-    std::string text;
-    for (const CCompilerError& error : errors)
-        text += std::to_string(error.line) + "," + std::to_string(error.column) + (error.isWarning ? " warning " : " error ")
-            + Utf8(error.message) + "\n";
-    return text;
-}
-
 void checkProcedures(TDotNetLanguage language, const std::vector<CProcedureCase>& cases)
 {
     const CPtr<IDomain> domain = Service().CreateDomain(U("procedures"));
@@ -53,15 +44,15 @@ void checkProcedures(TDotNetLanguage language, const std::vector<CProcedureCase>
         if (item.firstOnly)
             ASSERT_GE(errors.Size(), 1) << item.name;
         else
-            ASSERT_EQ(errors.Size(), static_cast<int>(item.expected.size())) << item.name << "\n" << describe(errors);
+            ASSERT_EQ(errors.Size(), static_cast<int>(item.expected.size())) << item.name << "\n" << Describe(errors);
         bool hasError = false;
         for (int i = 0; i < static_cast<int>(item.expected.size()); ++i) {
             const CExpected& expected = item.expected[static_cast<size_t>(i)];
-            EXPECT_EQ(errors[i].line, expected.line) << item.name << "\n" << describe(errors);
-            EXPECT_EQ(errors[i].column, expected.column) << item.name << "\n" << describe(errors);
+            EXPECT_EQ(errors[i].line, expected.line) << item.name << "\n" << Describe(errors);
+            EXPECT_EQ(errors[i].column, expected.column) << item.name << "\n" << Describe(errors);
             EXPECT_EQ(errors[i].isWarning, expected.isWarning) << item.name;
             EXPECT_NE(Utf8(errors[i].message).find(expected.messagePart), std::string::npos)
-                << item.name << "\n" << describe(errors);
+                << item.name << "\n" << Describe(errors);
             hasError = hasError || !expected.isWarning;
         }
         EXPECT_EQ(path.IsEmpty(), hasError) << item.name;
@@ -121,7 +112,7 @@ TEST(CompileProcedure, WrapperErrorsReadLineOneColumnOneWithTheirFullMessage)
     params->AddScriptParam(document);
     CArray<CCompilerError> errors;
     EXPECT_TRUE(domain->CompileProcedure(U("\r\n\r\nreturn;"), params.Ptr(), errors).IsEmpty());
-    ASSERT_EQ(errors.Size(), 1) << describe(errors);
+    ASSERT_EQ(errors.Size(), 1) << Describe(errors);
     EXPECT_EQ(errors[0].line, 1);
     EXPECT_EQ(errors[0].column, 1);
     EXPECT_EQ(Utf8(errors[0].message),
@@ -156,7 +147,7 @@ TEST(CompileProcedure, BadInputGivesDiagnosticsNotFailures)
         CArray<CCompilerError> errors;
         EXPECT_TRUE(domain->CompileProcedure(U(item.body), params.Ptr(), errors).IsEmpty()) << item.name;
         ASSERT_FALSE(errors.IsEmpty()) << item.name;
-        EXPECT_EQ(errors[0].line, item.line) << item.name << "\n" << describe(errors);
+        EXPECT_EQ(errors[0].line, item.line) << item.name << "\n" << Describe(errors);
     }
 }
 
@@ -205,7 +196,7 @@ TEST(CompileProcedure, MessagesShowReferenceDisplayNames)
     params->AddReferencedAssembly(U("/nonexistent/Libs/Self.dll"), U("</nonexistent/Libs/Self.dll>"));
     CArray<CCompilerError> errors;
     domain->CompileProcedure(U("return;"), params.Ptr(), errors);
-    const std::string text = describe(errors);
+    const std::string text = Describe(errors);
     EXPECT_NE(text.find("'Shared library'"), std::string::npos) << text;
     EXPECT_NE(text.find("'/nonexistent/Libs/Plain.dll'"), std::string::npos) << text;
     EXPECT_NE(text.find("'</nonexistent/Libs/Self.dll>'"), std::string::npos) << text;
@@ -224,7 +215,7 @@ TEST(CompileAssembly, PositionsAreTheCompilersOwn)
 
     const CUnicodeString vb = U("Public Class Calc\r\n    Public Function Twice(x As Integer) As Integer\r\n        Return x * 2\r\n    End Function\r\nEnd Class\r\n");
     const CUnicodeString path = domain->CompileAssembly(vb, Service().CreateCompilerParams(DNL_VisualBasic).Ptr(), errors);
-    EXPECT_TRUE(errors.IsEmpty()) << describe(errors);
+    EXPECT_TRUE(errors.IsEmpty()) << Describe(errors);
     EXPECT_EQ(Utf8(domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString())->Info()->InternalName()),
         std::filesystem::path(Utf8(path)).stem().string());
 }

@@ -11,18 +11,6 @@ namespace {
 
 const CUnicodeString none;
 
-std::string failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (CDotNetException* exception) {
-        return TakeMessage(exception);
-    } catch (Kovra::CException* exception) {
-        return "in-house: " + TakeMessage(exception);
-    }
-    return "no exception";
-}
-
 CComVariant text(const char* value)
 {
     return CComVariant(U(value).Ptr());
@@ -34,16 +22,6 @@ CArray<CComVariant> args(std::initializer_list<CComVariant> values)
     for (const CComVariant& value : values)
         result.Add(value);
     return result;
-}
-
-CScriptParam scriptParam(const char* name, VARTYPE type, const char* typeNamespace = "", const char* typeName = "")
-{
-    CScriptParam param;
-    param.name = U(name);
-    param.type = type;
-    param.typeNamespace = U(typeNamespace);
-    param.typeName = U(typeName);
-    return param;
 }
 
 struct Execute : testing::Test {
@@ -166,7 +144,7 @@ TEST_F(Execute, VariantsArriveAsTheirStandardDotNetValues)
     const CPtr<IAssembly> probe = load("VariantProbe", "VariantProbe.dll");
     for (const auto& item : cases) {
         const CArray<CComVariant> arguments = args({ item.make(), text(item.expected) });
-        EXPECT_EQ(failureOf([&] { probe->Execute(arguments); }), "no exception") << item.name;
+        EXPECT_EQ(FailureOf([&] { probe->Execute(arguments); }), "no exception") << item.name;
     }
 }
 
@@ -175,7 +153,7 @@ TEST_F(Execute, UnsupportedVariantTypeFailsClearlyAndFreesNothing)
     // Made in place: a VT_RECORD cannot be copied.
     CArray<CComVariant> arguments = args({ CComVariant(), text("") });
     arguments[0].vt = VT_RECORD;
-    const std::string failure = failureOf([&] { load("VariantProbe", "VariantProbe.dll")->Execute(arguments); });
+    const std::string failure = FailureOf([&] { load("VariantProbe", "VariantProbe.dll")->Execute(arguments); });
     EXPECT_NE(failure.find("0x0024"), std::string::npos) << failure;
     EXPECT_EQ(arguments[0].vt, VT_RECORD);
     arguments[0].vt = VT_EMPTY;
@@ -183,22 +161,22 @@ TEST_F(Execute, UnsupportedVariantTypeFailsClearlyAndFreesNothing)
 
 TEST_F(Execute, ScriptFailuresCarryTheScriptsOwnException)
 {
-    const CPtr<IAssembly> script = procedure(DNL_CSharp, "throw new System.ArgumentException(\"bad \" + text);", { scriptParam("text", VT_BSTR) });
-    const std::string failure = failureOf([&] { script->Execute(args({ text("input") })); });
+    const CPtr<IAssembly> script = procedure(DNL_CSharp, "throw new System.ArgumentException(\"bad \" + text);", { ScriptParam("text", VT_BSTR) });
+    const std::string failure = FailureOf([&] { script->Execute(args({ text("input") })); });
     EXPECT_EQ(failure.rfind("System.ArgumentException: bad input", 0), 0u) << failure;
     EXPECT_EQ(failure.find("TargetInvocationException"), std::string::npos) << failure;
 
-    EXPECT_NE(failureOf([&] { script->Execute(args({})); }).find("TargetParameterCountException"), std::string::npos);
-    EXPECT_NE(failureOf([&] { script->Execute(args({ CComVariant(int32_t(1)) })); }).find("ArgumentException"),
+    EXPECT_NE(FailureOf([&] { script->Execute(args({})); }).find("TargetParameterCountException"), std::string::npos);
+    EXPECT_NE(FailureOf([&] { script->Execute(args({ CComVariant(int32_t(1)) })); }).find("ArgumentException"),
         std::string::npos);
-    EXPECT_NE(failureOf([&] { load("NoMain", "NoMain.dll")->Execute(args({})); }).find("Main.Execute"), std::string::npos);
+    EXPECT_NE(FailureOf([&] { load("NoMain", "NoMain.dll")->Execute(args({})); }).find("Main.Execute"), std::string::npos);
     // The domain goes on.
-    EXPECT_EQ(failureOf([&] { load("ScriptMain", "ScriptMain.dll")->Execute(args({})); }), "no exception");
+    EXPECT_EQ(FailureOf([&] { load("ScriptMain", "ScriptMain.dll")->Execute(args({})); }), "no exception");
 }
 
 TEST_F(Execute, LateBindingFromCSharpAndVisualBasic)
 {
-    const CScriptParam hostParam = scriptParam("host", VT_DISPATCH, "System", "Object");
+    const CScriptParam hostParam = ScriptParam("host", VT_DISPATCH, "System", "Object");
     const struct {
         TDotNetLanguage language;
         const char* body;
@@ -212,7 +190,7 @@ TEST_F(Execute, LateBindingFromCSharpAndVisualBasic)
         host.log.clear();
         CComVariant value(static_cast<IDispatch*>(&host));
         const CPtr<IAssembly> assembly = procedure(script.language, script.body, { hostParam });
-        EXPECT_EQ(failureOf([&] { assembly->Execute(args({ value })); }), "no exception");
+        EXPECT_EQ(FailureOf([&] { assembly->Execute(args({ value })); }), "no exception");
         EXPECT_EQ(host.name, script.language == DNL_CSharp ? u"initial+cs" : u"initial+vb");
         EXPECT_EQ(host.value, 42);
         ASSERT_EQ(host.log.size(), 1u);
@@ -224,9 +202,9 @@ TEST_F(Execute, HostFailuresReachTheScriptWithTheHostsText)
 {
     const CPtr<IAssembly> script = procedure(DNL_CSharp,
         "try { ((dynamic)host).Fail(); }\r\ncatch (System.Exception e) { ((dynamic)host).Log(e.Message); throw; }",
-        { scriptParam("host", VT_DISPATCH, "System", "Object") });
+        { ScriptParam("host", VT_DISPATCH, "System", "Object") });
     CComVariant value(static_cast<IDispatch*>(&host));
-    const std::string failure = failureOf([&] { script->Execute(args({ value })); });
+    const std::string failure = FailureOf([&] { script->Execute(args({ value })); });
     EXPECT_NE(failure.find("Boom from host"), std::string::npos) << failure;
     ASSERT_EQ(host.log.size(), 1u);
     EXPECT_EQ(host.log[0], u"Boom from host");
@@ -235,7 +213,7 @@ TEST_F(Execute, HostFailuresReachTheScriptWithTheHostsText)
 TEST_F(Execute, TypedInterfaceParameterReachesTheHostByName)
 {
     const CPtr<IAssembly> script = procedure(DNL_CSharp, "counter.Value = counter.Add(counter.Value, 5);\r\ncounter.Name = \"typed\";",
-        { scriptParam("counter", VT_DISPATCH, "Host", "ICounter") }, true);
+        { ScriptParam("counter", VT_DISPATCH, "Host", "ICounter") }, true);
     host.value = 10;
     CComVariant value(static_cast<IDispatch*>(&host));
     script->Execute(args({ value }));
@@ -248,7 +226,7 @@ TEST_F(Execute, ReferenceCountsComeBackToTheHostsOwn)
     {
         CComVariant value(static_cast<IDispatch*>(&host));
         EXPECT_EQ(host.References(), 2u);
-        const CPtr<IAssembly> script = procedure(DNL_CSharp, "((dynamic)host).Log(\"x\");", { scriptParam("host", VT_DISPATCH, "System", "Object") });
+        const CPtr<IAssembly> script = procedure(DNL_CSharp, "((dynamic)host).Log(\"x\");", { ScriptParam("host", VT_DISPATCH, "System", "Object") });
         const CArray<CComVariant> arguments = args({ value });
         EXPECT_EQ(host.References(), 3u);
         script->Execute(arguments);
@@ -271,18 +249,18 @@ TEST_F(Execute, ReleasedWrapperUsedAgainFailsClearly)
     // The body closes Execute to declare a static field that keeps the wrapper between calls.
     const CPtr<IAssembly> script = procedure(DNL_CSharp,
         "if (kept == null) kept = host; else ((dynamic)kept).Log(\"again\");\r\n}\r\nstatic object kept;\r\nstatic void Unused() {",
-        { scriptParam("host", VT_DISPATCH, "System", "Object") });
+        { ScriptParam("host", VT_DISPATCH, "System", "Object") });
     CComVariant value(static_cast<IDispatch*>(&host));
     script->Execute(args({ value }));
     releaseHost();
-    const std::string failure = failureOf([&] { script->Execute(args({ CComVariant() })); });
+    const std::string failure = FailureOf([&] { script->Execute(args({ CComVariant() })); });
     EXPECT_NE(failure.find("released"), std::string::npos) << failure;
 }
 
 TEST_F(Execute, TheHostMayDropTheAssemblyWhileItsScriptRuns)
 {
     CPtr<IAssembly> script = procedure(DNL_CSharp, "((dynamic)host).Log(\"before\");\r\n((dynamic)host).Log(\"after\");",
-        { scriptParam("host", VT_DISPATCH, "System", "Object") });
+        { ScriptParam("host", VT_DISPATCH, "System", "Object") });
     host.onLog = [&] { script.Release(); };
     CComVariant value(static_cast<IDispatch*>(&host));
     IAssembly* running = script.Ptr();
@@ -305,19 +283,19 @@ TEST_F(Execute, StaticObjectsAreFoundBySimpleNameInTypeOrder)
     EXPECT_EQ(host.log[0], first);
     EXPECT_FALSE(statics->InitializeStaticObject(U("Nobody"), &host));
     EXPECT_EQ(host.log.size(), 1u);
-    EXPECT_NE(failureOf([&] { statics->InitializeStaticObject(U("NoInitializer"), &host); }).find("Initialize"),
+    EXPECT_NE(FailureOf([&] { statics->InitializeStaticObject(U("NoInitializer"), &host); }).find("Initialize"),
         std::string::npos);
     CInternalErrorRecorder recorder;
-    failureOf([&] { statics->InitializeStaticObject(U("InstanceInitializer"), &host); });
+    FailureOf([&] { statics->InitializeStaticObject(U("InstanceInitializer"), &host); });
     EXPECT_EQ(recorder.Count(), 1);
-    failureOf([&] { statics->InitializeStaticObject(U("Settings"), nullptr); });
+    FailureOf([&] { statics->InitializeStaticObject(U("Settings"), nullptr); });
     EXPECT_GE(recorder.Count(), 2);
 }
 
 TEST_F(Execute, InHouseExceptionsFromInternalErrorsPassUnchanged)
 {
     CThrowingInternalErrors throwing;
-    const std::string failure = failureOf([&] { load("StaticObjects", "StaticObjects.dll")->InitializeStaticObject(U("Settings"), nullptr); });
+    const std::string failure = FailureOf([&] { load("StaticObjects", "StaticObjects.dll")->InitializeStaticObject(U("Settings"), nullptr); });
     EXPECT_EQ(failure.rfind("in-house: Internal error", 0), 0u) << failure;
 }
 

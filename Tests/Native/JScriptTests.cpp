@@ -10,25 +10,6 @@ namespace {
 
 const CUnicodeString none;
 
-CScriptParam scriptParam(const char* name, VARTYPE type, const char* typeNamespace = "", const char* typeName = "")
-{
-    CScriptParam param;
-    param.name = U(name);
-    param.type = type;
-    param.typeNamespace = U(typeNamespace);
-    param.typeName = U(typeName);
-    return param;
-}
-
-std::string describe(const CArray<CCompilerError>& errors)
-{
-    std::string text;
-    for (const CCompilerError& error : errors)
-        text += std::to_string(error.line) + "," + std::to_string(error.column) + (error.isWarning ? " warning " : " error ")
-            + Utf8(error.message) + "\n";
-    return text;
-}
-
 struct JScript : testing::Test {
     CTestAutomationObject host;
     CPtr<IDomain> domain = Service().CreateDomain(U("jscript"));
@@ -51,7 +32,7 @@ struct JScript : testing::Test {
     {
         CArray<CCompilerError> errors;
         const CUnicodeString path = compile(body, params, errors, withContracts);
-        ASSERT_FALSE(path.IsEmpty()) << describe(errors);
+        ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
         try {
             domain->LoadAssemblyNoLock(path, none, none)->Execute(arguments);
         } catch (Kovra::CException* exception) {
@@ -72,7 +53,7 @@ struct JScript : testing::Test {
 TEST_F(JScript, ProcedureWithLateBoundHostAndAStringParameter)
 {
     run("host.Name = text + \"!\";\r\nhost.Value = host.Add(40, 2);\r\nhost.Log(host.Concat(\"a\", \"b\"));",
-        { scriptParam("host", VT_DISPATCH, "System", "Object"), scriptParam("text", VT_BSTR) },
+        { ScriptParam("host", VT_DISPATCH, "System", "Object"), ScriptParam("text", VT_BSTR) },
         hostArguments({ CComVariant(u"hello") }));
     EXPECT_EQ(host.name, u"hello!");
     EXPECT_EQ(host.value, 42);
@@ -83,7 +64,7 @@ TEST_F(JScript, TypedInterfaceParameter)
 {
     host.value = 1;
     run("counter.Value = counter.Add(counter.Value, 2);\r\ncounter.Name = \"typed js\";",
-        { scriptParam("counter", VT_DISPATCH, "Host", "ICounter") }, hostArguments(), true);
+        { ScriptParam("counter", VT_DISPATCH, "Host", "ICounter") }, hostArguments(), true);
     EXPECT_EQ(host.value, 3);
     EXPECT_EQ(host.name, u"typed js");
 }
@@ -91,7 +72,7 @@ TEST_F(JScript, TypedInterfaceParameter)
 TEST_F(JScript, ImportsReachDotNetTypes)
 {
     run("import System.Text;\r\nvar sb = new StringBuilder();\r\nsb.Append(\"x\").Append(1 + 1);\r\nhost.Log(sb.ToString());",
-        { scriptParam("host", VT_DISPATCH, "System", "Object") }, hostArguments());
+        { ScriptParam("host", VT_DISPATCH, "System", "Object") }, hostArguments());
     EXPECT_EQ(host.log, (std::vector<std::u16string> { u"x2" }));
 }
 
@@ -104,7 +85,7 @@ TEST_F(JScript, StaticObjectsOfAWholeSource)
                                     "}\r\n");
     CArray<CCompilerError> errors;
     const CUnicodeString path = domain->CompileAssembly(source, Service().CreateCompilerParams(DNL_JScript).Ptr(), errors);
-    ASSERT_FALSE(path.IsEmpty()) << describe(errors);
+    ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
     const CPtr<IAssembly> assembly = domain->LoadAssemblyNoLock(path, none, none);
     EXPECT_TRUE(assembly->InitializeStaticObject(U("Settings"), &host));
     EXPECT_FALSE(assembly->InitializeStaticObject(U("Nobody"), &host));
@@ -115,7 +96,7 @@ TEST_F(JScript, ScriptExceptionsShowTheValue)
 {
     CArray<CCompilerError> errors;
     const CUnicodeString path = compile("\r\nthrow \"boom \" + 42;", {}, errors);
-    ASSERT_FALSE(path.IsEmpty()) << describe(errors);
+    ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
     try {
         domain->LoadAssemblyNoLock(path, none, none)->Execute(CArray<CComVariant>());
         ADD_FAILURE() << "no exception";
@@ -143,8 +124,8 @@ TEST_F(JScript, DiagnosticsLandOnTheHostsLines)
         CArray<CCompilerError> errors;
         EXPECT_TRUE(compile(item.text, {}, errors).IsEmpty()) << item.name;
         ASSERT_FALSE(errors.IsEmpty()) << item.name;
-        EXPECT_EQ(errors[0].line, item.line) << item.name << "\n" << describe(errors);
-        EXPECT_EQ(errors[0].column, item.column) << item.name << "\n" << describe(errors);
+        EXPECT_EQ(errors[0].line, item.line) << item.name << "\n" << Describe(errors);
+        EXPECT_EQ(errors[0].column, item.column) << item.name << "\n" << Describe(errors);
         EXPECT_FALSE(errors[0].isWarning) << item.name;
     }
 }
@@ -152,11 +133,11 @@ TEST_F(JScript, DiagnosticsLandOnTheHostsLines)
 TEST_F(JScript, WrapperErrorsReadLineOneColumnOne)
 {
     CArray<CCompilerError> errors;
-    EXPECT_TRUE(compile("\r\nvar x = 1;", { scriptParam("doc", VT_DISPATCH, "Lib", "IDoc") }, errors).IsEmpty());
+    EXPECT_TRUE(compile("\r\nvar x = 1;", { ScriptParam("doc", VT_DISPATCH, "Lib", "IDoc") }, errors).IsEmpty());
     ASSERT_FALSE(errors.IsEmpty());
-    EXPECT_EQ(errors[0].line, 1) << describe(errors);
-    EXPECT_EQ(errors[0].column, 1) << describe(errors);
-    EXPECT_NE(Utf8(errors[0].message).find("Lib.IDoc"), std::string::npos) << describe(errors);
+    EXPECT_EQ(errors[0].line, 1) << Describe(errors);
+    EXPECT_EQ(errors[0].column, 1) << Describe(errors);
+    EXPECT_NE(Utf8(errors[0].message).find("Lib.IDoc"), std::string::npos) << Describe(errors);
 }
 
 } // namespace

@@ -21,20 +21,6 @@ void writeFile(const std::string& path, const std::string& content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string expectDotNetFailure(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (CDotNetException* exception) {
-        return TakeMessage(exception);
-    } catch (Kovra::CException* exception) {
-        ADD_FAILURE() << "in-house exception instead: " << TakeMessage(exception);
-        return {};
-    }
-    ADD_FAILURE() << "no exception";
-    return {};
-}
-
 TEST_F(Loading, InPlaceKeepsTheFilePathAndEachLoadIsANewObject)
 {
     const CUnicodeString path = Fixture("ScriptMain", "ScriptMain.dll");
@@ -108,19 +94,19 @@ TEST_F(Loading, UnreadableOrBadFilesFailWithTheRuntimesTextAndTheDomainGoesOn)
     std::filesystem::permissions(scratch.File("Bad.pdb"), std::filesystem::perms::none);
     const bool canReadUnreadable = std::ifstream(scratch.File("Bad.pdb")).good();
 
-    EXPECT_NE(expectDotNetFailure([&] { domain->LoadAssemblyNoLock(U(scratch.File("garbage.dll")), none, none); })
+    EXPECT_NE(FailureOf([&] { domain->LoadAssemblyNoLock(U(scratch.File("garbage.dll")), none, none); })
                   .find("BadImageFormatException"),
         std::string::npos);
-    EXPECT_NE(expectDotNetFailure([&] { domain->LoadAssemblyNoLock(U(scratch.File("truncated.dll")), none, none); })
+    EXPECT_NE(FailureOf([&] { domain->LoadAssemblyNoLock(U(scratch.File("truncated.dll")), none, none); })
                   .find("BadImageFormatException"),
         std::string::npos);
-    EXPECT_NE(expectDotNetFailure([&] { domain->LoadAssemblyNoLock(U(scratch.File("missing.dll")), none, none); })
+    EXPECT_NE(FailureOf([&] { domain->LoadAssemblyNoLock(U(scratch.File("missing.dll")), none, none); })
                   .find("FileNotFoundException"),
         std::string::npos);
-    EXPECT_NE(expectDotNetFailure([&] { domain->LoadAssembly(U(scratch.File("garbage.dll"))); }).find("BadImageFormatException"),
+    EXPECT_NE(FailureOf([&] { domain->LoadAssembly(U(scratch.File("garbage.dll"))); }).find("BadImageFormatException"),
         std::string::npos);
     if (!canReadUnreadable) {
-        EXPECT_NE(expectDotNetFailure([&] {
+        EXPECT_NE(FailureOf([&] {
             domain->LoadAssemblyNoLock(Fixture("ScriptMain", "ScriptMain.dll"), U("Bad.dll"), U(scratch.Path()));
         }).find("UnauthorizedAccessException"),
             std::string::npos);
@@ -131,7 +117,7 @@ TEST_F(Loading, UnreadableOrBadFilesFailWithTheRuntimesTextAndTheDomainGoesOn)
 TEST_F(Loading, MissingFileInPlaceIsAnInternalError)
 {
     CInternalErrorRecorder recorder;
-    expectDotNetFailure([&] { domain->LoadAssembly(U("/nonexistent/Missing.dll")); });
+    FailureOf([&] { domain->LoadAssembly(U("/nonexistent/Missing.dll")); });
     EXPECT_EQ(recorder.Count(), 1);
 }
 

@@ -32,16 +32,6 @@ struct Resolver : testing::Test {
     bool bindDependent() { return domain->LoadAssemblyNoLock(Fixture("Dependent", "Dependent.dll"), none, none)->IsExecutable(); }
 };
 
-std::string failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (Kovra::CException* exception) {
-        return TakeMessage(exception);
-    }
-    return "no exception";
-}
-
 TEST_F(Resolver, RegisteredFullNameIsAnsweredWithoutTheHost)
 {
     domain->LoadAssemblyNoLock(Fixture("BaseLib", "BaseLib.dll"), none, none);
@@ -101,7 +91,7 @@ TEST_F(Resolver, AnAssemblyOfAnotherDomainIsAnInternalError)
         return other->LoadAssemblyNoLock(Fixture("BaseLib", "BaseLib.dll"), none, none);
     };
     CInternalErrorRecorder recorder;
-    failureOf([&] { bindDependent(); });
+    FailureOf([&] { bindDependent(); });
     EXPECT_GE(recorder.Count(), 1);
 }
 

@@ -138,4 +138,35 @@ std::string TakeMessage(Kovra::CException* exception)
     return text;
 }
 
+std::string FailureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (CDotNetException* exception) {
+        return TakeMessage(exception);
+    } catch (Kovra::CException* exception) {
+        return "in-house: " + TakeMessage(exception);
+    }
+    return "no exception";
+}
+
+std::string Describe(const CArray<CCompilerError>& errors)
+{
+    std::string text;
+    for (const CCompilerError& error : errors)
+        text += std::to_string(error.line) + "," + std::to_string(error.column) + (error.isWarning ? " warning " : " error ")
+            + Utf8(error.message) + "\n";
+    return text;
+}
+
+CScriptParam ScriptParam(const char* name, VARTYPE type, const char* typeNamespace, const char* typeName)
+{
+    CScriptParam param;
+    param.name = U(name);
+    param.type = type;
+    param.typeNamespace = U(typeNamespace);
+    param.typeName = U(typeName);
+    return param;
+}
+
 } // namespace AmbrelTests

@@ -1,6 +1,7 @@
 // What the host-level tests share: the loaded component, its service, fixtures, error recorders.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,14 @@ int LiveUnloadedContexts();
 
 // The text of a caught in-house exception, which is freed.
 std::string TakeMessage(Kovra::CException* exception);
+
+// What an action threw: the CDotNetException's text, "in-house: " and the text of another
+// in-house exception, or "no exception".
+std::string FailureOf(const std::function<void()>& action);
+
+// Diagnostics one per line: "line,column error|warning message".
+std::string Describe(const CArray<CCompilerError>& errors);
+
+CScriptParam ScriptParam(const char* name, VARTYPE type, const char* typeNamespace = "", const char* typeName = "");
 
 } // namespace AmbrelTests
