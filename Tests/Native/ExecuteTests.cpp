@@ -198,6 +198,34 @@ TEST_F(Execute, LateBindingFromCSharpAndVisualBasic)
     }
 }
 
+TEST(ExecuteUnloading, DomainsThatUsedLateBindingUnloadCompletely)
+{
+    const int alreadyAlive = LiveUnloadedContexts();
+    CTestAutomationObject host;
+    const struct {
+        TDotNetLanguage language;
+        const char* body;
+    } scripts[] = {
+        { DNL_CSharp, "dynamic h = host;\r\nh.Value = h.Add(h.Value, 1);" },
+        { DNL_VisualBasic, "host.Value = host.Add(host.Value, 1)" },
+        { DNL_JScript, "host.Value = host.Add(host.Value, 1);" },
+    };
+    for (const auto& script : scripts) {
+        const CPtr<IDomain> domain = Service().CreateDomain(U("late binding"));
+        const CPtr<ICompilerParams> params = Service().CreateCompilerParams(script.language);
+        params->AddScriptParam(ScriptParam("host", VT_DISPATCH, "System", "Object"));
+        CArray<CCompilerError> errors;
+        const CUnicodeString path = domain->CompileProcedure(U(script.body), params.Ptr(), errors);
+        ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
+        CArray<CComVariant> arguments;
+        arguments.Add(CComVariant(static_cast<IDispatch*>(&host)));
+        EXPECT_EQ(FailureOf([&] { domain->LoadAssemblyNoLock(path, none, none)->Execute(arguments); }), "no exception");
+    }
+    EXPECT_EQ(host.value, 3);
+    EXPECT_EQ(LiveUnloadedContexts(), alreadyAlive);
+    EXPECT_EQ(host.References(), 1u);
+}
+
 TEST_F(Execute, HostFailuresReachTheScriptWithTheHostsText)
 {
     const CPtr<IAssembly> script = procedure(DNL_CSharp,

@@ -1,30 +1,25 @@
-using System.Runtime.Loader;
-
 namespace Ambrel.Domains;
 
 // Puts the calling thread inside a domain for the length of a call, as a cross-domain call that
-// runs on the calling thread would.
+// runs on the calling thread would. The load context's contextual reflection is deliberately not
+// entered: framework singletons made under it (the expression compiler's dynamic assembly, for one)
+// would belong to the script's collectible context and keep it alive after the domain unloads.
+// Script code binds through its own context anyway.
 public readonly struct DomainScope : IDisposable
 {
     private readonly ScriptDomain previous;
-    private readonly AssemblyLoadContext.ContextualReflectionScope reflection;
 
-    private DomainScope(ScriptDomain previous, AssemblyLoadContext.ContextualReflectionScope reflection)
+    private DomainScope(ScriptDomain previous)
     {
         this.previous = previous;
-        this.reflection = reflection;
     }
 
     public static DomainScope Enter(ScriptDomain domain)
     {
         ScriptDomain previous = ScriptDomain.Current;
         ScriptDomain.Current = domain;
-        return new DomainScope(previous, domain.EnterContextualReflection());
+        return new DomainScope(previous);
     }
 
-    public void Dispose()
-    {
-        reflection.Dispose();
-        ScriptDomain.Current = previous;
-    }
+    public void Dispose() => ScriptDomain.Current = previous;
 }

@@ -96,9 +96,6 @@ public sealed class ScriptDomain
         }
     }
 
-    internal AssemblyLoadContext.ContextualReflectionScope EnterContextualReflection()
-        => (IsDefaultAppDomain || IsUnloaded ? AssemblyLoadContext.Default : contexts[0]).EnterContextualReflection();
-
     public void Unload()
     {
         ObjectDisposedException.ThrowIf(IsUnloaded, this);
