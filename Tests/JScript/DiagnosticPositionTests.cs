@@ -92,4 +92,15 @@ public sealed class DiagnosticPositionTests : IDisposable
         string body = "var x = 1" + string.Concat(Enumerable.Repeat(" + 1", 10_000)) + ";";
         Assert.Equal("Expression too deeply nested", BodyErrors(body).First().ErrorText);
     }
+
+    [Theory]
+    [InlineData(900, 0)]
+    [InlineData(0, 900)]
+    public void DeepButLegalNestingCompiles(int parentheses, int terms)
+    {
+        using var host = new ScriptHost();
+        string expression = new string('(', parentheses) + "1" + new string(')', parentheses) + string.Concat(Enumerable.Repeat(" + x", terms));
+        var result = host.Compile("class P { static function Run() : String { var x = 1; return String(" + expression + "); } }");
+        Assert.True(result.Success, string.Join("\n", result.Diagnostics));
+    }
 }

@@ -5,7 +5,7 @@ namespace Ambrel.JScript.Binding;
 
 public sealed partial class Checker
 {
-    private const int MaxDepth = 500;
+    private const int MaxDepth = 1000;
     private FunctionScope _scope = null!;
     private List<Statement> _breakables = [];
     private List<(FunctionScope Scope, VariableSymbol Variable)> _catchLayers = [];

@@ -205,10 +205,13 @@ public sealed partial class Lowerer
         return R + ".Operators.Add(" + EmitAs(b.Left, JsType.Object) + ", " + EmitAs(b.Right, JsType.Object) + ")";
     }
 
-    private string ConcatOperand(Expression operand) =>
-        operand.Type == JsType.String || operand.Type.IsNumeric || operand.Type == JsType.Boolean
-            ? EmitAs(operand, JsType.String)
-            : R + ".Operators.ConcatOperand(" + EmitAs(operand, JsType.Object) + ")";
+    private string ConcatOperand(Expression operand) => operand switch
+    {
+        StringLiteral s => Literals.String(s.Value),
+        _ when operand.Type == JsType.String => "(" + Emit(operand) + " ?? \"null\")",
+        _ when operand.Type.IsNumeric || operand.Type == JsType.Boolean => EmitAs(operand, JsType.String),
+        _ => R + ".Operators.ConcatOperand(" + EmitAs(operand, JsType.Object) + ")",
+    };
 
     private string EmitComparison(BinaryExpression b)
     {
