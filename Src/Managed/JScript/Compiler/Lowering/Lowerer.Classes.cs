@@ -182,7 +182,7 @@ public sealed partial class Lowerer
     }
 
     /// <summary>Whether a base class has a virtual member of the same name and parameter count.</summary>
-    private static bool OverridesBase(ScriptClass scriptClass, FunctionNode function)
+    private bool OverridesBase(ScriptClass scriptClass, FunctionNode function)
     {
         int count = function.Accessor == AccessorKind.None ? function.Parameters.Count : -1;
         for (ScriptClass? c = scriptClass; c is not null; c = c.BaseClass)
@@ -198,7 +198,7 @@ public sealed partial class Lowerer
             }
             if (c.BaseType is ClrType clr) return ClrHasVirtual(clr.Symbol, function.Name!, count);
         }
-        return false;
+        return ClrHasVirtual(_types.Special(SpecialType.System_Object), function.Name!, count);
     }
 
     private static bool ClrHasVirtual(ITypeSymbol type, string name, int parameterCount)
