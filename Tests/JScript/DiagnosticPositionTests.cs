@@ -103,4 +103,15 @@ public sealed class DiagnosticPositionTests : IDisposable
         var result = host.Compile("class P { static function Run() : String { var x = 1; return String(" + expression + "); } }");
         Assert.True(result.Success, string.Join("\n", result.Diagnostics));
     }
+
+    [Fact]
+    public void ErrorsFoundInTheLoweredCodeAreReportedAtTheScriptPosition()
+    {
+        using var host = new ScriptHost();
+        var result = host.Compile("class A {\n    function ToString() { return 'x'; }\n}\nclass B extends System.Exception {\n  function B() { super(1, 2, 3); }\n}\n", "lowered.js");
+        Assert.False(result.Success);
+        Assert.Equal([("lowered.js", 2), ("lowered.js", 5)], result.Diagnostics.Select(d => (d.FileName, d.Line)));
+        Assert.All(result.Diagnostics, d => Assert.DoesNotContain("__jsrt", d.Message));
+        Assert.All(result.Diagnostics, d => Assert.DoesNotContain("global::", d.Message));
+    }
 }
