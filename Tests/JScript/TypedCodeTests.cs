@@ -29,6 +29,17 @@ public sealed class TypedCodeTests : IDisposable
     }
 
     [Fact]
+    public void UntypedLocalsUsedOnlyAsNumbersBecomeDoubles()
+    {
+        const string script = "function sum(n) { var s = 0; for (var i = 0; i < n; i++) s += i % 7; var text = 'x'; text += s; return text; }";
+        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "sum.js")], ScriptHost.References(), out _);
+        Assert.Contains("double s = 0d;", code);
+        Assert.Contains("double i = 0d;", code);
+        Assert.Contains("string text = ", code);
+        Assert.Contains("(i < __jsrt.JSConvert.ToNumber(n))", code);
+    }
+
+    [Fact]
     public void TypedVariablesConvertWithScriptRules()
     {
         string result = _host.RunBody(
