@@ -44,8 +44,9 @@ public sealed class TypedCodeTests : IDisposable
     {
         string result = _host.RunBody(
             "var i : int = 7.9; var d : Number = '2.5'; var s : String = 12; var b : boolean = 'x'; var big : int = 4294967297;" +
-            "return i + ',' + d + ',' + s + ',' + b + ',' + big + ',' + (i / 2);");
-        Assert.Equal("7,2.5,12,true,1,3.5", result);
+            "var either : int = 15 || 81; var both : int = 0 && 5; var rest : int = i % 0;" +
+            "return i + ',' + d + ',' + s + ',' + b + ',' + big + ',' + (i / 2) + ',' + either + ',' + both + ',' + rest + ',' + (i % 0);");
+        Assert.Equal("7,2.5,12,true,1,3.5,15,0,0,NaN", result);
     }
 
     [Fact]

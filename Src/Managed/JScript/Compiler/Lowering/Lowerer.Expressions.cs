@@ -23,7 +23,7 @@ public sealed partial class Lowerer
     /// <summary>The expression converted to a static type; int arithmetic stays int where the result is an int.</summary>
     private string EmitAs(Expression expression, JsType type)
     {
-        if (type == JsType.Int && expression is BinaryExpression b && IsWrappingSafe(b))
+        if (type == JsType.Int && expression is BinaryExpression { Operator: "+" or "-" or "%" } b && IsWrappingSafe(b))
         {
             if (b.Operator == "%") return R + ".Operators.IntModulo(" + EmitAs(b.Left, JsType.Int) + ", " + EmitAs(b.Right, JsType.Int) + ")";
             return "unchecked(" + EmitAs(b.Left, JsType.Int) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Int) + ")";
