@@ -108,9 +108,9 @@ public sealed class DiagnosticPositionTests : IDisposable
     public void ErrorsFoundInTheLoweredCodeAreReportedAtTheScriptPosition()
     {
         using var host = new ScriptHost();
-        var result = host.Compile("class A {\n    function ToString() { return 'x'; }\n}\nclass B extends System.Exception {\n  function B() { super(1, 2, 3); }\n}\n", "lowered.js");
+        var result = host.Compile("class A {\n    function ToString() { return 'x'; }\n}\nclass B extends System.Exception {\n  function B() { super(1, 2, 3); }\n}\n", @"X:\dir\lowered.js");
         Assert.False(result.Success);
-        Assert.Equal([("lowered.js", 2), ("lowered.js", 5)], result.Diagnostics.Select(d => (d.FileName, d.Line)));
+        Assert.Equal([(@"X:\dir\lowered.js", 2), (@"X:\dir\lowered.js", 5)], result.Diagnostics.Select(d => (d.FileName, d.Line)));
         Assert.All(result.Diagnostics, d => Assert.DoesNotContain("__jsrt", d.Message));
         Assert.All(result.Diagnostics, d => Assert.DoesNotContain("global::", d.Message));
     }
