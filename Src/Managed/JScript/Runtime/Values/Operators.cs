@@ -41,12 +41,6 @@ public static class Operators
     /// <summary>% on ints whose result is used as an int: a zero divisor gives 0, as ToInt32(NaN) does.</summary>
     public static int IntModulo(int a, int b) => b == 0 || b == -1 ? 0 : a % b;
 
-    public static object Negate(object? a) => Boxes.Number(-JSConvert.ToNumber(a));
-
-    public static object Plus(object? a) => Boxes.Number(JSConvert.ToNumber(a));
-
-    public static object BitNot(object? a) => Boxes.Number(~JSConvert.ToInt32(a));
-
     public static object BitAnd(object? a, object? b) => Boxes.Number(JSConvert.ToInt32(a) & JSConvert.ToInt32(b));
 
     public static object BitOr(object? a, object? b) => Boxes.Number(JSConvert.ToInt32(a) | JSConvert.ToInt32(b));
