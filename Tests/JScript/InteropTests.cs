@@ -114,4 +114,11 @@ public sealed class InteropTests : IDisposable
             """);
         Assert.Equal("v,ab1.5cc,2,x,a-b,2.5,1", result);
     }
+
+    [Fact]
+    public void OtherDynamicProvidersGoThroughCallSites()
+    {
+        string result = _host.RunBody("var e = new System.Dynamic.ExpandoObject(); e.size = 3; e.label = 'box'; return e.label + e.size;");
+        Assert.Equal("box3", result);
+    }
 }

@@ -144,4 +144,30 @@ public sealed class TypedCodeTests : IDisposable
             """;
         Assert.Equal("1e", ScriptHost.Invoke(_host.Load(script), "P", "Run"));
     }
+
+    [Fact]
+    public void AttributesAbstractMembersAndInterfaceProperties()
+    {
+        const string script = """
+            System.ComponentModel.Description('plain') public class Plain { }
+            interface INamed { function get Name() : String; }
+            abstract class Base implements INamed {
+                abstract function get Name() : String;
+                System.Obsolete('use Other') function Old() : int { return 1; }
+                hide function Hidden() : int { return 2; }
+            }
+            class Impl extends Base {
+                function get Name() : String { return 'impl'; }
+            }
+            class P { static function Run() : String { var n : INamed = new Impl(); return n.Name; } }
+            """;
+        var assembly = _host.Load(script);
+        Assert.Equal("impl", ScriptHost.Invoke(assembly, "P", "Run"));
+        var types = assembly.GetTypes();
+        var description = types.Single(t => t.Name == "Plain").GetCustomAttributes(typeof(System.ComponentModel.DescriptionAttribute), false).Single();
+        Assert.Equal("plain", ((System.ComponentModel.DescriptionAttribute)description).Description);
+        var baseType = types.Single(t => t.Name == "Base");
+        Assert.True(baseType.IsAbstract);
+        Assert.NotNull(baseType.GetMethod("Old")!.GetCustomAttributes(typeof(ObsoleteAttribute), false).SingleOrDefault());
+    }
 }

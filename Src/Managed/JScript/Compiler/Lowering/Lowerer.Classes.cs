@@ -218,6 +218,7 @@ public sealed partial class Lowerer
 
     private void EmitMethod(CSharpWriter w, ScriptClass scriptClass, FunctionNode function)
     {
+        EmitAttributes(w, function.Header);
         string signature = MethodModifiers(scriptClass, function) + FunctionSignature(function, CSharpNames.Escape(function.Name!));
         if (function.Body is null)
         {
@@ -231,6 +232,7 @@ public sealed partial class Lowerer
     private void EmitProperty(CSharpWriter w, ScriptClass scriptClass, PropertySymbol property)
     {
         var first = (property.Getter ?? property.Setter)!;
+        EmitAttributes(w, first.Header);
         w.Line(MethodModifiers(scriptClass, first) + property.Type.CSharpName + " " + property.CSharpName, first.Position);
         w.OpenBrace();
         if (property.Getter is { } getter) EmitAccessor(w, "get", getter);
@@ -265,6 +267,7 @@ public sealed partial class Lowerer
             var superCall = (CallExpression)((ExpressionStatement)body[0]).Expression;
             baseCall = " : base(" + BaseConstructorArguments(scriptClass, superCall.Arguments) + ")";
         }
+        EmitAttributes(w, constructor.Header);
         w.Line(Access(constructor.Header) + " " + CSharpNames.Escape(scriptClass.Name) + "(" + parameters + ")" + baseCall, constructor.Position);
         EmitFunctionBlock(w, constructor, hasFieldInitializers ? p => p.Line(FieldInitializerName + "();") : null, skipFirst: baseCall.Length > 0);
     }
