@@ -121,4 +121,11 @@ public sealed class InteropTests : IDisposable
         string result = _host.RunBody("var e = new System.Dynamic.ExpandoObject(); e.size = 3; e.label = 'box'; return e.label + e.size;");
         Assert.Equal("box3", result);
     }
+
+    [Fact]
+    public void RunawayRecursionIsACatchableScriptError()
+    {
+        string result = _host.RunBody("function down(n : int) : int { return down(n + 1) + 1; } try { down(0); } catch (e) { return e.name + ': ' + e.message; } return 'no error';");
+        Assert.Equal("RangeError: Out of stack space", result);
+    }
 }
