@@ -85,4 +85,20 @@ public sealed class CodeProviderTests : IDisposable
         Assert.Equal(("JS1135", 1, 46, false), (error.ErrorNumber, error.Line, error.Column, error.IsWarning));
         Assert.False(File.Exists(options.OutputAssembly));
     }
+
+    [Fact]
+    public void ProblemsOutsideTheScriptBecomeErrorsNotExceptions()
+    {
+        var missingReference = Parameters();
+        missingReference.ReferencedAssemblies.Add("No.Such.Assembly.dll");
+        var results = new JScriptCodeProvider().CompileAssemblyFromSource(missingReference, "var a = 1;");
+        Assert.Contains("No.Such.Assembly.dll", Assert.Single(results.Errors.Cast<CompilerError>()).ErrorText);
+
+        var unit = ProcedureModel.Create("var a = 1;");
+        var method = (CodeMemberMethod)unit.Namespaces[0].Types[0].Members[0];
+        method.Statements.Add(new CodeIterationStatement());
+        var unsupported = Provider().CompileAssemblyFromDom(Parameters(), unit);
+        Assert.True(unsupported.Errors.HasErrors);
+        Assert.Null(unsupported.PathToAssembly);
+    }
 }

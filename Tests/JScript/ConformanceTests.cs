@@ -102,6 +102,16 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "var a = [1, 2]; a.push(3, 4); var last = a.pop(); var first = a.shift(); a.unshift(0); return a.join() + ',' + last + ',' + first;", "0,2,3,4,1" },
         { "var e = new Error('m'); return e.message + ',' + e + ',' + String(new RangeError('r'));", "m,Error: m,RangeError: r" },
         { "return Number.MAX_VALUE + ',' + (1.5e300 * 1e10) + ',' + (7).toExponential(2) + ',' + (123.456).toPrecision(4);", "1.7976931348623157e+308,Infinity,7.00e+0,123.5" },
+        // locals that get a static type keep their behaviour
+        { "var r = typeof x; var x = 1; return r;", "undefined" },
+        { "var x = 1; x = 'a'; return typeof x;", "string" },
+        { "var x = 1; var f = function() { x = 'b'; }; f(); return typeof x;", "string" },
+        { "var n = 0; for (var i = 0; i < 3; i++) n += i; return n + typeof n + i;", "3number3" },
+        { "var s = ''; for (var i = 0; i < 3; i++) s += i; return s + s.length;", "0123" },
+        { "var x = 5; x /= 2; var y = x; x <<= 1; return x + ',' + y + ',' + (y % 1) + ',' + (-4 % 2);", "4,2.5,0.5,0" },
+        { "if (false) { var y = 1; } return typeof y;", "undefined" },
+        { "var b = true; b = !b; var c = b || 'x'; return typeof b + b + c;", "booleanfalsex" },
+        { "var big = 2147483647; big = big + 1; var i = 0; i--; return big + ',' + i + ',' + (1 / (0 * -1));", "2147483648,-1,-Infinity" },
         // conditional compilation
         { "var r = 'off'; /*@cc_on @if (@_jscript) r = 'on'; @else r = 'else'; @end @*/ return r;", "on" },
         { "@set @level = 3\n var r; @if (@level > 2) r = 'high'; @elif (@level > 1) r = 'mid'; @else r = 'low'; @end\n return r;", "high" },

@@ -29,12 +29,24 @@ public sealed class TypedCodeTests : IDisposable
     }
 
     [Fact]
+    public void UntypedLocalsUsedOnlyAsNumbersBecomeDoubles()
+    {
+        const string script = "function sum(n) { var s = 0; for (var i = 0; i < n; i++) s += i % 7; var text = 'x'; text += s; return text; }";
+        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "sum.js")], ScriptHost.References(), out _);
+        Assert.Contains("double s = 0d;", code);
+        Assert.Contains("double i = 0d;", code);
+        Assert.Contains("string text = ", code);
+        Assert.Contains("(i < __jsrt.JSConvert.ToNumber(n))", code);
+    }
+
+    [Fact]
     public void TypedVariablesConvertWithScriptRules()
     {
         string result = _host.RunBody(
             "var i : int = 7.9; var d : Number = '2.5'; var s : String = 12; var b : boolean = 'x'; var big : int = 4294967297;" +
-            "return i + ',' + d + ',' + s + ',' + b + ',' + big + ',' + (i / 2);");
-        Assert.Equal("7,2.5,12,true,1,3.5", result);
+            "var either : int = 15 || 81; var both : int = 0 && 5; var rest : int = i % 0;" +
+            "return i + ',' + d + ',' + s + ',' + b + ',' + big + ',' + (i / 2) + ',' + either + ',' + both + ',' + rest + ',' + (i % 0);");
+        Assert.Equal("7,2.5,12,true,1,3.5,15,0,0,NaN", result);
     }
 
     [Fact]
@@ -131,5 +143,31 @@ public sealed class TypedCodeTests : IDisposable
             class P { static function Run() : String { var b = new Bag(); b.extra = 'e'; return b.fixed + b.extra; } }
             """;
         Assert.Equal("1e", ScriptHost.Invoke(_host.Load(script), "P", "Run"));
+    }
+
+    [Fact]
+    public void AttributesAbstractMembersAndInterfaceProperties()
+    {
+        const string script = """
+            System.ComponentModel.Description('plain') public class Plain { }
+            interface INamed { function get Name() : String; }
+            abstract class Base implements INamed {
+                abstract function get Name() : String;
+                System.Obsolete('use Other') function Old() : int { return 1; }
+                hide function Hidden() : int { return 2; }
+            }
+            class Impl extends Base {
+                function get Name() : String { return 'impl'; }
+            }
+            class P { static function Run() : String { var n : INamed = new Impl(); return n.Name; } }
+            """;
+        var assembly = _host.Load(script);
+        Assert.Equal("impl", ScriptHost.Invoke(assembly, "P", "Run"));
+        var types = assembly.GetTypes();
+        var description = types.Single(t => t.Name == "Plain").GetCustomAttributes(typeof(System.ComponentModel.DescriptionAttribute), false).Single();
+        Assert.Equal("plain", ((System.ComponentModel.DescriptionAttribute)description).Description);
+        var baseType = types.Single(t => t.Name == "Base");
+        Assert.True(baseType.IsAbstract);
+        Assert.NotNull(baseType.GetMethod("Old")!.GetCustomAttributes(typeof(ObsoleteAttribute), false).SingleOrDefault());
     }
 }

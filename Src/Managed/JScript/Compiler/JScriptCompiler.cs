@@ -60,7 +60,7 @@ public static class JScriptCompiler
             diagnostics.Error(new SourcePosition(file, 1, 1), Messages.Generic("Internal compiler error: " + e.Message));
         }
         success &= !diagnostics.HasErrors;
-        return new JScriptCompileResult(diagnostics.Items, success, success ? Path.GetFullPath(outputPath) : null);
+        return new JScriptCompileResult(diagnostics.Sorted(), success, success ? Path.GetFullPath(outputPath) : null);
     }
 
     private static bool Run(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, DiagnosticBag diagnostics)
@@ -102,7 +102,7 @@ public static class JScriptCompiler
             var program = new Checker(bag, types).Check(programs);
             if (!bag.HasErrors) code = new Lowerer(program, types, new FileNameMap()).Lower();
         }
-        diagnostics = bag.Items;
+        diagnostics = bag.Sorted();
         return code;
     }
 }

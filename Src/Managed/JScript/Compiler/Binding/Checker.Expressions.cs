@@ -59,7 +59,7 @@ public sealed partial class Checker
             case IndexExpression i:
                 CheckExpression(i.Target);
                 CheckExpression(i.Index);
-                if (i.Target.Type is ArrayType array) i.Type = array.Element;
+                i.Type = ExpressionTypes.Compute(i);
                 break;
             case CallExpression c:
                 CheckCall(c);
@@ -69,31 +69,31 @@ public sealed partial class Checker
                 break;
             case UnaryExpression u:
                 CheckExpression(u.Operand);
-                u.Type = UnaryType(u.Operator);
+                u.Type = ExpressionTypes.Compute(u);
                 break;
             case UpdateExpression u:
-                CheckAssignmentTarget(u.Operand);
-                u.Type = u.Operand.Type == JsType.Int ? JsType.Int : JsType.Double;
+                CheckAssignmentTarget(u.Operand, u);
+                u.Type = ExpressionTypes.Compute(u);
                 break;
             case BinaryExpression b:
                 CheckExpression(b.Left);
                 CheckExpression(b.Right);
-                b.Type = BinaryType(b.Operator, b.Left.Type, b.Right.Type);
+                b.Type = ExpressionTypes.Compute(b);
                 break;
             case ConditionalExpression c:
                 CheckExpression(c.Test);
                 CheckExpression(c.WhenTrue);
                 CheckExpression(c.WhenFalse);
-                c.Type = Unify(c.WhenTrue.Type, c.WhenFalse.Type);
+                c.Type = ExpressionTypes.Compute(c);
                 break;
             case AssignmentExpression a:
-                CheckAssignmentTarget(a.Target);
+                CheckAssignmentTarget(a.Target, a);
                 CheckExpression(a.Value);
-                a.Type = a.Target.Type;
+                a.Type = ExpressionTypes.Compute(a);
                 break;
             case CommaExpression c:
                 foreach (var e in c.Expressions) CheckExpression(e);
-                c.Type = c.Expressions[^1].Type;
+                c.Type = ExpressionTypes.Compute(c);
                 break;
         }
     }
@@ -109,29 +109,6 @@ public sealed partial class Checker
             _diagnostics.Error(r.Position, Messages.Generic(((Runtime.ErrorObject)e.Value!).Describe()));
         }
     }
-
-    private static JsType UnaryType(string op) => op switch
-    {
-        "!" or "delete" => JsType.Boolean,
-        "typeof" => JsType.String,
-        "-" or "+" => JsType.Double,
-        "~" => JsType.Int,
-        _ => JsType.Object,
-    };
-
-    internal static JsType BinaryType(string op, JsType left, JsType right) => op switch
-    {
-        "&&" or "||" => left.Equals(right) ? left : JsType.Object,
-        "+" when left == JsType.String || right == JsType.String => JsType.String,
-        "+" when left.IsNumeric && right.IsNumeric => JsType.Double,
-        "+" => JsType.Object,
-        "-" or "*" or "/" or "%" or ">>>" => JsType.Double,
-        "&" or "|" or "^" or "<<" or ">>" => JsType.Int,
-        _ => JsType.Boolean,
-    };
-
-    private static JsType Unify(JsType a, JsType b) =>
-        a.Equals(b) ? a : (a.IsNumeric && b.IsNumeric ? JsType.Double : JsType.Object);
 
     private void CheckThis(ThisExpression t)
     {
@@ -158,9 +135,15 @@ public sealed partial class Checker
         scope.Names.Add(name, scope.SelfName);
     }
 
-    private void CheckAssignmentTarget(Expression target)
+    /// <param name="write">The assignment or update; null for a for-in target.</param>
+    private void CheckAssignmentTarget(Expression target, Expression? write)
     {
         CheckExpression(target);
+        if (target is Identifier { Symbol: VariableSymbol variable })
+        {
+            if (write is null) _inference.Exclude(variable);
+            else _inference.RecordWrite(variable, write);
+        }
         switch (target)
         {
             case Identifier { Symbol: FunctionSymbol f }:

@@ -32,16 +32,8 @@ public sealed partial class Checker
                 if (ResolveQualifiedName(TypeFullName(t) + "." + m.Name) is TypeSymbol nested) m.Symbol = nested;
                 return;
         }
-        switch (m.Target.Type)
-        {
-            case ScriptClassType { Class: { IsEnum: false } c }:
-                BindInstanceMember(m, c);
-                break;
-            case ArrayType when m.Name == "length":
-                m.Type = JsType.Int;
-                break;
-        }
-        if (m.Target.Type == JsType.String && m.Name == "length") m.Type = JsType.Int;
+        if (m.Target.Type is ScriptClassType { Class: { IsEnum: false } instanceClass }) BindInstanceMember(m, instanceClass);
+        m.Type = ExpressionTypes.Compute(m);
     }
 
     private static string TypeFullName(TypeSymbol t) => t.Type switch
@@ -102,12 +94,7 @@ public sealed partial class Checker
     private static void SetMember(MemberExpression m, Symbol member)
     {
         m.Symbol = member;
-        m.Type = member switch
-        {
-            FieldSymbol f => f.Type,
-            PropertySymbol p => p.Type,
-            _ => JsType.Object,
-        };
+        m.Type = ExpressionTypes.Compute(m);
     }
 
     private void CheckSuperMember(MemberExpression m)

@@ -53,23 +53,19 @@ public sealed partial class Checker
                 _diagnostics.Error(identifier.Position, Messages.UndeclaredVariable(identifier.Name));
                 break;
             case VariableSymbol v:
-                identifier.Type = v.Type;
+                _inference.RecordReference(v, identifier.Position, _scope);
                 break;
             case FieldSymbol f:
                 CheckInstanceAccess(identifier, f.IsStatic);
-                identifier.Type = f.Type;
                 break;
             case PropertySymbol p:
                 CheckInstanceAccess(identifier, p.IsStatic);
-                identifier.Type = p.Type;
                 break;
             case MethodSymbol m:
                 CheckInstanceAccess(identifier, m.IsStatic);
                 break;
-            case BuiltinSymbol { Name: "NaN" or "Infinity" }:
-                identifier.Type = JsType.Double;
-                break;
         }
+        identifier.Type = ExpressionTypes.Compute(identifier);
     }
 
     /// <summary>An unqualified instance member needs an instance method around it.</summary>

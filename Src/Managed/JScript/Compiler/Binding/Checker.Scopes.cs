@@ -64,6 +64,7 @@ public sealed partial class Checker
             if (existing is VariableSymbol variable && !isConst && !variable.IsConst && (declarator.TypeAnnotation is null || variable.Type.Equals(type)))
             {
                 declarator.Symbol = variable;
+                _inference.RecordDeclarator(variable, declarator, scope);
                 return;
             }
             _diagnostics.Error(declarator.Position, Messages.VariableRedeclared(declarator.Name));
@@ -74,6 +75,7 @@ public sealed partial class Checker
         scope.Names.Add(declarator.Name, symbol);
         scope.Variables.Add(symbol);
         declarator.Symbol = symbol;
+        _inference.RecordDeclarator(symbol, declarator, scope);
     }
 
     private void DeclareFunction(FunctionScope scope, FunctionNode function, bool isGlobal)

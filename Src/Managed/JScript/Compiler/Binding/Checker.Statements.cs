@@ -5,7 +5,7 @@ namespace Ambrel.JScript.Binding;
 
 public sealed partial class Checker
 {
-    private const int MaxDepth = 500;
+    private const int MaxDepth = 1000;
     private FunctionScope _scope = null!;
     private List<Statement> _breakables = [];
     private List<(FunctionScope Scope, VariableSymbol Variable)> _catchLayers = [];
@@ -79,6 +79,7 @@ public sealed partial class Checker
             if (kind == FunctionKind.Constructor && i == 0 && IsSuperCall(statement)) CheckSuperCall((ExpressionStatement)statement, owner!);
             else CheckStatement(statement);
         }
+        _inference.Infer(scope, function.Body);
         (_scope, _breakables) = (savedScope, savedBreakables);
     }
 
@@ -199,7 +200,8 @@ public sealed partial class Checker
                 if (f.Update is not null) CheckExpression(f.Update);
                 break;
             case ForInStatement f:
-                if (f.Left is Expression target) CheckAssignmentTarget(target);
+                if (f.Left is Expression target) CheckAssignmentTarget(target, null);
+                if (f.Left is VariableDeclarator { Symbol: VariableSymbol key }) _inference.Exclude(key);
                 CheckExpression(f.Collection);
                 break;
             case WhileStatement w:

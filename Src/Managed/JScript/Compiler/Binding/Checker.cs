@@ -14,6 +14,7 @@ public sealed partial class Checker
     private readonly List<ScriptClass> _classes = [];
     private readonly List<Statement> _globalStatements = [];
     private readonly FunctionScope _globalScope = new(null, FunctionKind.GlobalCode, null, isStatic: true);
+    private readonly LocalTypeInference _inference = new();
     private string? _currentPackage;
 
     public Checker(DiagnosticBag diagnostics, TypeResolver types)

@@ -8,6 +8,9 @@ namespace Ambrel.JScript.CodeDom;
 /// <summary>Writes JScript text for a CodeDOM model; text with a line pragma is placed at the pragma's position.</summary>
 public sealed class JScriptModelWriter
 {
+    /// <summary>Generated declarations report at line 1 of no file, apart from the user's text.</summary>
+    private const string GeneratedPosition = "@set @position(file=\"\", line=1)";
+
     private readonly StringBuilder _text = new();
 
     public static string Write(CodeCompileUnit unit)
@@ -66,7 +69,7 @@ public sealed class JScriptModelWriter
 
     private void WriteType(CodeTypeDeclaration type)
     {
-        Line("@set @position(file=\"\", line=1)");
+        Line(GeneratedPosition);
         var header = new StringBuilder();
         header.Append(TypeAccess(type.TypeAttributes));
         if (type.IsInterface) header.Append("interface ");
@@ -139,6 +142,7 @@ public sealed class JScriptModelWriter
 
     private void WriteFunction(CodeMemberMethod method, string name, CodeTypeReference? returnType, bool isConstructor)
     {
+        Line(GeneratedPosition);
         var parameters = method.Parameters.Cast<CodeParameterDeclarationExpression>().Select(p => p.Name + " : " + TypeName(p.Type));
         string returns = isConstructor ? "" : " : " + (returnType is null ? "void" : TypeName(returnType));
         Line(MemberModifiers(method.Attributes) + "function " + name + "(" + string.Join(", ", parameters) + ")" + returns + " {");

@@ -9,6 +9,13 @@ public sealed class DiagnosticBag
 
     public IReadOnlyList<JScriptDiagnostic> Items => _items;
 
+    /// <summary>The diagnostics grouped by file in order of first appearance, each file's sorted by position.</summary>
+    public IReadOnlyList<JScriptDiagnostic> Sorted()
+    {
+        var fileOrder = _items.Select(d => d.FileName).Distinct().Select((f, i) => (f, i)).ToDictionary(p => p.f, p => p.i);
+        return [.. _items.OrderBy(d => fileOrder[d.FileName]).ThenBy(d => d.Line).ThenBy(d => d.Column)];
+    }
+
     public bool HasErrors { get; private set; }
 
     public int ErrorCount { get; private set; }

@@ -38,12 +38,9 @@ public static class Messages
     public static Message TypeMismatch(string detail) => new("JS1242", "Type mismatch" + (detail.Length > 0 ? ": " + detail : ""));
     public static Message ThisNotAvailable => new("JS1243", "'this' is not available in a static context");
     public static Message SuperNotAvailable => new("JS1244", "'super' can only be used inside a class that extends another");
-    public static Message NotAType(string name) => new("JS1245", "'" + name + "' is not a type");
     public static Message InvalidModifier(string modifier, string where) => new("JS1247", "Modifier '" + modifier + "' is not valid " + where);
     public static Message AbstractMethodHasBody(string name) => new("JS1248", "Abstract method '" + name + "' cannot have a body");
     public static Message MissingBody(string name) => new("JS1249", "Method '" + name + "' must have a body");
-    public static Message UnreachableCode => new("JS1250", "Unreachable code");
-    public static Message CompilerLimit(string detail) => new("JS1251", "Compiler limit: " + detail);
     public static Message Generic(string text) => new("JS1252", text);
     public static Message OutputWriteFailed(string detail) => new("JS1253", "Could not write the output file: " + detail);
 }

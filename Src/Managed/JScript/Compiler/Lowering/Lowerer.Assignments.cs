@@ -38,7 +38,7 @@ public sealed partial class Lowerer
     private static BinaryExpression Compound(string op, string access, JsType type, Expression value)
     {
         var left = new CodeExpression(value.Position, access, type);
-        return new BinaryExpression(value.Position, op, left, value) { Type = Checker.BinaryType(op, type, value.Type) };
+        return new BinaryExpression(value.Position, op, left, value) { Type = ExpressionTypes.Binary(op, type, value.Type) };
     }
 
     private string AssignToKnownMember(MemberExpression m, string? binary, Expression value)

@@ -182,7 +182,7 @@ public sealed partial class Lowerer
     }
 
     /// <summary>Whether a base class has a virtual member of the same name and parameter count.</summary>
-    private static bool OverridesBase(ScriptClass scriptClass, FunctionNode function)
+    private bool OverridesBase(ScriptClass scriptClass, FunctionNode function)
     {
         int count = function.Accessor == AccessorKind.None ? function.Parameters.Count : -1;
         for (ScriptClass? c = scriptClass; c is not null; c = c.BaseClass)
@@ -198,7 +198,7 @@ public sealed partial class Lowerer
             }
             if (c.BaseType is ClrType clr) return ClrHasVirtual(clr.Symbol, function.Name!, count);
         }
-        return false;
+        return ClrHasVirtual(_types.Special(SpecialType.System_Object), function.Name!, count);
     }
 
     private static bool ClrHasVirtual(ITypeSymbol type, string name, int parameterCount)
@@ -218,6 +218,7 @@ public sealed partial class Lowerer
 
     private void EmitMethod(CSharpWriter w, ScriptClass scriptClass, FunctionNode function)
     {
+        EmitAttributes(w, function.Header);
         string signature = MethodModifiers(scriptClass, function) + FunctionSignature(function, CSharpNames.Escape(function.Name!));
         if (function.Body is null)
         {
@@ -231,6 +232,7 @@ public sealed partial class Lowerer
     private void EmitProperty(CSharpWriter w, ScriptClass scriptClass, PropertySymbol property)
     {
         var first = (property.Getter ?? property.Setter)!;
+        EmitAttributes(w, first.Header);
         w.Line(MethodModifiers(scriptClass, first) + property.Type.CSharpName + " " + property.CSharpName, first.Position);
         w.OpenBrace();
         if (property.Getter is { } getter) EmitAccessor(w, "get", getter);
@@ -265,6 +267,7 @@ public sealed partial class Lowerer
             var superCall = (CallExpression)((ExpressionStatement)body[0]).Expression;
             baseCall = " : base(" + BaseConstructorArguments(scriptClass, superCall.Arguments) + ")";
         }
+        EmitAttributes(w, constructor.Header);
         w.Line(Access(constructor.Header) + " " + CSharpNames.Escape(scriptClass.Name) + "(" + parameters + ")" + baseCall, constructor.Position);
         EmitFunctionBlock(w, constructor, hasFieldInitializers ? p => p.Line(FieldInitializerName + "();") : null, skipFirst: baseCall.Length > 0);
     }

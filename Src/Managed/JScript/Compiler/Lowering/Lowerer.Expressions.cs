@@ -23,8 +23,9 @@ public sealed partial class Lowerer
     /// <summary>The expression converted to a static type; int arithmetic stays int where the result is an int.</summary>
     private string EmitAs(Expression expression, JsType type)
     {
-        if (type == JsType.Int && expression is BinaryExpression { Operator: "+" or "-" } b && b.Left.Type == JsType.Int && b.Right.Type == JsType.Int)
+        if (type == JsType.Int && expression is BinaryExpression { Operator: "+" or "-" or "%" } b && IsWrappingSafe(b))
         {
+            if (b.Operator == "%") return R + ".Operators.IntModulo(" + EmitAs(b.Left, JsType.Int) + ", " + EmitAs(b.Right, JsType.Int) + ")";
             return "unchecked(" + EmitAs(b.Left, JsType.Int) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Int) + ")";
         }
         if (expression.Type == JsType.Void && type != JsType.Void)
@@ -33,6 +34,18 @@ public sealed partial class Lowerer
         }
         return Convert(Emit(expression), expression.Type, type);
     }
+
+    /// <summary>
+    /// Whether int arithmetic gives the same int as computing in doubles and converting with ToInt32:
+    /// sums and differences of ints (exact in doubles), and remainders of ints.
+    /// </summary>
+    private static bool IsWrappingSafe(Expression expression) => expression switch
+    {
+        _ when expression.Type == JsType.Int => true,
+        BinaryExpression { Operator: "+" or "-" } b => IsWrappingSafe(b.Left) && IsWrappingSafe(b.Right),
+        BinaryExpression { Operator: "%" } m => m.Left.Type == JsType.Int && m.Right.Type == JsType.Int,
+        _ => false,
+    };
 
     private string Emit(Expression expression) => expression switch
     {
@@ -181,7 +194,9 @@ public sealed partial class Lowerer
                 return EmitLogical(b);
             case "+":
                 return EmitAdd(b);
-            case "-" or "*" or "/" or "%":
+            case "%":
+                return R + ".Operators.Modulo(" + EmitAs(b.Left, JsType.Double) + ", " + EmitAs(b.Right, JsType.Double) + ")";
+            case "-" or "*" or "/":
                 return "(" + EmitAs(b.Left, JsType.Double) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Double) + ")";
             case "&" or "|" or "^":
                 return "(" + EmitAs(b.Left, JsType.Int) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Int) + ")";
@@ -205,16 +220,20 @@ public sealed partial class Lowerer
         return R + ".Operators.Add(" + EmitAs(b.Left, JsType.Object) + ", " + EmitAs(b.Right, JsType.Object) + ")";
     }
 
-    private string ConcatOperand(Expression operand) =>
-        operand.Type == JsType.String || operand.Type.IsNumeric || operand.Type == JsType.Boolean
-            ? EmitAs(operand, JsType.String)
-            : R + ".Operators.ConcatOperand(" + EmitAs(operand, JsType.Object) + ")";
+    private string ConcatOperand(Expression operand) => operand switch
+    {
+        StringLiteral s => Literals.String(s.Value),
+        _ when operand.Type == JsType.String => "(" + Emit(operand) + " ?? \"null\")",
+        _ when operand.Type.IsNumeric || operand.Type == JsType.Boolean => EmitAs(operand, JsType.String),
+        _ => R + ".Operators.ConcatOperand(" + EmitAs(operand, JsType.Object) + ")",
+    };
 
     private string EmitComparison(BinaryExpression b)
     {
         var (left, right) = (b.Left.Type, b.Right.Type);
         string op = b.Operator;
-        if (left.IsNumeric && right.IsNumeric)
+        bool relational = op is "<" or ">" or "<=" or ">=";
+        if ((left.IsNumeric && right.IsNumeric) || (relational && (left.IsNumeric || right.IsNumeric)))
         {
             var common = left == JsType.Int && right == JsType.Int ? JsType.Int : JsType.Double;
             return "(" + EmitAs(b.Left, common) + " " + CSharpComparison(op) + " " + EmitAs(b.Right, common) + ")";

@@ -43,6 +43,7 @@ public sealed partial class Lowerer
         _scope = node.Scope!;
         _labels = [];
         w.OpenBrace();
+        w.Line(R + ".StackGuard.Enter();");
         prologue?.Invoke(w);
         EmitHoistedDeclarations(w, _scope);
         EmitStatements(w, (node.Body ?? []).Skip(skipFirst ? 1 : 0));

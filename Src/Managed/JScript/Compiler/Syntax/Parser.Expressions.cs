@@ -225,7 +225,7 @@ public sealed partial class Parser
                 return ParseObjectLiteral();
             case TokenKind.Name:
                 return ParseNamePrimary(token);
-            case TokenKind.EndOfFile:
+            case TokenKind.EndOfFile or TokenKind.Punctuator:
                 throw Fail(token, Messages.ExpectedExpression);
             default:
                 throw Fail(token, Messages.SyntaxError);

@@ -5,7 +5,7 @@ namespace Ambrel.JScript.Syntax;
 /// <summary>Recursive descent parser. Reports syntax errors and recovers at statement boundaries.</summary>
 public sealed partial class Parser
 {
-    public const int MaxNestingDepth = 400;
+    public const int MaxNestingDepth = 2000;
 
     private readonly List<Token> _tokens = [];
     private readonly DiagnosticBag _diagnostics;

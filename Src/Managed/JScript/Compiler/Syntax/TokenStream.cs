@@ -9,6 +9,7 @@ public sealed class TokenStream
     private readonly DiagnosticBag _diagnostics;
     private readonly List<Token> _buffer = [];
     private readonly Stack<bool> _anyBranchTaken = new();
+    private readonly Stack<SourcePosition> _openIfs = new();
     private readonly ConditionalExpressionEvaluator _evaluator;
     private Token? _pushedBack;
 
@@ -49,8 +50,8 @@ public sealed class TokenStream
             Token token = RawNext();
             if (token.Kind == TokenKind.EndOfFile && _anyBranchTaken.Count > 0)
             {
-                _diagnostics.Error(token.Position, Messages.ExpectedEnd);
-                _anyBranchTaken.Clear();
+                _diagnostics.Error(_openIfs.Peek(), Messages.ExpectedEnd);
+                CloseAll();
             }
             if (token.Kind != TokenKind.ConditionalWord) return token;
             if (HandleDirective(token) is Token value) return value;
@@ -69,15 +70,16 @@ public sealed class TokenStream
                 _lexer.ConditionalCompilationOn = true;
                 bool condition = _evaluator.ReadCondition();
                 _anyBranchTaken.Push(condition);
-                if (!condition) SkipToNextBranch(word);
+                _openIfs.Push(word.Position);
+                if (!condition) SkipToNextBranch();
                 return null;
             case "elif" or "else":
                 if (_anyBranchTaken.Count == 0) _diagnostics.Error(word.Position, Messages.BadConditionalCompilation("'@" + word.Text + "' without '@if'"));
-                else SkipToEnd(word);
+                else SkipToEnd();
                 return null;
             case "end":
                 if (_anyBranchTaken.Count == 0) _diagnostics.Error(word.Position, Messages.BadConditionalCompilation("'@end' without '@if'"));
-                else _anyBranchTaken.Pop();
+                else Close();
                 return null;
             case "set":
                 _lexer.ConditionalCompilationOn = true;
@@ -89,7 +91,19 @@ public sealed class TokenStream
         }
     }
 
-    private void SkipToNextBranch(Token start)
+    private void Close()
+    {
+        _anyBranchTaken.Pop();
+        _openIfs.Pop();
+    }
+
+    private void CloseAll()
+    {
+        _anyBranchTaken.Clear();
+        _openIfs.Clear();
+    }
+
+    private void SkipToNextBranch()
     {
         int depth = 0;
         while (true)
@@ -97,8 +111,8 @@ public sealed class TokenStream
             Token token = RawNext();
             if (token.Kind == TokenKind.EndOfFile)
             {
-                _diagnostics.Error(start.Position, Messages.ExpectedEnd);
-                _anyBranchTaken.Clear();
+                _diagnostics.Error(_openIfs.Peek(), Messages.ExpectedEnd);
+                CloseAll();
                 PushBack(token);
                 return;
             }
@@ -112,7 +126,7 @@ public sealed class TokenStream
                     depth--;
                     break;
                 case "end":
-                    _anyBranchTaken.Pop();
+                    Close();
                     return;
                 case "elif" when depth == 0:
                     if (_evaluator.ReadCondition())
@@ -130,7 +144,7 @@ public sealed class TokenStream
         }
     }
 
-    private void SkipToEnd(Token start)
+    private void SkipToEnd()
     {
         int depth = 0;
         while (true)
@@ -138,8 +152,8 @@ public sealed class TokenStream
             Token token = RawNext();
             if (token.Kind == TokenKind.EndOfFile)
             {
-                _diagnostics.Error(start.Position, Messages.ExpectedEnd);
-                _anyBranchTaken.Clear();
+                _diagnostics.Error(_openIfs.Peek(), Messages.ExpectedEnd);
+                CloseAll();
                 PushBack(token);
                 return;
             }
@@ -147,7 +161,7 @@ public sealed class TokenStream
             if (token.Text == "if") depth++;
             else if (token.Text == "end" && depth-- == 0)
             {
-                _anyBranchTaken.Pop();
+                Close();
                 return;
             }
         }

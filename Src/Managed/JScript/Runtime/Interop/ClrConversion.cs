@@ -77,7 +77,4 @@ public static class ClrConversion
         foreach (object? item in result) list.Add(item);
         return list;
     }
-
-    /// <summary>Converts a .NET array or list to a JScript array (used for typed array results).</summary>
-    public static JSArray ToScriptArray(System.Collections.IEnumerable items) => new(items.Cast<object?>());
 }

@@ -1,5 +1,6 @@
 using System.Collections.Concurrent;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 
 namespace Ambrel.JScript.Runtime;
 
@@ -8,11 +9,18 @@ public static class ClrMembers
 {
     private const BindingFlags InstanceFlags = BindingFlags.Public | BindingFlags.Instance;
     private const BindingFlags StaticFlags = BindingFlags.Public | BindingFlags.Static;
-    private static readonly ConcurrentDictionary<(Type, string, bool), MemberInfo[]> MemberCache = new();
+
+    /// <summary>Per-type caches that do not keep collectible script assemblies alive.</summary>
+    private static readonly ConditionalWeakTable<Type, ConcurrentDictionary<(string, bool), MemberInfo[]>> MemberCache = new();
+    private static readonly ConditionalWeakTable<Type, ConcurrentDictionary<(string, bool), OverloadResolver.Candidate[]>> MethodCache = new();
 
     /// <summary>Public members of a name on a type, including interface members for interface types.</summary>
     private static MemberInfo[] Find(Type type, string name, bool isStatic) =>
-        MemberCache.GetOrAdd((type, name, isStatic), key => Lookup(key.Item1, key.Item2, key.Item3));
+        MemberCache.GetOrCreateValue(type).GetOrAdd((name, isStatic), key => Lookup(type, key.Item1, key.Item2));
+
+    private static OverloadResolver.Candidate[] Methods(Type type, string name, bool isStatic) =>
+        MethodCache.GetOrCreateValue(type).GetOrAdd((name, isStatic), key =>
+            Find(type, key.Item1, key.Item2).OfType<MethodInfo>().Where(m => !m.ContainsGenericParameters).Select(m => new OverloadResolver.Candidate(m)).ToArray());
 
     private static MemberInfo[] Lookup(Type type, string name, bool isStatic)
     {
@@ -71,7 +79,7 @@ public static class ClrMembers
 
     public static object? InvokeMethod(object? target, Type type, string name, object?[] arguments)
     {
-        var methods = Find(type, name, target is null).OfType<MethodInfo>().ToArray();
+        var methods = Methods(type, name, target is null);
         if (methods.Length == 0) throw Errors.TypeError("Object doesn't support this property or method: '" + name + "'");
         var (method, converted) = OverloadResolver.Select(methods, arguments, name);
         return Invoke(() => ((MethodInfo)method).Invoke(target, converted));
@@ -80,7 +88,7 @@ public static class ClrMembers
     public static object Construct(Type type, object?[] arguments)
     {
         if (type.IsValueType && arguments.Length == 0) return Activator.CreateInstance(type)!;
-        var constructors = type.GetConstructors();
+        var constructors = type.GetConstructors().Select(c => new OverloadResolver.Candidate(c)).ToArray();
         if (constructors.Length == 0) throw Errors.TypeError("Type '" + type.FullName + "' has no public constructor");
         var (constructor, converted) = OverloadResolver.Select(constructors, arguments, type.Name);
         return Invoke(() => ((ConstructorInfo)constructor).Invoke(converted))!;

@@ -5,14 +5,21 @@ namespace Ambrel.JScript.Runtime;
 /// <summary>Picks the overload that best fits the script's arguments and converts them.</summary>
 internal static class OverloadResolver
 {
-    public static (MethodBase Method, object?[] Arguments) Select(IReadOnlyList<MethodBase> candidates, object?[] arguments, string name)
+    /// <summary>A method or constructor with its parameters read once.</summary>
+    internal sealed class Candidate(MethodBase method)
     {
-        MethodBase? best = null;
+        public MethodBase Method { get; } = method;
+
+        public ParameterInfo[] Parameters { get; } = method.GetParameters();
+    }
+
+    public static (MethodBase Method, object?[] Arguments) Select(IReadOnlyList<Candidate> candidates, object?[] arguments, string name)
+    {
+        Candidate? best = null;
         int bestScore = int.MinValue;
         foreach (var candidate in candidates)
         {
-            if (candidate is MethodInfo { ContainsGenericParameters: true }) continue;
-            int score = ScoreCandidate(candidate.GetParameters(), arguments);
+            int score = ScoreCandidate(candidate.Parameters, arguments);
             if (score > bestScore)
             {
                 best = candidate;
@@ -23,7 +30,7 @@ internal static class OverloadResolver
         {
             throw Errors.TypeError("No overload of '" + name + "' takes " + arguments.Length + " argument(s) of these types");
         }
-        return (best, ConvertArguments(best.GetParameters(), arguments));
+        return (best.Method, ConvertArguments(best.Parameters, arguments));
     }
 
     private static bool IsParamArray(ParameterInfo p) => p.IsDefined(typeof(ParamArrayAttribute), false);

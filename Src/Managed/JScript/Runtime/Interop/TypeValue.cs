@@ -3,7 +3,7 @@ namespace Ambrel.JScript.Runtime;
 /// <summary>A .NET type used as a value: its static members, <c>new</c> and <c>instanceof</c>.</summary>
 public sealed class TypeValue
 {
-    private static readonly System.Collections.Concurrent.ConcurrentDictionary<Type, TypeValue> Cache = new();
+    private static readonly System.Runtime.CompilerServices.ConditionalWeakTable<Type, TypeValue> Cache = new();
 
     private TypeValue(Type type)
     {
@@ -12,7 +12,7 @@ public sealed class TypeValue
 
     public Type Type { get; }
 
-    public static TypeValue Of(Type type) => Cache.GetOrAdd(type, t => new TypeValue(t));
+    public static TypeValue Of(Type type) => Cache.GetValue(type, t => new TypeValue(t));
 
     public override string ToString() => Type.FullName ?? Type.Name;
 }

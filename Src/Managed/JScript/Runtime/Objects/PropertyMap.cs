@@ -10,9 +10,11 @@ public enum PropertyFlags
     Hidden = DontEnum | DontDelete,
 }
 
-/// <summary>Properties kept in insertion order, with lookup by name.</summary>
+/// <summary>Properties kept in insertion order; small maps search linearly, larger ones use a dictionary.</summary>
 public sealed class PropertyMap
 {
+    private const int LinearSearchLimit = 8;
+
     private struct Slot
     {
         public string Key;
@@ -21,16 +23,27 @@ public sealed class PropertyMap
         public bool Removed;
     }
 
-    private readonly Dictionary<string, int> _index = new(StringComparer.Ordinal);
-    private Slot[] _slots = new Slot[4];
+    private Dictionary<string, int>? _index;
+    private Slot[] _slots = new Slot[2];
     private int _count;
     private int _removed;
 
-    public int Count => _index.Count;
+    public int Count => _count - _removed;
+
+    private int IndexOf(string key)
+    {
+        if (_index is not null) return _index.TryGetValue(key, out int i) ? i : -1;
+        for (int i = 0; i < _count; i++)
+        {
+            if (!_slots[i].Removed && string.Equals(_slots[i].Key, key, StringComparison.Ordinal)) return i;
+        }
+        return -1;
+    }
 
     public bool TryGet(string key, out object? value)
     {
-        if (_index.TryGetValue(key, out int i))
+        int i = IndexOf(key);
+        if (i >= 0)
         {
             value = _slots[i].Value;
             return true;
@@ -41,7 +54,8 @@ public sealed class PropertyMap
 
     public bool TryGetFlags(string key, out PropertyFlags flags)
     {
-        if (_index.TryGetValue(key, out int i))
+        int i = IndexOf(key);
+        if (i >= 0)
         {
             flags = _slots[i].Flags;
             return true;
@@ -50,12 +64,13 @@ public sealed class PropertyMap
         return false;
     }
 
-    public bool ContainsKey(string key) => _index.ContainsKey(key);
+    public bool ContainsKey(string key) => IndexOf(key) >= 0;
 
     /// <summary>Sets a value; a new key goes to the end. Returns false if the property is read-only.</summary>
     public bool Set(string key, object? value, PropertyFlags flagsForNew = PropertyFlags.None)
     {
-        if (_index.TryGetValue(key, out int i))
+        int i = IndexOf(key);
+        if (i >= 0)
         {
             if ((_slots[i].Flags & PropertyFlags.ReadOnly) != 0) return false;
             _slots[i].Value = value;
@@ -63,13 +78,16 @@ public sealed class PropertyMap
         }
         if (_count == _slots.Length) Grow();
         _slots[_count] = new Slot { Key = key, Value = value, Flags = flagsForNew };
-        _index[key] = _count++;
+        if (_index is not null) _index[key] = _count;
+        else if (_count >= LinearSearchLimit) BuildIndex();
+        _count++;
         return true;
     }
 
     public void Define(string key, object? value, PropertyFlags flags)
     {
-        if (_index.TryGetValue(key, out int i))
+        int i = IndexOf(key);
+        if (i >= 0)
         {
             _slots[i].Value = value;
             _slots[i].Flags = flags;
@@ -81,9 +99,10 @@ public sealed class PropertyMap
     /// <summary>Removes a key; false if it may not be deleted.</summary>
     public bool Remove(string key)
     {
-        if (!_index.TryGetValue(key, out int i)) return true;
+        int i = IndexOf(key);
+        if (i < 0) return true;
         if ((_slots[i].Flags & PropertyFlags.DontDelete) != 0) return false;
-        _index.Remove(key);
+        _index?.Remove(key);
         _slots[i] = new Slot { Removed = true };
         _removed++;
         return true;
@@ -117,11 +136,20 @@ public sealed class PropertyMap
         {
             if (_slots[i].Removed) continue;
             _slots[j] = _slots[i];
-            _index[_slots[j].Key] = j;
             j++;
         }
         Array.Clear(_slots, j, _count - j);
         _count = j;
         _removed = 0;
+        if (_index is not null) BuildIndex();
+    }
+
+    private void BuildIndex()
+    {
+        _index = new Dictionary<string, int>(StringComparer.Ordinal);
+        for (int i = 0; i <= _count && i < _slots.Length; i++)
+        {
+            if (_slots[i].Key is { } key && !_slots[i].Removed) _index[key] = i;
+        }
     }
 }

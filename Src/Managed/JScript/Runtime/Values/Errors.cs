@@ -43,7 +43,4 @@ public static class Errors
         ArgumentOutOfRangeException or IndexOutOfRangeException or OverflowException => Realm.RangeErrorPrototype,
         _ => Realm.ErrorPrototype,
     };
-
-    /// <summary>Unwraps reflection's invocation wrapper so scripts see the real exception.</summary>
-    public static Exception Unwrap(TargetInvocationException exception) => exception.InnerException ?? exception;
 }

@@ -19,13 +19,27 @@ public static class Operators
 
     public static object Divide(object? a, object? b) => Boxes.Number(JSConvert.ToNumber(a) / JSConvert.ToNumber(b));
 
-    public static object Modulo(object? a, object? b) => Boxes.Number(JSConvert.ToNumber(a) % JSConvert.ToNumber(b));
+    public static object Modulo(object? a, object? b) => Boxes.Number(Modulo(JSConvert.ToNumber(a), JSConvert.ToNumber(b)));
 
-    public static object Negate(object? a) => Boxes.Number(-JSConvert.ToNumber(a));
+    private const double MaxExactInteger = 9007199254740992;
 
-    public static object Plus(object? a) => Boxes.Number(JSConvert.ToNumber(a));
+    /// <summary>JScript's %: integer division when both sides are small integers, the floating remainder otherwise.</summary>
+    public static double Modulo(double a, double b)
+    {
+        if (Math.Abs(a) <= MaxExactInteger && Math.Abs(b) <= MaxExactInteger)
+        {
+            long ia = (long)a, ib = (long)b;
+            if (ia == a && ib == b && ib != 0)
+            {
+                long r = ia % ib;
+                return r == 0 && a < 0 ? -0.0 : r;
+            }
+        }
+        return a % b;
+    }
 
-    public static object BitNot(object? a) => Boxes.Number(~JSConvert.ToInt32(a));
+    /// <summary>% on ints whose result is used as an int: a zero divisor gives 0, as ToInt32(NaN) does.</summary>
+    public static int IntModulo(int a, int b) => b == 0 || b == -1 ? 0 : a % b;
 
     public static object BitAnd(object? a, object? b) => Boxes.Number(JSConvert.ToInt32(a) & JSConvert.ToInt32(b));
 

@@ -1,0 +1,117 @@
+using System.CodeDom;
+using System.CodeDom.Compiler;
+
+namespace Ambrel.JScript.Tests;
+
+/// <summary>Errors in a procedure body land on the user's own line and column, in the snippet's file.</summary>
+public sealed class DiagnosticPositionTests : IDisposable
+{
+    private const int BodyLine = 20;
+    private readonly string _directory = Directory.CreateTempSubdirectory("ambrel-diagnostics-").FullName;
+
+    public void Dispose() => Directory.Delete(_directory, recursive: true);
+
+    private List<CompilerError> Errors(CodeCompileUnit unit)
+    {
+        var options = new CompilerParameters { OutputAssembly = Path.Combine(_directory, Guid.NewGuid().ToString("N") + ".dll") };
+        var results = new JScriptCodeProvider().CompileAssemblyFromDom(options, unit);
+        var errors = results.Errors.Cast<CompilerError>().Where(e => !e.IsWarning).ToList();
+        Assert.Equal(errors.Count > 0, results.Errors.HasErrors);
+        Assert.False(File.Exists(options.OutputAssembly));
+        return errors;
+    }
+
+    private List<CompilerError> BodyErrors(string body) => Errors(ProcedureModel.Create(body, BodyLine));
+
+    public static TheoryData<string, int, int, string> BodyCases => new()
+    {
+        { "x = 1;", 0, 1, "Variable 'x' has not been declared" },
+        { "var a = 1;\r\nvar b = 2;\r\n    y = a + b;", 2, 5, "Variable 'y' has not been declared" },
+        { "\r\n\r\n// a comment\r\n/* another\r\n   one */\r\n  undeclared();", 5, 3, "Variable 'undeclared' has not been declared" },
+        { "var s = 'abc;", 0, 9, "Unterminated string constant" },
+        { "var ok = 1;\r\n/* never closed", 1, 1, "Unterminated comment" },
+        { "var t : Foo = null;", 0, 9, "Type 'Foo' not found" },
+        { "var n = 1\r\nn n;", 1, 3, "Expected ';'" },
+        { "eval('1');", 0, 1, "'eval' is not supported" },
+        { "var o = new ActiveXObject('x');", 0, 13, "'ActiveXObject' is not supported" },
+        { "with (Math) { }", 0, 1, "The 'with' statement is not supported" },
+        { "var a = arguments;", 0, 9, "The 'arguments' object is not available in fast mode" },
+        { "function f() {}\r\nf = 2;", 1, 1, "Function 'f' cannot be assigned to; functions are constants" },
+        { "return 5;", 0, 8, "This function cannot return a value" },
+        { "var x : int = 1;\r\nx.Foo.Bar = new System.Text.NoSuchBuilder();", 1, 29, "Type 'System.Text.NoSuchBuilder' not found" },
+    };
+
+    [Theory]
+    [MemberData(nameof(BodyCases))]
+    public void ReportsAtTheUsersLineAndColumn(string body, int lineOffset, int column, string message)
+    {
+        var error = BodyErrors(body).First();
+        Assert.Equal((ProcedureModel.SnippetFile, BodyLine + lineOffset, column, message), (error.FileName, error.Line, error.Column, error.ErrorText));
+        Assert.StartsWith("JS", error.ErrorNumber);
+    }
+
+    [Fact]
+    public void RecoversAfterASyntaxErrorAndReportsTheNext()
+    {
+        var errors = BodyErrors("var = 1;\r\nvar b = ;\r\nvar c = 3;");
+        Assert.Equal([(BodyLine, 5), (BodyLine + 1, 9)], errors.Select(e => (e.Line, e.Column)));
+    }
+
+    [Theory]
+    [InlineData("No.Such.Place", "Namespace 'No.Such.Place' not found")]
+    [InlineData("1bad", "Expected identifier")]
+    [InlineData("System..Text", "Expected ';'")]
+    public void ReportsABadImportAtItsOwnLine(string name, string message)
+    {
+        var unit = ProcedureModel.Create("var a = 1;", BodyLine, userImports: [("System.Text", 3), (name, 4)]);
+        var error = Errors(unit).First();
+        Assert.Equal((ProcedureModel.SnippetFile, 4, message), (error.FileName, error.Line, error.ErrorText));
+        Assert.True(error.Column >= 8);
+    }
+
+    [Fact]
+    public void ReportsAParameterTypeThatNamesNothingOutsideTheUsersText()
+    {
+        var unit = ProcedureModel.Create("var a = 1;", BodyLine, parameters: [("doc", new CodeTypeReference("Lib.NoSuchInterface"))]);
+        var error = Assert.Single(Errors(unit));
+        Assert.Equal(("", 1, "Type 'Lib.NoSuchInterface' not found"), (error.FileName, error.Line, error.ErrorText));
+    }
+
+    [Fact]
+    public void DeeplyNestedExpressionIsAnErrorNotACrash()
+    {
+        string body = "var x = " + new string('(', 10_000) + "1" + new string(')', 10_000) + ";";
+        var error = BodyErrors(body).First();
+        Assert.Equal("Expression too deeply nested", error.ErrorText);
+        Assert.Equal(BodyLine, error.Line);
+    }
+
+    [Fact]
+    public void LongOperatorChainIsAnErrorNotACrash()
+    {
+        string body = "var x = 1" + string.Concat(Enumerable.Repeat(" + 1", 10_000)) + ";";
+        Assert.Equal("Expression too deeply nested", BodyErrors(body).First().ErrorText);
+    }
+
+    [Theory]
+    [InlineData(900, 0)]
+    [InlineData(0, 900)]
+    public void DeepButLegalNestingCompiles(int parentheses, int terms)
+    {
+        using var host = new ScriptHost();
+        string expression = new string('(', parentheses) + "1" + new string(')', parentheses) + string.Concat(Enumerable.Repeat(" + x", terms));
+        var result = host.Compile("class P { static function Run() : String { var x = 1; return String(" + expression + "); } }");
+        Assert.True(result.Success, string.Join("\n", result.Diagnostics));
+    }
+
+    [Fact]
+    public void ErrorsFoundInTheLoweredCodeAreReportedAtTheScriptPosition()
+    {
+        using var host = new ScriptHost();
+        var result = host.Compile("class A {\n    function ToString() { return 'x'; }\n}\nclass B extends System.Exception {\n  function B() { super(1, 2, 3); }\n}\n", @"X:\dir\lowered.js");
+        Assert.False(result.Success);
+        Assert.Equal([(@"X:\dir\lowered.js", 2), (@"X:\dir\lowered.js", 5)], result.Diagnostics.Select(d => (d.FileName, d.Line)));
+        Assert.All(result.Diagnostics, d => Assert.DoesNotContain("__jsrt", d.Message));
+        Assert.All(result.Diagnostics, d => Assert.DoesNotContain("global::", d.Message));
+    }
+}
