@@ -182,7 +182,7 @@ TEST_F(Execute, LateBindingFromCSharpAndVisualBasic)
         const char* body;
     } scripts[] = {
         { DNL_CSharp, "dynamic h = host;\r\nh.Name = h.Name + \"+cs\";\r\nh.Value = h.Add(20, 22);\r\nh.Log(h.Concat(\"a\", \"b\"));" },
-        { DNL_VisualBasic, "host.Name = host.Name & \"+vb\"\r\nhost.Value = host.Add(20, 22)\r\nDim joined As String = host.Concat(\"a\", \"b\")\r\nhost.Log(joined)" },
+        { DNL_VisualBasic, "host.Name = host.Name & \"+vb\"\r\nhost.Value = host.Add(20, 22)\r\nhost.Log(host.Concat(\"a\", \"b\"))" },
     };
     for (const auto& script : scripts) {
         host.name = u"initial";

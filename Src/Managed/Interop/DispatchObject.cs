@@ -24,10 +24,17 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject
 
     ComReference IAutomationObject.Reference => reference;
 
+    // A member that refuses to be read without arguments is no property: the binder may go on. VB's
+    // copy-back after a late-bound call reads the members it passed as arguments this way.
     public override bool TryGetMember(GetMemberBinder binder, out object? result)
     {
-        result = GetProperty(binder.Name, []);
-        return true;
+        DispatchMember member = Resolve(binder.Name);
+        if (DispatchInvoker.TryInvoke(Pointer, member.DispId, DispatchInterface.PropertyGet, [], [], reference.Owner,
+                out result, out DispatchFailure? failure))
+            return true;
+        if (failure!.HResult is HResults.BadParameterCount or HResults.ParameterNotFound or HResults.TypeMismatch)
+            return false;
+        throw failure.ToException(member.Name);
     }
 
     public override bool TrySetMember(SetMemberBinder binder, object? value)
