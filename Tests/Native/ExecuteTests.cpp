@@ -166,6 +166,14 @@ TEST_F(Execute, ScriptFailuresCarryTheScriptsOwnException)
     EXPECT_EQ(failure.rfind("System.ArgumentException: bad input", 0), 0u) << failure;
     EXPECT_EQ(failure.find("TargetInvocationException"), std::string::npos) << failure;
 
+    const CPtr<IAssembly> nested = procedure(DNL_CSharp,
+        "throw new System.Exception(\"outer\", new System.InvalidOperationException(\"middle\", new System.ArgumentException(\"innermost\")));",
+        {});
+    const std::string innermost = FailureOf([&] { nested->Execute(args({})); });
+    EXPECT_EQ(innermost.rfind("System.ArgumentException: innermost", 0), 0u) << innermost;
+    EXPECT_EQ(innermost.find("outer"), std::string::npos) << innermost;
+    EXPECT_EQ(innermost.find("middle"), std::string::npos) << innermost;
+
     EXPECT_NE(FailureOf([&] { script->Execute(args({})); }).find("TargetParameterCountException"), std::string::npos);
     EXPECT_NE(FailureOf([&] { script->Execute(args({ CComVariant(int32_t(1)) })); }).find("ArgumentException"),
         std::string::npos);
