@@ -11,183 +11,198 @@ namespace {
 
 uint32_t storedVartype(SAFEARRAY* psa)
 {
-	uint32_t vt;
-	std::memcpy(&vt, reinterpret_cast<char*>(psa) - 4, sizeof(vt));
-	return vt;
+    uint32_t vt;
+    std::memcpy(&vt, reinterpret_cast<char*>(psa) - 4, sizeof(vt));
+    return vt;
 }
 
 } // namespace
 
 TEST(SafeArrayTests, VectorDescriptorLayout)
 {
-	const struct {
-		VARTYPE vt;
-		ULONG elementSize;
-		USHORT typeFeature;
-	} cases[] = {
-		{VT_I1, 1, 0}, {VT_UI1, 1, 0}, {VT_I2, 2, 0}, {VT_BOOL, 2, 0}, {VT_I4, 4, 0}, {VT_R4, 4, 0},
-		{VT_ERROR, 4, 0}, {VT_INT, 4, 0}, {VT_UINT, 4, 0}, {VT_I8, 8, 0}, {VT_UI8, 8, 0}, {VT_R8, 8, 0},
-		{VT_CY, 8, 0}, {VT_DATE, 8, 0}, {VT_DECIMAL, 16, 0}, {VT_BSTR, 8, FADF_BSTR},
-		{VT_VARIANT, 24, FADF_VARIANT}, {VT_UNKNOWN, 8, FADF_UNKNOWN}, {VT_DISPATCH, 8, FADF_DISPATCH},
-	};
-	for(const auto& c : cases) {
-		SAFEARRAY* psa = SafeArrayCreateVector(c.vt, -2, 5);
-		ASSERT_NE(nullptr, psa) << c.vt;
-		EXPECT_EQ(1u, SafeArrayGetDim(psa));
-		EXPECT_EQ(c.elementSize, SafeArrayGetElemsize(psa));
-		EXPECT_EQ(FADF_HAVEVARTYPE | c.typeFeature, psa->fFeatures);
-		EXPECT_EQ(c.vt, storedVartype(psa));
-		VARTYPE vt = VT_EMPTY;
-		EXPECT_EQ(S_OK, SafeArrayGetVartype(psa, &vt));
-		EXPECT_EQ(c.vt, vt);
-		LONG lower = 0;
-		LONG upper = 0;
-		EXPECT_EQ(S_OK, SafeArrayGetLBound(psa, 1, &lower));
-		EXPECT_EQ(S_OK, SafeArrayGetUBound(psa, 1, &upper));
-		EXPECT_EQ(-2, lower);
-		EXPECT_EQ(2, upper);
-		EXPECT_EQ(DISP_E_BADINDEX, SafeArrayGetLBound(psa, 2, &lower));
-		EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
-	}
-	EXPECT_EQ(nullptr, SafeArrayCreateVector(VT_RECORD, 0, 1));
-	EXPECT_EQ(nullptr, SafeArrayCreateVector(VT_EMPTY, 0, 1));
-	EXPECT_EQ(nullptr, SafeArrayCreate(VT_I4, 0, nullptr));
+    const struct {
+        VARTYPE vt;
+        ULONG elementSize;
+        USHORT typeFeature;
+    } cases[] = {
+        { VT_I1, 1, 0 },
+        { VT_UI1, 1, 0 },
+        { VT_I2, 2, 0 },
+        { VT_BOOL, 2, 0 },
+        { VT_I4, 4, 0 },
+        { VT_R4, 4, 0 },
+        { VT_ERROR, 4, 0 },
+        { VT_INT, 4, 0 },
+        { VT_UINT, 4, 0 },
+        { VT_I8, 8, 0 },
+        { VT_UI8, 8, 0 },
+        { VT_R8, 8, 0 },
+        { VT_CY, 8, 0 },
+        { VT_DATE, 8, 0 },
+        { VT_DECIMAL, 16, 0 },
+        { VT_BSTR, 8, FADF_BSTR },
+        { VT_VARIANT, 24, FADF_VARIANT },
+        { VT_UNKNOWN, 8, FADF_UNKNOWN },
+        { VT_DISPATCH, 8, FADF_DISPATCH },
+    };
+    for (const auto& c : cases) {
+        SAFEARRAY* psa = SafeArrayCreateVector(c.vt, -2, 5);
+        ASSERT_NE(nullptr, psa) << c.vt;
+        EXPECT_EQ(1u, SafeArrayGetDim(psa));
+        EXPECT_EQ(c.elementSize, SafeArrayGetElemsize(psa));
+        EXPECT_EQ(FADF_HAVEVARTYPE | c.typeFeature, psa->fFeatures);
+        EXPECT_EQ(c.vt, storedVartype(psa));
+        VARTYPE vt = VT_EMPTY;
+        EXPECT_EQ(S_OK, SafeArrayGetVartype(psa, &vt));
+        EXPECT_EQ(c.vt, vt);
+        LONG lower = 0;
+        LONG upper = 0;
+        EXPECT_EQ(S_OK, SafeArrayGetLBound(psa, 1, &lower));
+        EXPECT_EQ(S_OK, SafeArrayGetUBound(psa, 1, &upper));
+        EXPECT_EQ(-2, lower);
+        EXPECT_EQ(2, upper);
+        EXPECT_EQ(DISP_E_BADINDEX, SafeArrayGetLBound(psa, 2, &lower));
+        EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
+    }
+    EXPECT_EQ(nullptr, SafeArrayCreateVector(VT_RECORD, 0, 1));
+    EXPECT_EQ(nullptr, SafeArrayCreateVector(VT_EMPTY, 0, 1));
+    EXPECT_EQ(nullptr, SafeArrayCreate(VT_I4, 0, nullptr));
 }
 
 TEST(SafeArrayTests, PutAndGetIntegers)
 {
-	SAFEARRAY* psa = SafeArrayCreateVector(VT_I4, 1, 3);
-	for(LONG index = 1; index <= 3; index++) {
-		LONG value = index * 10;
-		EXPECT_EQ(S_OK, SafeArrayPutElement(psa, &index, &value));
-	}
-	LONG* data = nullptr;
-	ASSERT_EQ(S_OK, SafeArrayAccessData(psa, reinterpret_cast<void**>(&data)));
-	EXPECT_EQ(20, data[1]);
-	EXPECT_EQ(DISP_E_ARRAYISLOCKED, SafeArrayDestroy(psa));
-	EXPECT_EQ(S_OK, SafeArrayUnaccessData(psa));
-	EXPECT_EQ(E_UNEXPECTED, SafeArrayUnaccessData(psa));
+    SAFEARRAY* psa = SafeArrayCreateVector(VT_I4, 1, 3);
+    for (LONG index = 1; index <= 3; index++) {
+        LONG value = index * 10;
+        EXPECT_EQ(S_OK, SafeArrayPutElement(psa, &index, &value));
+    }
+    LONG* data = nullptr;
+    ASSERT_EQ(S_OK, SafeArrayAccessData(psa, reinterpret_cast<void**>(&data)));
+    EXPECT_EQ(20, data[1]);
+    EXPECT_EQ(DISP_E_ARRAYISLOCKED, SafeArrayDestroy(psa));
+    EXPECT_EQ(S_OK, SafeArrayUnaccessData(psa));
+    EXPECT_EQ(E_UNEXPECTED, SafeArrayUnaccessData(psa));
 
-	LONG index = 3;
-	LONG value = 0;
-	EXPECT_EQ(S_OK, SafeArrayGetElement(psa, &index, &value));
-	EXPECT_EQ(30, value);
-	for(LONG outside : {0, 4}) {
-		EXPECT_EQ(DISP_E_BADINDEX, SafeArrayGetElement(psa, &outside, &value));
-		EXPECT_EQ(DISP_E_BADINDEX, SafeArrayPutElement(psa, &outside, &value));
-	}
-	EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
+    LONG index = 3;
+    LONG value = 0;
+    EXPECT_EQ(S_OK, SafeArrayGetElement(psa, &index, &value));
+    EXPECT_EQ(30, value);
+    for (LONG outside : { 0, 4 }) {
+        EXPECT_EQ(DISP_E_BADINDEX, SafeArrayGetElement(psa, &outside, &value));
+        EXPECT_EQ(DISP_E_BADINDEX, SafeArrayPutElement(psa, &outside, &value));
+    }
+    EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
 }
 
 TEST(SafeArrayTests, BstrElementsAreCopiedInAndOut)
 {
-	SAFEARRAY* psa = SafeArrayCreateVector(VT_BSTR, 0, 2);
-	BSTR text = SysAllocStringLen(u"a\0b", 3);
-	LONG index = 0;
-	ASSERT_EQ(S_OK, SafeArrayPutElement(psa, &index, text));
-	ASSERT_EQ(S_OK, SafeArrayPutElement(psa, &index, text)); // replacing frees the old copy
+    SAFEARRAY* psa = SafeArrayCreateVector(VT_BSTR, 0, 2);
+    BSTR text = SysAllocStringLen(u"a\0b", 3);
+    LONG index = 0;
+    ASSERT_EQ(S_OK, SafeArrayPutElement(psa, &index, text));
+    ASSERT_EQ(S_OK, SafeArrayPutElement(psa, &index, text)); // replacing frees the old copy
 
-	BSTR* data = static_cast<BSTR*>(psa->pvData);
-	EXPECT_NE(text, data[0]);
-	EXPECT_EQ(nullptr, data[1]);
-	SysFreeString(text);
+    BSTR* data = static_cast<BSTR*>(psa->pvData);
+    EXPECT_NE(text, data[0]);
+    EXPECT_EQ(nullptr, data[1]);
+    SysFreeString(text);
 
-	BSTR out = nullptr;
-	ASSERT_EQ(S_OK, SafeArrayGetElement(psa, &index, &out));
-	EXPECT_NE(data[0], out);
-	EXPECT_EQ(3u, SysStringLen(out));
-	EXPECT_EQ(u'b', out[2]);
-	SysFreeString(out);
+    BSTR out = nullptr;
+    ASSERT_EQ(S_OK, SafeArrayGetElement(psa, &index, &out));
+    EXPECT_NE(data[0], out);
+    EXPECT_EQ(3u, SysStringLen(out));
+    EXPECT_EQ(u'b', out[2]);
+    SysFreeString(out);
 
-	// An element put onto itself stays valid.
-	ASSERT_EQ(S_OK, SafeArrayPutElement(psa, &index, data[0]));
-	EXPECT_EQ(3u, SysStringLen(data[0]));
-	EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
+    // An element put onto itself stays valid.
+    ASSERT_EQ(S_OK, SafeArrayPutElement(psa, &index, data[0]));
+    EXPECT_EQ(3u, SysStringLen(data[0]));
+    EXPECT_EQ(S_OK, SafeArrayDestroy(psa));
 }
 
 TEST(SafeArrayTests, VariantAndInterfaceElementsOwnTheirValues)
 {
-	CCountingUnknown object;
-	SAFEARRAY* variants = SafeArrayCreateVector(VT_VARIANT, 0, 2);
-	SAFEARRAY* interfaces = SafeArrayCreateVector(VT_UNKNOWN, 0, 1);
-	LONG index = 0;
-	{
-		CComVariant value(static_cast<IUnknown*>(&object));
-		ASSERT_EQ(S_OK, SafeArrayPutElement(variants, &index, &value));
-		ASSERT_EQ(S_OK, SafeArrayPutElement(interfaces, &index, static_cast<IUnknown*>(&object)));
-		EXPECT_EQ(4u, object.count);
-	}
-	index = 1;
-	CComVariant text(u"second");
-	ASSERT_EQ(S_OK, SafeArrayPutElement(variants, &index, &text));
+    CCountingUnknown object;
+    SAFEARRAY* variants = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+    SAFEARRAY* interfaces = SafeArrayCreateVector(VT_UNKNOWN, 0, 1);
+    LONG index = 0;
+    {
+        CComVariant value(static_cast<IUnknown*>(&object));
+        ASSERT_EQ(S_OK, SafeArrayPutElement(variants, &index, &value));
+        ASSERT_EQ(S_OK, SafeArrayPutElement(interfaces, &index, static_cast<IUnknown*>(&object)));
+        EXPECT_EQ(4u, object.count);
+    }
+    index = 1;
+    CComVariant text(u"second");
+    ASSERT_EQ(S_OK, SafeArrayPutElement(variants, &index, &text));
 
-	VARIANT out;
-	ASSERT_EQ(S_OK, SafeArrayGetElement(variants, &index, &out));
-	EXPECT_EQ(VT_BSTR, out.vt);
-	EXPECT_NE(text.bstrVal, out.bstrVal);
-	VariantClear(&out);
+    VARIANT out;
+    ASSERT_EQ(S_OK, SafeArrayGetElement(variants, &index, &out));
+    EXPECT_EQ(VT_BSTR, out.vt);
+    EXPECT_NE(text.bstrVal, out.bstrVal);
+    VariantClear(&out);
 
-	index = 0;
-	IUnknown* unknown = nullptr;
-	ASSERT_EQ(S_OK, SafeArrayGetElement(interfaces, &index, &unknown));
-	EXPECT_EQ(&object, unknown);
-	EXPECT_EQ(4u, object.count);
-	unknown->Release();
+    index = 0;
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(S_OK, SafeArrayGetElement(interfaces, &index, &unknown));
+    EXPECT_EQ(&object, unknown);
+    EXPECT_EQ(4u, object.count);
+    unknown->Release();
 
-	SAFEARRAY* copy = nullptr;
-	ASSERT_EQ(S_OK, SafeArrayCopy(variants, &copy));
-	EXPECT_EQ(4u, object.count);
-	EXPECT_EQ(S_OK, SafeArrayDestroy(copy));
+    SAFEARRAY* copy = nullptr;
+    ASSERT_EQ(S_OK, SafeArrayCopy(variants, &copy));
+    EXPECT_EQ(4u, object.count);
+    EXPECT_EQ(S_OK, SafeArrayDestroy(copy));
 
-	EXPECT_EQ(S_OK, SafeArrayDestroy(variants));
-	EXPECT_EQ(S_OK, SafeArrayDestroy(interfaces));
-	EXPECT_EQ(1u, object.count);
+    EXPECT_EQ(S_OK, SafeArrayDestroy(variants));
+    EXPECT_EQ(S_OK, SafeArrayDestroy(interfaces));
+    EXPECT_EQ(1u, object.count);
 }
 
 TEST(SafeArrayTests, TwoDimensionsStoreBoundsReversedAndLastIndexFastest)
 {
-	SAFEARRAYBOUND bounds[2] = {{2, 1}, {3, 0}}; // rows 1..2, columns 0..2
-	SAFEARRAY* psa = SafeArrayCreate(VT_I2, 2, bounds);
-	ASSERT_NE(nullptr, psa);
-	EXPECT_EQ(3u, psa->rgsabound[0].cElements);
-	EXPECT_EQ(2u, psa->rgsabound[1].cElements);
-	LONG upper = 0;
-	EXPECT_EQ(S_OK, SafeArrayGetUBound(psa, 1, &upper));
-	EXPECT_EQ(2, upper);
-	EXPECT_EQ(S_OK, SafeArrayGetUBound(psa, 2, &upper));
-	EXPECT_EQ(2, upper);
+    SAFEARRAYBOUND bounds[2] = { { 2, 1 }, { 3, 0 } }; // rows 1..2, columns 0..2
+    SAFEARRAY* psa = SafeArrayCreate(VT_I2, 2, bounds);
+    ASSERT_NE(nullptr, psa);
+    EXPECT_EQ(3u, psa->rgsabound[0].cElements);
+    EXPECT_EQ(2u, psa->rgsabound[1].cElements);
+    LONG upper = 0;
+    EXPECT_EQ(S_OK, SafeArrayGetUBound(psa, 1, &upper));
+    EXPECT_EQ(2, upper);
+    EXPECT_EQ(S_OK, SafeArrayGetUBound(psa, 2, &upper));
+    EXPECT_EQ(2, upper);
 
-	for(LONG row = 1; row <= 2; row++) {
-		for(LONG column = 0; column <= 2; column++) {
-			LONG indices[2] = {column, row};
-			SHORT value = static_cast<SHORT>(row * 10 + column);
-			ASSERT_EQ(S_OK, SafeArrayPutElement(psa, indices, &value));
-		}
-	}
-	const SHORT* data = static_cast<const SHORT*>(psa->pvData);
-	const SHORT expected[] = {10, 11, 12, 20, 21, 22};
-	EXPECT_EQ(0, std::memcmp(expected, data, sizeof(expected)));
+    for (LONG row = 1; row <= 2; row++) {
+        for (LONG column = 0; column <= 2; column++) {
+            LONG indices[2] = { column, row };
+            SHORT value = static_cast<SHORT>(row * 10 + column);
+            ASSERT_EQ(S_OK, SafeArrayPutElement(psa, indices, &value));
+        }
+    }
+    const SHORT* data = static_cast<const SHORT*>(psa->pvData);
+    const SHORT expected[] = { 10, 11, 12, 20, 21, 22 };
+    EXPECT_EQ(0, std::memcmp(expected, data, sizeof(expected)));
 
-	SAFEARRAY* copy = nullptr;
-	ASSERT_EQ(S_OK, SafeArrayCopy(psa, &copy));
-	EXPECT_EQ(0, std::memcmp(expected, copy->pvData, sizeof(expected)));
-	EXPECT_EQ(VT_I2, storedVartype(copy));
-	SafeArrayDestroy(copy);
-	SafeArrayDestroy(psa);
+    SAFEARRAY* copy = nullptr;
+    ASSERT_EQ(S_OK, SafeArrayCopy(psa, &copy));
+    EXPECT_EQ(0, std::memcmp(expected, copy->pvData, sizeof(expected)));
+    EXPECT_EQ(VT_I2, storedVartype(copy));
+    SafeArrayDestroy(copy);
+    SafeArrayDestroy(psa);
 }
 
 TEST(SafeArrayTests, EmptyArrayAndNullArguments)
 {
-	SAFEARRAY* empty = SafeArrayCreateVector(VT_BSTR, 0, 0);
-	ASSERT_NE(nullptr, empty);
-	SAFEARRAY* copy = nullptr;
-	EXPECT_EQ(S_OK, SafeArrayCopy(empty, &copy));
-	EXPECT_EQ(S_OK, SafeArrayDestroy(copy));
-	EXPECT_EQ(S_OK, SafeArrayDestroy(empty));
+    SAFEARRAY* empty = SafeArrayCreateVector(VT_BSTR, 0, 0);
+    ASSERT_NE(nullptr, empty);
+    SAFEARRAY* copy = nullptr;
+    EXPECT_EQ(S_OK, SafeArrayCopy(empty, &copy));
+    EXPECT_EQ(S_OK, SafeArrayDestroy(copy));
+    EXPECT_EQ(S_OK, SafeArrayDestroy(empty));
 
-	EXPECT_EQ(S_OK, SafeArrayDestroy(nullptr));
-	EXPECT_EQ(S_OK, SafeArrayCopy(nullptr, &copy));
-	EXPECT_EQ(nullptr, copy);
-	EXPECT_EQ(E_INVALIDARG, SafeArrayGetVartype(nullptr, nullptr));
-	EXPECT_EQ(0u, SafeArrayGetDim(nullptr));
+    EXPECT_EQ(S_OK, SafeArrayDestroy(nullptr));
+    EXPECT_EQ(S_OK, SafeArrayCopy(nullptr, &copy));
+    EXPECT_EQ(nullptr, copy);
+    EXPECT_EQ(E_INVALIDARG, SafeArrayGetVartype(nullptr, nullptr));
+    EXPECT_EQ(0u, SafeArrayGetDim(nullptr));
 }

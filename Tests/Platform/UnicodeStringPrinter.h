@@ -9,7 +9,7 @@ namespace Kovra {
 // Lets test failures show strings as text.
 inline void PrintTo(const CUnicodeString& text, std::ostream* out)
 {
-	*out << '"' << text.ToUtf8() << '"';
+    *out << '"' << text.ToUtf8() << '"';
 }
 
 } // namespace Kovra

@@ -10,314 +10,314 @@ namespace {
 
 VARIANT bstrVariant(const char16_t* text, UINT length)
 {
-	VARIANT v;
-	VariantInit(&v);
-	v.vt = VT_BSTR;
-	v.bstrVal = SysAllocStringLen(text, length);
-	return v;
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocStringLen(text, length);
+    return v;
 }
 
 } // namespace
 
 TEST(VariantTests, CopyOfBstrIsDeepAndKeepsEmbeddedNuls)
 {
-	VARIANT src = bstrVariant(u"a\0b", 3);
-	VARIANT dest;
-	VariantInit(&dest);
+    VARIANT src = bstrVariant(u"a\0b", 3);
+    VARIANT dest;
+    VariantInit(&dest);
 
-	ASSERT_EQ(S_OK, VariantCopy(&dest, &src));
-	EXPECT_EQ(VT_BSTR, dest.vt);
-	EXPECT_NE(src.bstrVal, dest.bstrVal);
-	EXPECT_EQ(3u, SysStringLen(dest.bstrVal));
-	EXPECT_EQ(0, std::memcmp(src.bstrVal, dest.bstrVal, 8));
+    ASSERT_EQ(S_OK, VariantCopy(&dest, &src));
+    EXPECT_EQ(VT_BSTR, dest.vt);
+    EXPECT_NE(src.bstrVal, dest.bstrVal);
+    EXPECT_EQ(3u, SysStringLen(dest.bstrVal));
+    EXPECT_EQ(0, std::memcmp(src.bstrVal, dest.bstrVal, 8));
 
-	EXPECT_EQ(S_OK, VariantClear(&src));
-	EXPECT_EQ(VT_EMPTY, src.vt);
-	EXPECT_EQ(S_OK, VariantClear(&dest));
+    EXPECT_EQ(S_OK, VariantClear(&src));
+    EXPECT_EQ(VT_EMPTY, src.vt);
+    EXPECT_EQ(S_OK, VariantClear(&dest));
 }
 
 TEST(VariantTests, CopyAddRefsAndClearReleasesInterfaces)
 {
-	CCountingUnknown object;
-	VARIANT unknown;
-	unknown.vt = VT_UNKNOWN;
-	unknown.punkVal = &object;
-	VARIANT dispatch;
-	dispatch.vt = VT_DISPATCH;
-	dispatch.pdispVal = &object;
+    CCountingUnknown object;
+    VARIANT unknown;
+    unknown.vt = VT_UNKNOWN;
+    unknown.punkVal = &object;
+    VARIANT dispatch;
+    dispatch.vt = VT_DISPATCH;
+    dispatch.pdispVal = &object;
 
-	VARIANT copies[2];
-	VariantInit(&copies[0]);
-	VariantInit(&copies[1]);
-	EXPECT_EQ(S_OK, VariantCopy(&copies[0], &unknown));
-	EXPECT_EQ(S_OK, VariantCopy(&copies[1], &dispatch));
-	EXPECT_EQ(3u, object.count);
+    VARIANT copies[2];
+    VariantInit(&copies[0]);
+    VariantInit(&copies[1]);
+    EXPECT_EQ(S_OK, VariantCopy(&copies[0], &unknown));
+    EXPECT_EQ(S_OK, VariantCopy(&copies[1], &dispatch));
+    EXPECT_EQ(3u, object.count);
 
-	// Copying over a variant releases what it held.
-	EXPECT_EQ(S_OK, VariantCopy(&copies[0], &copies[1]));
-	EXPECT_EQ(VT_DISPATCH, copies[0].vt);
-	EXPECT_EQ(3u, object.count);
+    // Copying over a variant releases what it held.
+    EXPECT_EQ(S_OK, VariantCopy(&copies[0], &copies[1]));
+    EXPECT_EQ(VT_DISPATCH, copies[0].vt);
+    EXPECT_EQ(3u, object.count);
 
-	VariantClear(&copies[0]);
-	VariantClear(&copies[1]);
-	EXPECT_EQ(1u, object.count);
+    VariantClear(&copies[0]);
+    VariantClear(&copies[1]);
+    EXPECT_EQ(1u, object.count);
 }
 
 TEST(VariantTests, InvalidTypeChangesAndFreesNothing)
 {
-	const VARTYPE invalidTypes[] = {0x7F, VT_VOID, VT_HRESULT, VT_VARIANT, VT_EMPTY | VT_BYREF, VT_NULL | VT_ARRAY,
-		VT_I4 | 0x1000, VT_I4 | 0x8000};
-	for(VARTYPE invalid : invalidTypes) {
-		VARIANT bad;
-		VariantInit(&bad);
-		bad.vt = invalid;
-		bad.llVal = 1234;
-		EXPECT_EQ(DISP_E_BADVARTYPE, VariantClear(&bad)) << invalid;
-		EXPECT_EQ(invalid, bad.vt);
+    const VARTYPE invalidTypes[] = { 0x7F, VT_VOID, VT_HRESULT, VT_VARIANT, VT_EMPTY | VT_BYREF, VT_NULL | VT_ARRAY,
+        VT_I4 | 0x1000, VT_I4 | 0x8000 };
+    for (VARTYPE invalid : invalidTypes) {
+        VARIANT bad;
+        VariantInit(&bad);
+        bad.vt = invalid;
+        bad.llVal = 1234;
+        EXPECT_EQ(DISP_E_BADVARTYPE, VariantClear(&bad)) << invalid;
+        EXPECT_EQ(invalid, bad.vt);
 
-		VARIANT dest = bstrVariant(u"kept", 4);
-		const BSTR kept = dest.bstrVal;
-		EXPECT_EQ(DISP_E_BADVARTYPE, VariantCopy(&dest, &bad)) << invalid;
-		EXPECT_EQ(DISP_E_BADVARTYPE, VariantCopyInd(&dest, &bad)) << invalid;
-		EXPECT_EQ(VT_BSTR, dest.vt);
-		EXPECT_EQ(kept, dest.bstrVal);
-		EXPECT_EQ(4u, SysStringLen(dest.bstrVal));
-		VariantClear(&dest);
-	}
+        VARIANT dest = bstrVariant(u"kept", 4);
+        const BSTR kept = dest.bstrVal;
+        EXPECT_EQ(DISP_E_BADVARTYPE, VariantCopy(&dest, &bad)) << invalid;
+        EXPECT_EQ(DISP_E_BADVARTYPE, VariantCopyInd(&dest, &bad)) << invalid;
+        EXPECT_EQ(VT_BSTR, dest.vt);
+        EXPECT_EQ(kept, dest.bstrVal);
+        EXPECT_EQ(4u, SysStringLen(dest.bstrVal));
+        VariantClear(&dest);
+    }
 }
 
 TEST(VariantTests, CopyOntoItselfKeepsTheValue)
 {
-	VARIANT v = bstrVariant(u"self", 4);
-	const BSTR original = v.bstrVal;
-	EXPECT_EQ(S_OK, VariantCopy(&v, &v));
-	EXPECT_EQ(original, v.bstrVal);
-	EXPECT_EQ(4u, SysStringLen(v.bstrVal));
-	VariantClear(&v);
+    VARIANT v = bstrVariant(u"self", 4);
+    const BSTR original = v.bstrVal;
+    EXPECT_EQ(S_OK, VariantCopy(&v, &v));
+    EXPECT_EQ(original, v.bstrVal);
+    EXPECT_EQ(4u, SysStringLen(v.bstrVal));
+    VariantClear(&v);
 }
 
 TEST(VariantTests, ClearDoesNotFreeThroughByref)
 {
-	BSTR text = SysAllocString(u"owned elsewhere");
-	VARIANT ref;
-	ref.vt = VT_BSTR | VT_BYREF;
-	ref.pbstrVal = &text;
-	VARIANT copy;
-	VariantInit(&copy);
-	EXPECT_EQ(S_OK, VariantCopy(&copy, &ref));
-	EXPECT_EQ(&text, copy.pbstrVal);
+    BSTR text = SysAllocString(u"owned elsewhere");
+    VARIANT ref;
+    ref.vt = VT_BSTR | VT_BYREF;
+    ref.pbstrVal = &text;
+    VARIANT copy;
+    VariantInit(&copy);
+    EXPECT_EQ(S_OK, VariantCopy(&copy, &ref));
+    EXPECT_EQ(&text, copy.pbstrVal);
 
-	EXPECT_EQ(S_OK, VariantClear(&ref));
-	EXPECT_EQ(S_OK, VariantClear(&copy));
-	EXPECT_EQ(15u, SysStringLen(text));
-	SysFreeString(text);
+    EXPECT_EQ(S_OK, VariantClear(&ref));
+    EXPECT_EQ(S_OK, VariantClear(&copy));
+    EXPECT_EQ(15u, SysStringLen(text));
+    SysFreeString(text);
 }
 
 TEST(VariantTests, CopyIndDereferencesOneLevel)
 {
-	LONG number = 42;
-	VARIANT numberRef;
-	numberRef.vt = VT_I4 | VT_BYREF;
-	numberRef.plVal = &number;
-	VARIANT result;
-	VariantInit(&result);
-	ASSERT_EQ(S_OK, VariantCopyInd(&result, &numberRef));
-	EXPECT_EQ(VT_I4, result.vt);
-	EXPECT_EQ(42, result.lVal);
+    LONG number = 42;
+    VARIANT numberRef;
+    numberRef.vt = VT_I4 | VT_BYREF;
+    numberRef.plVal = &number;
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(S_OK, VariantCopyInd(&result, &numberRef));
+    EXPECT_EQ(VT_I4, result.vt);
+    EXPECT_EQ(42, result.lVal);
 
-	BSTR text = SysAllocString(u"text");
-	VARIANT textRef;
-	textRef.vt = VT_BSTR | VT_BYREF;
-	textRef.pbstrVal = &text;
-	ASSERT_EQ(S_OK, VariantCopyInd(&result, &textRef));
-	EXPECT_EQ(VT_BSTR, result.vt);
-	EXPECT_NE(text, result.bstrVal);
-	EXPECT_EQ(4u, SysStringLen(result.bstrVal));
+    BSTR text = SysAllocString(u"text");
+    VARIANT textRef;
+    textRef.vt = VT_BSTR | VT_BYREF;
+    textRef.pbstrVal = &text;
+    ASSERT_EQ(S_OK, VariantCopyInd(&result, &textRef));
+    EXPECT_EQ(VT_BSTR, result.vt);
+    EXPECT_NE(text, result.bstrVal);
+    EXPECT_EQ(4u, SysStringLen(result.bstrVal));
 
-	DECIMAL decimal{};
-	decimal.scale = 2;
-	decimal.sign = DECIMAL_NEG;
-	decimal.Lo64 = 12345;
-	VARIANT decimalRef;
-	decimalRef.vt = VT_DECIMAL | VT_BYREF;
-	decimalRef.pdecVal = &decimal;
-	ASSERT_EQ(S_OK, VariantCopyInd(&result, &decimalRef));
-	EXPECT_EQ(VT_DECIMAL, result.vt);
-	EXPECT_EQ(2, result.decVal.scale);
-	EXPECT_EQ(DECIMAL_NEG, result.decVal.sign);
-	EXPECT_EQ(12345u, result.decVal.Lo64);
+    DECIMAL decimal {};
+    decimal.scale = 2;
+    decimal.sign = DECIMAL_NEG;
+    decimal.Lo64 = 12345;
+    VARIANT decimalRef;
+    decimalRef.vt = VT_DECIMAL | VT_BYREF;
+    decimalRef.pdecVal = &decimal;
+    ASSERT_EQ(S_OK, VariantCopyInd(&result, &decimalRef));
+    EXPECT_EQ(VT_DECIMAL, result.vt);
+    EXPECT_EQ(2, result.decVal.scale);
+    EXPECT_EQ(DECIMAL_NEG, result.decVal.sign);
+    EXPECT_EQ(12345u, result.decVal.Lo64);
 
-	VARIANT inner = bstrVariant(u"inner", 5);
-	VARIANT variantRef;
-	variantRef.vt = VT_VARIANT | VT_BYREF;
-	variantRef.pvarVal = &inner;
-	ASSERT_EQ(S_OK, VariantCopyInd(&result, &variantRef));
-	EXPECT_EQ(VT_BSTR, result.vt);
-	EXPECT_NE(inner.bstrVal, result.bstrVal);
-	EXPECT_EQ(5u, SysStringLen(result.bstrVal));
+    VARIANT inner = bstrVariant(u"inner", 5);
+    VARIANT variantRef;
+    variantRef.vt = VT_VARIANT | VT_BYREF;
+    variantRef.pvarVal = &inner;
+    ASSERT_EQ(S_OK, VariantCopyInd(&result, &variantRef));
+    EXPECT_EQ(VT_BSTR, result.vt);
+    EXPECT_NE(inner.bstrVal, result.bstrVal);
+    EXPECT_EQ(5u, SysStringLen(result.bstrVal));
 
-	// In place: the reference is replaced by a copy of its value.
-	VARIANT inPlace = numberRef;
-	ASSERT_EQ(S_OK, VariantCopyInd(&inPlace, &inPlace));
-	EXPECT_EQ(VT_I4, inPlace.vt);
-	EXPECT_EQ(42, inPlace.lVal);
+    // In place: the reference is replaced by a copy of its value.
+    VARIANT inPlace = numberRef;
+    ASSERT_EQ(S_OK, VariantCopyInd(&inPlace, &inPlace));
+    EXPECT_EQ(VT_I4, inPlace.vt);
+    EXPECT_EQ(42, inPlace.lVal);
 
-	VARIANT nullRef;
-	nullRef.vt = VT_I4 | VT_BYREF;
-	nullRef.plVal = nullptr;
-	EXPECT_EQ(E_INVALIDARG, VariantCopyInd(&result, &nullRef));
+    VARIANT nullRef;
+    nullRef.vt = VT_I4 | VT_BYREF;
+    nullRef.plVal = nullptr;
+    EXPECT_EQ(E_INVALIDARG, VariantCopyInd(&result, &nullRef));
 
-	VariantClear(&result);
-	VariantClear(&inner);
-	SysFreeString(text);
+    VariantClear(&result);
+    VariantClear(&inner);
+    SysFreeString(text);
 }
 
 TEST(VariantTests, ArrayIsCopiedDeeplyAndDestroyedOnClear)
 {
-	VARIANT array;
-	array.vt = VT_ARRAY | VT_BSTR;
-	array.parray = SafeArrayCreateVector(VT_BSTR, 0, 2);
-	LONG index = 1;
-	BSTR text = SysAllocString(u"element");
-	ASSERT_EQ(S_OK, SafeArrayPutElement(array.parray, &index, text));
-	SysFreeString(text);
+    VARIANT array;
+    array.vt = VT_ARRAY | VT_BSTR;
+    array.parray = SafeArrayCreateVector(VT_BSTR, 0, 2);
+    LONG index = 1;
+    BSTR text = SysAllocString(u"element");
+    ASSERT_EQ(S_OK, SafeArrayPutElement(array.parray, &index, text));
+    SysFreeString(text);
 
-	VARIANT copy;
-	VariantInit(&copy);
-	ASSERT_EQ(S_OK, VariantCopy(&copy, &array));
-	EXPECT_NE(array.parray, copy.parray);
-	BSTR fromCopy = nullptr;
-	ASSERT_EQ(S_OK, SafeArrayGetElement(copy.parray, &index, &fromCopy));
-	EXPECT_EQ(7u, SysStringLen(fromCopy));
-	SysFreeString(fromCopy);
+    VARIANT copy;
+    VariantInit(&copy);
+    ASSERT_EQ(S_OK, VariantCopy(&copy, &array));
+    EXPECT_NE(array.parray, copy.parray);
+    BSTR fromCopy = nullptr;
+    ASSERT_EQ(S_OK, SafeArrayGetElement(copy.parray, &index, &fromCopy));
+    EXPECT_EQ(7u, SysStringLen(fromCopy));
+    SysFreeString(fromCopy);
 
-	EXPECT_EQ(S_OK, VariantClear(&array));
-	EXPECT_EQ(S_OK, VariantClear(&copy));
+    EXPECT_EQ(S_OK, VariantClear(&array));
+    EXPECT_EQ(S_OK, VariantClear(&copy));
 }
 
 TEST(VariantTests, ClearOfLockedArrayFailsAndKeepsIt)
 {
-	VARIANT array;
-	array.vt = VT_ARRAY | VT_I4;
-	array.parray = SafeArrayCreateVector(VT_I4, 0, 1);
-	SafeArrayLock(array.parray);
-	EXPECT_EQ(DISP_E_ARRAYISLOCKED, VariantClear(&array));
-	EXPECT_EQ(VT_ARRAY | VT_I4, array.vt);
-	SafeArrayUnlock(array.parray);
-	EXPECT_EQ(S_OK, VariantClear(&array));
+    VARIANT array;
+    array.vt = VT_ARRAY | VT_I4;
+    array.parray = SafeArrayCreateVector(VT_I4, 0, 1);
+    SafeArrayLock(array.parray);
+    EXPECT_EQ(DISP_E_ARRAYISLOCKED, VariantClear(&array));
+    EXPECT_EQ(VT_ARRAY | VT_I4, array.vt);
+    SafeArrayUnlock(array.parray);
+    EXPECT_EQ(S_OK, VariantClear(&array));
 }
 
 TEST(ComVariantTests, ConstructorsSetTheType)
 {
-	CCountingUnknown object;
-	const struct {
-		CComVariant value;
-		VARTYPE vt;
-	} cases[] = {
-		{CComVariant(), VT_EMPTY},
-		{CComVariant(true), VT_BOOL},
-		{CComVariant(int32_t(7)), VT_I4},
-		{CComVariant(int32_t(7), VT_INT), VT_INT},
-		{CComVariant(int32_t(7), VT_ERROR), VT_ERROR},
-		{CComVariant(uint32_t(7)), VT_UI4},
-		{CComVariant(int64_t(7)), VT_I8},
-		{CComVariant(7LL), VT_I8},
-		{CComVariant(uint64_t(7)), VT_UI8},
-		{CComVariant(7.5), VT_R8},
-		{CComVariant(7.5f), VT_R4},
-		{CComVariant(u"text"), VT_BSTR},
-		{CComVariant(static_cast<IDispatch*>(&object)), VT_DISPATCH},
-		{CComVariant(static_cast<IUnknown*>(&object)), VT_UNKNOWN},
-	};
-	for(const auto& c : cases) {
-		EXPECT_EQ(c.vt, c.value.vt);
-	}
-	EXPECT_EQ(VARIANT_TRUE, cases[1].value.boolVal);
-	EXPECT_EQ(4u, SysStringLen(cases[11].value.bstrVal));
-	EXPECT_EQ(3u, object.count);
+    CCountingUnknown object;
+    const struct {
+        CComVariant value;
+        VARTYPE vt;
+    } cases[] = {
+        { CComVariant(), VT_EMPTY },
+        { CComVariant(true), VT_BOOL },
+        { CComVariant(int32_t(7)), VT_I4 },
+        { CComVariant(int32_t(7), VT_INT), VT_INT },
+        { CComVariant(int32_t(7), VT_ERROR), VT_ERROR },
+        { CComVariant(uint32_t(7)), VT_UI4 },
+        { CComVariant(int64_t(7)), VT_I8 },
+        { CComVariant(7LL), VT_I8 },
+        { CComVariant(uint64_t(7)), VT_UI8 },
+        { CComVariant(7.5), VT_R8 },
+        { CComVariant(7.5f), VT_R4 },
+        { CComVariant(u"text"), VT_BSTR },
+        { CComVariant(static_cast<IDispatch*>(&object)), VT_DISPATCH },
+        { CComVariant(static_cast<IUnknown*>(&object)), VT_UNKNOWN },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.vt, c.value.vt);
+    }
+    EXPECT_EQ(VARIANT_TRUE, cases[1].value.boolVal);
+    EXPECT_EQ(4u, SysStringLen(cases[11].value.bstrVal));
+    EXPECT_EQ(3u, object.count);
 }
 
 TEST(ComVariantTests, OwnsItsValue)
 {
-	CCountingUnknown object;
-	{
-		CComVariant first(static_cast<IDispatch*>(&object));
-		CComVariant second = first;
-		EXPECT_EQ(3u, object.count);
-		CComVariant moved = std::move(second);
-		EXPECT_EQ(VT_EMPTY, second.vt);
-		EXPECT_EQ(3u, object.count);
-		moved = u"replaced";
-		EXPECT_EQ(2u, object.count);
-		first = moved;
-		EXPECT_EQ(VT_BSTR, first.vt);
-		EXPECT_NE(first.bstrVal, moved.bstrVal);
-	}
-	EXPECT_EQ(1u, object.count);
+    CCountingUnknown object;
+    {
+        CComVariant first(static_cast<IDispatch*>(&object));
+        CComVariant second = first;
+        EXPECT_EQ(3u, object.count);
+        CComVariant moved = std::move(second);
+        EXPECT_EQ(VT_EMPTY, second.vt);
+        EXPECT_EQ(3u, object.count);
+        moved = u"replaced";
+        EXPECT_EQ(2u, object.count);
+        first = moved;
+        EXPECT_EQ(VT_BSTR, first.vt);
+        EXPECT_NE(first.bstrVal, moved.bstrVal);
+    }
+    EXPECT_EQ(1u, object.count);
 }
 
 TEST(ComVariantTests, AttachAndDetachMoveTheValue)
 {
-	VARIANT raw = bstrVariant(u"raw", 3);
-	const BSTR text = raw.bstrVal;
-	CComVariant owner(42);
-	EXPECT_EQ(S_OK, owner.Attach(&raw));
-	EXPECT_EQ(VT_EMPTY, raw.vt);
-	EXPECT_EQ(text, owner.bstrVal);
+    VARIANT raw = bstrVariant(u"raw", 3);
+    const BSTR text = raw.bstrVal;
+    CComVariant owner(42);
+    EXPECT_EQ(S_OK, owner.Attach(&raw));
+    EXPECT_EQ(VT_EMPTY, raw.vt);
+    EXPECT_EQ(text, owner.bstrVal);
 
-	VARIANT out;
-	VariantInit(&out);
-	EXPECT_EQ(S_OK, owner.Detach(&out));
-	EXPECT_EQ(VT_EMPTY, owner.vt);
-	EXPECT_EQ(text, out.bstrVal);
-	VariantClear(&out);
+    VARIANT out;
+    VariantInit(&out);
+    EXPECT_EQ(S_OK, owner.Detach(&out));
+    EXPECT_EQ(VT_EMPTY, owner.vt);
+    EXPECT_EQ(text, out.bstrVal);
+    VariantClear(&out);
 
-	CComVariant bad;
-	VARIANT invalid;
-	invalid.vt = 0x7F;
-	CComVariant fromInvalid(invalid);
-	EXPECT_EQ(VT_ERROR, fromInvalid.vt);
-	EXPECT_EQ(DISP_E_BADVARTYPE, fromInvalid.scode);
-	EXPECT_EQ(DISP_E_BADVARTYPE, bad.Copy(&invalid));
-	EXPECT_EQ(VT_EMPTY, bad.vt);
+    CComVariant bad;
+    VARIANT invalid;
+    invalid.vt = 0x7F;
+    CComVariant fromInvalid(invalid);
+    EXPECT_EQ(VT_ERROR, fromInvalid.vt);
+    EXPECT_EQ(DISP_E_BADVARTYPE, fromInvalid.scode);
+    EXPECT_EQ(DISP_E_BADVARTYPE, bad.Copy(&invalid));
+    EXPECT_EQ(VT_EMPTY, bad.vt);
 }
 
 TEST(ComVariantTests, ArrayOfComVariantsReadsAsVariants)
 {
-	CComVariant values[3] = {CComVariant(1), CComVariant(u"two"), CComVariant(3.0)};
-	const VARIANT* raw = values;
-	EXPECT_EQ(VT_I4, raw[0].vt);
-	EXPECT_EQ(VT_BSTR, raw[1].vt);
-	EXPECT_EQ(VT_R8, raw[2].vt);
-	EXPECT_EQ(3.0, raw[2].dblVal);
+    CComVariant values[3] = { CComVariant(1), CComVariant(u"two"), CComVariant(3.0) };
+    const VARIANT* raw = values;
+    EXPECT_EQ(VT_I4, raw[0].vt);
+    EXPECT_EQ(VT_BSTR, raw[1].vt);
+    EXPECT_EQ(VT_R8, raw[2].vt);
+    EXPECT_EQ(3.0, raw[2].dblVal);
 }
 
 TEST(ComPtrTests, CountsReferencesAndQueriesInterfaces)
 {
-	CCountingUnknown object;
-	{
-		CComPtr<IUnknown> unknown(&object);
-		EXPECT_EQ(2u, object.count);
-		CComPtr<IDispatch> dispatch;
-		EXPECT_EQ(S_OK, unknown.QueryInterface(&dispatch.p));
-		EXPECT_EQ(3u, object.count);
-		CComPtr<IDispatch> copy = dispatch;
-		EXPECT_EQ(4u, object.count);
-		copy.Release();
-		EXPECT_EQ(nullptr, copy.p);
-		IDispatch* detached = dispatch.Detach();
-		EXPECT_EQ(3u, object.count);
-		CComPtr<IDispatch> attached;
-		attached.Attach(detached);
-		EXPECT_EQ(3u, object.count);
+    CCountingUnknown object;
+    {
+        CComPtr<IUnknown> unknown(&object);
+        EXPECT_EQ(2u, object.count);
+        CComPtr<IDispatch> dispatch;
+        EXPECT_EQ(S_OK, unknown.QueryInterface(&dispatch.p));
+        EXPECT_EQ(3u, object.count);
+        CComPtr<IDispatch> copy = dispatch;
+        EXPECT_EQ(4u, object.count);
+        copy.Release();
+        EXPECT_EQ(nullptr, copy.p);
+        IDispatch* detached = dispatch.Detach();
+        EXPECT_EQ(3u, object.count);
+        CComPtr<IDispatch> attached;
+        attached.Attach(detached);
+        EXPECT_EQ(3u, object.count);
 
-		CComPtr<IDispatch> out;
-		EXPECT_EQ(S_OK, unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&out)));
-		EXPECT_EQ(4u, object.count);
-	}
-	EXPECT_EQ(1u, object.count);
+        CComPtr<IDispatch> out;
+        EXPECT_EQ(S_OK, unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&out)));
+        EXPECT_EQ(4u, object.count);
+    }
+    EXPECT_EQ(1u, object.count);
 
-	CComPtr<IDispatch> empty;
-	IDispatch* result = nullptr;
-	EXPECT_EQ(E_POINTER, empty.QueryInterface(&result));
+    CComPtr<IDispatch> empty;
+    IDispatch* result = nullptr;
+    EXPECT_EQ(E_POINTER, empty.QueryInterface(&result));
 }

@@ -7,7 +7,7 @@ IObject::~IObject() = default;
 
 void IObject::Serialize()
 {
-	KOVRA_INTERNAL_ERROR();
+    KOVRA_INTERNAL_ERROR();
 }
 
 } // namespace Kovra

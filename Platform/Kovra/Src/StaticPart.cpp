@@ -14,25 +14,25 @@ thread_local bool staticPartFailed = false;
 
 void BeginStaticPart()
 {
-	staticPartOpen = true;
-	staticPartFailed = false;
+    staticPartOpen = true;
+    staticPartFailed = false;
 }
 
 void EndStaticPart()
 {
-	staticPartOpen = false;
+    staticPartOpen = false;
 }
 
 bool HasStaticPartError()
 {
-	return staticPartFailed;
+    return staticPartFailed;
 }
 
 void MarkStaticPartFailed()
 {
-	if(staticPartOpen) {
-		staticPartFailed = true;
-	}
+    if (staticPartOpen) {
+        staticPartFailed = true;
+    }
 }
 
 } // namespace Kovra

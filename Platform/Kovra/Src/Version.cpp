@@ -6,23 +6,23 @@ namespace Kovra {
 
 namespace {
 
-std::atomic<int> currentLanguageCode{0};
+std::atomic<int> currentLanguageCode { 0 };
 
 } // namespace
 
 int GetKovraVersion()
 {
-	return 1108;
+    return 1108;
 }
 
 int GetCurrentLanguageCode()
 {
-	return currentLanguageCode.load();
+    return currentLanguageCode.load();
 }
 
 void SetCurrentLanguageCode(int code)
 {
-	currentLanguageCode.store(code);
+    currentLanguageCode.store(code);
 }
 
 } // namespace Kovra

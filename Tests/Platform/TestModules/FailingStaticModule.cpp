@@ -12,15 +12,15 @@ namespace {
 
 void init()
 {
-	failingStaticModuleInitCount++;
+    failingStaticModuleInitCount++;
 }
 
 struct CRegistration {
-	CRegistration()
-	{
-		Kovra::RegisterModule(Kovra::GetModuleHandleOf(&failingStaticModuleInitCount), init, nullptr);
-		KOVRA_INTERNAL_ERROR();
-	}
+    CRegistration()
+    {
+        Kovra::RegisterModule(Kovra::GetModuleHandleOf(&failingStaticModuleInitCount), init, nullptr);
+        KOVRA_INTERNAL_ERROR();
+    }
 } registration;
 
 } // namespace

@@ -16,23 +16,23 @@ namespace {
 
 void init()
 {
-	recordingModuleInitCount++;
+    recordingModuleInitCount++;
 }
 
 void deinit()
 {
-	recordingModuleDeinitCount++;
-	if(const char* marker = std::getenv("KOVRA_TEST_DEINIT_MARKER")) {
-		if(FILE* file = std::fopen(marker, "a")) {
-			std::fputs("deinit\n", file);
-			std::fclose(file);
-		}
-	}
+    recordingModuleDeinitCount++;
+    if (const char* marker = std::getenv("KOVRA_TEST_DEINIT_MARKER")) {
+        if (FILE* file = std::fopen(marker, "a")) {
+            std::fputs("deinit\n", file);
+            std::fclose(file);
+        }
+    }
 }
 
 struct CRegistration {
-	CRegistration() { Kovra::RegisterModule(Kovra::GetModuleHandleOf(&recordingModuleInitCount), init, deinit); }
-	~CRegistration() { Kovra::UnregisterModule(Kovra::GetModuleHandleOf(&recordingModuleInitCount)); }
+    CRegistration() { Kovra::RegisterModule(Kovra::GetModuleHandleOf(&recordingModuleInitCount), init, deinit); }
+    ~CRegistration() { Kovra::UnregisterModule(Kovra::GetModuleHandleOf(&recordingModuleInitCount)); }
 } registration;
 
 } // namespace

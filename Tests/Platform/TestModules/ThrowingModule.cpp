@@ -13,14 +13,14 @@ namespace {
 
 void init()
 {
-	throwingModuleInitCount++;
-	Kovra::CException* exception = new Kovra::CException(u"The module refuses to start.");
-	throwingModuleLastException = exception;
-	throw exception;
+    throwingModuleInitCount++;
+    Kovra::CException* exception = new Kovra::CException(u"The module refuses to start.");
+    throwingModuleLastException = exception;
+    throw exception;
 }
 
 struct CRegistration {
-	CRegistration() { Kovra::RegisterModule(Kovra::GetModuleHandleOf(&throwingModuleInitCount), init, nullptr); }
+    CRegistration() { Kovra::RegisterModule(Kovra::GetModuleHandleOf(&throwingModuleInitCount), init, nullptr); }
 } registration;
 
 } // namespace

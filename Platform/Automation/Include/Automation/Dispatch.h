@@ -10,24 +10,24 @@
 struct ITypeInfo;
 
 struct DISPPARAMS {
-	VARIANTARG* rgvarg;
-	DISPID* rgdispidNamedArgs;
-	UINT cArgs;
-	UINT cNamedArgs;
+    VARIANTARG* rgvarg;
+    DISPID* rgdispidNamedArgs;
+    UINT cArgs;
+    UINT cNamedArgs;
 };
 static_assert(sizeof(DISPPARAMS) == 24);
 static_assert(offsetof(DISPPARAMS, cArgs) == 16 && offsetof(DISPPARAMS, cNamedArgs) == 20);
 
 struct EXCEPINFO {
-	WORD wCode;
-	WORD wReserved;
-	BSTR bstrSource;
-	BSTR bstrDescription;
-	BSTR bstrHelpFile;
-	DWORD dwHelpContext;
-	void* pvReserved;
-	HRESULT (*pfnDeferredFillIn)(EXCEPINFO*);
-	SCODE scode;
+    WORD wCode;
+    WORD wReserved;
+    BSTR bstrSource;
+    BSTR bstrDescription;
+    BSTR bstrHelpFile;
+    DWORD dwHelpContext;
+    void* pvReserved;
+    HRESULT (*pfnDeferredFillIn)(EXCEPINFO*);
+    SCODE scode;
 };
 static_assert(sizeof(EXCEPINFO) == 64);
 static_assert(offsetof(EXCEPINFO, bstrSource) == 8 && offsetof(EXCEPINFO, bstrDescription) == 16);
@@ -47,17 +47,17 @@ constexpr WORD DISPATCH_PROPERTYPUT = 4;
 constexpr WORD DISPATCH_PROPERTYPUTREF = 8;
 
 struct AUTOMATION_API IDispatch : IUnknown {
-	virtual HRESULT GetTypeInfoCount(UINT* pctinfo) = 0;
-	virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
-	virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) = 0;
-	virtual HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-		VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) = 0;
+    virtual HRESULT GetTypeInfoCount(UINT* pctinfo) = 0;
+    virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
+    virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) = 0;
+    virtual HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+        VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr)
+        = 0;
 };
 
 // {00020400-0000-0000-C000-000000000046}
 extern AUTOMATION_API const IID IID_IDispatch;
 
-template<>
-struct CInterfaceId<IDispatch> {
-	static const IID& Get() { return IID_IDispatch; }
+template <> struct CInterfaceId<IDispatch> {
+    static const IID& Get() { return IID_IDispatch; }
 };

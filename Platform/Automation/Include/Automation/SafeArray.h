@@ -7,8 +7,8 @@
 #include <cstddef>
 
 struct SAFEARRAYBOUND {
-	ULONG cElements;
-	LONG lLbound;
+    ULONG cElements;
+    LONG lLbound;
 };
 
 // Windows x64 layout. rgsabound holds the bounds in reverse order of the dimensions:
@@ -19,12 +19,12 @@ struct SAFEARRAYBOUND {
 // starts at block + 16, its VARTYPE is a uint32 at SAFEARRAY - 4 and FADF_HAVEVARTYPE is set.
 // The elements are a separate calloc block in pvData.
 struct SAFEARRAY {
-	USHORT cDims;
-	USHORT fFeatures;
-	ULONG cbElements;
-	ULONG cLocks;
-	void* pvData;
-	SAFEARRAYBOUND rgsabound[1];
+    USHORT cDims;
+    USHORT fFeatures;
+    ULONG cbElements;
+    ULONG cLocks;
+    void* pvData;
+    SAFEARRAYBOUND rgsabound[1];
 };
 static_assert(sizeof(SAFEARRAY) == 32);
 static_assert(offsetof(SAFEARRAY, pvData) == 16 && offsetof(SAFEARRAY, rgsabound) == 24);

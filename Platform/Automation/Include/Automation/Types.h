@@ -35,16 +35,16 @@ constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
 struct GUID {
-	uint32_t Data1;
-	uint16_t Data2;
-	uint16_t Data3;
-	uint8_t Data4[8];
+    uint32_t Data1;
+    uint16_t Data2;
+    uint16_t Data3;
+    uint8_t Data4[8];
 };
 static_assert(sizeof(GUID) == 16);
 
 inline bool operator==(const GUID& a, const GUID& b)
 {
-	return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
 }
 
 using IID = GUID;
@@ -53,31 +53,31 @@ using REFIID = const IID&;
 using REFGUID = const GUID&;
 
 union CY {
-	struct {
-		ULONG Lo;
-		LONG Hi;
-	};
-	LONGLONG int64;
+    struct {
+        ULONG Lo;
+        LONG Hi;
+    };
+    LONGLONG int64;
 };
 static_assert(sizeof(CY) == 8);
 
 struct DECIMAL {
-	USHORT wReserved;
-	union {
-		struct {
-			BYTE scale;
-			BYTE sign;
-		};
-		USHORT signscale;
-	};
-	ULONG Hi32;
-	union {
-		struct {
-			ULONG Lo32;
-			ULONG Mid32;
-		};
-		ULONGLONG Lo64;
-	};
+    USHORT wReserved;
+    union {
+        struct {
+            BYTE scale;
+            BYTE sign;
+        };
+        USHORT signscale;
+    };
+    ULONG Hi32;
+    union {
+        struct {
+            ULONG Lo32;
+            ULONG Mid32;
+        };
+        ULONGLONG Lo64;
+    };
 };
 static_assert(sizeof(DECIMAL) == 16);
 static_assert(offsetof(DECIMAL, Hi32) == 4 && offsetof(DECIMAL, Lo64) == 8);
@@ -110,42 +110,42 @@ constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = static_cast<HRESULT>(0x8002802B);
 
 constexpr bool SUCCEEDED(HRESULT hr)
 {
-	return hr >= 0;
+    return hr >= 0;
 }
 
 constexpr bool FAILED(HRESULT hr)
 {
-	return hr < 0;
+    return hr < 0;
 }
 
 enum VARENUM {
-	VT_EMPTY = 0,
-	VT_NULL = 1,
-	VT_I2 = 2,
-	VT_I4 = 3,
-	VT_R4 = 4,
-	VT_R8 = 5,
-	VT_CY = 6,
-	VT_DATE = 7,
-	VT_BSTR = 8,
-	VT_DISPATCH = 9,
-	VT_ERROR = 10,
-	VT_BOOL = 11,
-	VT_VARIANT = 12,
-	VT_UNKNOWN = 13,
-	VT_DECIMAL = 14,
-	VT_I1 = 16,
-	VT_UI1 = 17,
-	VT_UI2 = 18,
-	VT_UI4 = 19,
-	VT_I8 = 20,
-	VT_UI8 = 21,
-	VT_INT = 22,
-	VT_UINT = 23,
-	VT_VOID = 24,
-	VT_HRESULT = 25,
-	VT_RECORD = 36,
-	VT_ARRAY = 0x2000,
-	VT_BYREF = 0x4000,
-	VT_TYPEMASK = 0xFFF
+    VT_EMPTY = 0,
+    VT_NULL = 1,
+    VT_I2 = 2,
+    VT_I4 = 3,
+    VT_R4 = 4,
+    VT_R8 = 5,
+    VT_CY = 6,
+    VT_DATE = 7,
+    VT_BSTR = 8,
+    VT_DISPATCH = 9,
+    VT_ERROR = 10,
+    VT_BOOL = 11,
+    VT_VARIANT = 12,
+    VT_UNKNOWN = 13,
+    VT_DECIMAL = 14,
+    VT_I1 = 16,
+    VT_UI1 = 17,
+    VT_UI2 = 18,
+    VT_UI4 = 19,
+    VT_I8 = 20,
+    VT_UI8 = 21,
+    VT_INT = 22,
+    VT_UINT = 23,
+    VT_VOID = 24,
+    VT_HRESULT = 25,
+    VT_RECORD = 36,
+    VT_ARRAY = 0x2000,
+    VT_BYREF = 0x4000,
+    VT_TYPEMASK = 0xFFF
 };

@@ -11,64 +11,64 @@ struct SAFEARRAY;
 
 // The automation variant, Windows x64 layout.
 struct tagVARIANT {
-	union {
-		struct {
-			VARTYPE vt;
-			WORD wReserved1;
-			WORD wReserved2;
-			WORD wReserved3;
-			union {
-				LONGLONG llVal;
-				LONG lVal;
-				BYTE bVal;
-				SHORT iVal;
-				FLOAT fltVal;
-				DOUBLE dblVal;
-				VARIANT_BOOL boolVal;
-				SCODE scode;
-				CY cyVal;
-				DATE date;
-				BSTR bstrVal;
-				IUnknown* punkVal;
-				IDispatch* pdispVal;
-				SAFEARRAY* parray;
-				BYTE* pbVal;
-				SHORT* piVal;
-				LONG* plVal;
-				LONGLONG* pllVal;
-				FLOAT* pfltVal;
-				DOUBLE* pdblVal;
-				VARIANT_BOOL* pboolVal;
-				SCODE* pscode;
-				CY* pcyVal;
-				DATE* pdate;
-				BSTR* pbstrVal;
-				IUnknown** ppunkVal;
-				IDispatch** ppdispVal;
-				SAFEARRAY** pparray;
-				tagVARIANT* pvarVal;
-				void* byref;
-				CHAR cVal;
-				USHORT uiVal;
-				ULONG ulVal;
-				ULONGLONG ullVal;
-				INT intVal;
-				UINT uintVal;
-				DECIMAL* pdecVal;
-				CHAR* pcVal;
-				USHORT* puiVal;
-				ULONG* pulVal;
-				ULONGLONG* pullVal;
-				INT* pintVal;
-				UINT* puintVal;
-				struct {
-					void* pvRecord;
-					void* pRecInfo;
-				} brecVal;
-			};
-		};
-		DECIMAL decVal;
-	};
+    union {
+        struct {
+            VARTYPE vt;
+            WORD wReserved1;
+            WORD wReserved2;
+            WORD wReserved3;
+            union {
+                LONGLONG llVal;
+                LONG lVal;
+                BYTE bVal;
+                SHORT iVal;
+                FLOAT fltVal;
+                DOUBLE dblVal;
+                VARIANT_BOOL boolVal;
+                SCODE scode;
+                CY cyVal;
+                DATE date;
+                BSTR bstrVal;
+                IUnknown* punkVal;
+                IDispatch* pdispVal;
+                SAFEARRAY* parray;
+                BYTE* pbVal;
+                SHORT* piVal;
+                LONG* plVal;
+                LONGLONG* pllVal;
+                FLOAT* pfltVal;
+                DOUBLE* pdblVal;
+                VARIANT_BOOL* pboolVal;
+                SCODE* pscode;
+                CY* pcyVal;
+                DATE* pdate;
+                BSTR* pbstrVal;
+                IUnknown** ppunkVal;
+                IDispatch** ppdispVal;
+                SAFEARRAY** pparray;
+                tagVARIANT* pvarVal;
+                void* byref;
+                CHAR cVal;
+                USHORT uiVal;
+                ULONG ulVal;
+                ULONGLONG ullVal;
+                INT intVal;
+                UINT uintVal;
+                DECIMAL* pdecVal;
+                CHAR* pcVal;
+                USHORT* puiVal;
+                ULONG* pulVal;
+                ULONGLONG* pullVal;
+                INT* pintVal;
+                UINT* puintVal;
+                struct {
+                    void* pvRecord;
+                    void* pRecInfo;
+                } brecVal;
+            };
+        };
+        DECIMAL decVal;
+    };
 };
 
 using VARIANT = tagVARIANT;

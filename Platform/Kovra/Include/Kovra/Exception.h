@@ -10,23 +10,23 @@ namespace Kovra {
 // the catcher frees it with Delete().
 class KOVRA_API CException : public CAllocatedOn<RuntimeHeap> {
 public:
-	CException();
-	explicit CException(const CUnicodeString& text);
-	virtual ~CException();
+    CException();
+    explicit CException(const CUnicodeString& text);
+    virtual ~CException();
 
-	virtual CUnicodeString MessageText() const;
-	// Reports the message through the warning handler.
-	virtual void Warning() const;
-	// Frees a caught exception.
-	void Delete();
+    virtual CUnicodeString MessageText() const;
+    // Reports the message through the warning handler.
+    virtual void Warning() const;
+    // Frees a caught exception.
+    void Delete();
 
 private:
-	CUnicodeString text;
+    CUnicodeString text;
 };
 
 class KOVRA_API CMemoryException : public CException {
 public:
-	CMemoryException();
+    CMemoryException();
 };
 
 // Reports `e` as a warning (e->Warning()); null is ignored.

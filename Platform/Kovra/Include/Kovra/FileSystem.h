@@ -9,11 +9,11 @@ namespace FileSystem {
 
 // Lexical kinds of path text.
 enum TPathType {
-	PT_Empty = 0,    // empty text
-	PT_FileName = 1, // a bare name without any "/" (used as passed)
-	PT_Absolute = 2, // begins with "/"
-	PT_Url = 3,      // contains "://" before any other "/" (left as it is)
-	PT_Relative = 4  // a relative path with a directory part: "a/b.dll", "./x", "../x"
+    PT_Empty = 0, // empty text
+    PT_FileName = 1, // a bare name without any "/" (used as passed)
+    PT_Absolute = 2, // begins with "/"
+    PT_Url = 3, // contains "://" before any other "/" (left as it is)
+    PT_Relative = 4 // a relative path with a directory part: "a/b.dll", "./x", "../x"
 };
 
 KOVRA_API TPathType GetPathType(const CUnicodeString& path);
