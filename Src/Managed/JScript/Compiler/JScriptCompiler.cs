@@ -78,7 +78,7 @@ public static class JScriptCompiler
         if (diagnostics.HasErrors) return false;
         var files = new FileNameMap();
         string code = new Lowerer(program, types, files).Lower();
-        return RoslynBackend.Compile(code, allReferences, outputPath, debug, files, diagnostics);
+        return RoslynBackend.Compile(code, types.Compilation, outputPath, debug, files, diagnostics);
     }
 
     private static List<MetadataReference> WithRuntime(IReadOnlyList<MetadataReference> references)

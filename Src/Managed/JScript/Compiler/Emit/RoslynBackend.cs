@@ -12,7 +12,8 @@ public static class RoslynBackend
 {
     private const string GeneratedPath = "ambrel_generated.cs";
 
-    public static bool Compile(string code, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, FileNameMap files, DiagnosticBag diagnostics)
+    /// <param name="referencesOnly">A compilation holding just the references (reused, so they are not bound again).</param>
+    public static bool Compile(string code, CSharpCompilation referencesOnly, string outputPath, bool debug, FileNameMap files, DiagnosticBag diagnostics)
     {
         var parseOptions = new CSharpParseOptions(LanguageVersion.Latest);
         var tree = CSharpSyntaxTree.ParseText(code, parseOptions, GeneratedPath, Encoding.UTF8);
@@ -21,7 +22,7 @@ public static class RoslynBackend
             optimizationLevel: debug ? OptimizationLevel.Debug : OptimizationLevel.Release,
             nullableContextOptions: NullableContextOptions.Enable);
         string assemblyName = Path.GetFileNameWithoutExtension(outputPath);
-        var compilation = CSharpCompilation.Create(assemblyName, [tree], references, options);
+        var compilation = referencesOnly.WithAssemblyName(assemblyName).WithOptions(options).AddSyntaxTrees(tree);
         string pdbPath = Path.ChangeExtension(outputPath, ".pdb");
         using var peStream = new MemoryStream();
         using var pdbStream = debug ? new MemoryStream() : null;
