@@ -103,6 +103,17 @@ public sealed class ProgramTests : IClassFixture<ConformanceTests.HostFixture>
         },
         {
             """
+            class Registry {
+                static var names : String = 'start';
+                static Registry { names += '+init'; }
+                static function Run() : String { return names; }
+            }
+            class Probe { static function Run() : String { return Registry.Run(); } }
+            """,
+            "start+init"
+        },
+        {
+            """
             function fib(n : int) : int { return n < 2 ? n : fib(n - 1) + fib(n - 2); }
             function apply(f, x) { return f(x); }
             class Probe { static function Run() : String { return fib(20) + ',' + apply(fib, 10) + ',' + typeof fib; } }

@@ -104,7 +104,7 @@ public sealed partial class Checker
         CheckMethodShape(scriptClass, function, isConstructor);
         if (isConstructor)
         {
-            scriptClass.Constructors.Add(function);
+            if (!function.Header.Has(Modifiers.Static)) scriptClass.Constructors.Add(function);
             return;
         }
         if (function.Accessor != AccessorKind.None)

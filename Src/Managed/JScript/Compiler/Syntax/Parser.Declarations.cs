@@ -178,18 +178,19 @@ public sealed partial class Parser
         var members = new List<Statement>();
         while (!Is("}") && !AtEnd)
         {
-            if (ParseMemberRecovering() is Statement member) members.Add(member);
+            if (ParseMemberRecovering(name) is Statement member) members.Add(member);
         }
         Expect("}");
         return new ClassDeclaration(start, name, baseType, interfaces, members, isInterface, header);
     }
 
-    private Statement? ParseMemberRecovering()
+    private Statement? ParseMemberRecovering(string className)
     {
         int start = _index;
         try
         {
             if (Accept(";")) return null;
+            if (Is("static") && PeekToken().IsName && PeekToken().Text == className && PeekToken(2).Is("{")) return ParseStaticInitializer();
             var header = TryParseHeader();
             if (header is null || !IsDeclarationWord(Current)) throw Fail(Current, Messages.Generic("Expected a member declaration"));
             return ParseDeclaration(header);
@@ -199,6 +200,19 @@ public sealed partial class Parser
             Synchronize(start);
             return null;
         }
+    }
+
+    /// <summary>static ClassName { ... }: code run once when the class is first used.</summary>
+    private FunctionDeclaration ParseStaticInitializer()
+    {
+        var start = Current.Position;
+        var words = new List<(string, SourcePosition)> { (Advance().Text, start) };
+        string name = Advance().Text;
+        Expect("{");
+        var body = ParseStatementsUntilBrace();
+        Expect("}");
+        var header = new DeclarationHeader(Modifiers.Static, [], words);
+        return new FunctionDeclaration(start, new FunctionNode(start, name, [], null, body, header, AccessorKind.None));
     }
 
     private EnumDeclaration ParseEnum(DeclarationHeader header)
