@@ -89,6 +89,10 @@ public sealed partial class Lowerer
                 return R + ".Operators." + (u.Prefix ? "PreIncrement" : "PostIncrement") + "(ref " + Emit(id) + ", " + delta + ")";
             case IndexExpression { Target.Type: ArrayType { Element.IsNumeric: true } } i:
                 return NativeUpdate(EmitIndex(i), u);
+            case MemberExpression { Symbol: FieldSymbol or PropertySymbol } m when m.Type.IsNumeric:
+                return NativeUpdate(EmitMember(m), u);
+            case MemberExpression { Symbol: FieldSymbol } m when m.Type.IsUntyped:
+                return R + ".Operators." + (u.Prefix ? "PreIncrement" : "PostIncrement") + "(ref " + EmitMember(m) + ", " + delta + ")";
             case MemberExpression { Symbol: null } m:
                 return R + ".Members.IncrementMember(" + EmitAs(m.Target, JsType.Object) + ", " + Literals.String(m.Name) + ", " + delta + ", " + postfix + ")";
             case IndexExpression { Target.Type: not ArrayType } i:
