@@ -71,8 +71,9 @@ public sealed partial class Lowerer
 
     private string DynamicIndexAssignment(IndexExpression i, string? binary, Expression value)
     {
-        string target = EmitAs(i.Target, JsType.Object), key = EmitAs(i.Index, JsType.Object), v = EmitAs(value, JsType.Object);
-        if (binary is null) return R + ".Members.SetIndex(" + target + ", " + key + ", " + v + ")";
+        string target = EmitAs(i.Target, JsType.Object), v = EmitAs(value, JsType.Object);
+        if (binary is null) return R + ".Members.SetIndex(" + target + ", " + IndexKey(i.Index) + ", " + v + ")";
+        string key = EmitAs(i.Index, JsType.Object);
         return R + ".Members.UpdateIndex(" + target + ", " + key + ", " + R + ".Operators." + RuntimeBinaryOperators[binary] + ", " + v + ")";
     }
 

@@ -117,8 +117,8 @@ public sealed partial class Lowerer
 
     private string EmitObjectLiteral(ObjectLiteral o)
     {
-        string keys = "new string[] { " + string.Join(", ", o.Properties.Select(p => Literals.String(p.Key))) + " }";
-        string values = "new object?[] { " + string.Join(", ", o.Properties.Select(p => EmitAs(p.Value, JsType.Object))) + " }";
+        string keys = "[" + string.Join(", ", o.Properties.Select(p => Literals.String(p.Key))) + "]";
+        string values = "[" + string.Join(", ", o.Properties.Select(p => EmitAs(p.Value, JsType.Object))) + "]";
         return R + ".Arguments.CreateObject(" + keys + ", " + values + ")";
     }
 
@@ -155,8 +155,11 @@ public sealed partial class Lowerer
     private string EmitIndex(IndexExpression i)
     {
         if (i.Target.Type is ArrayType) return Emit(i.Target) + "[" + EmitAs(i.Index, JsType.Int) + "]";
-        return R + ".Members.GetIndex(" + EmitAs(i.Target, JsType.Object) + ", " + EmitAs(i.Index, JsType.Object) + ")";
+        return R + ".Members.GetIndex(" + EmitAs(i.Target, JsType.Object) + ", " + IndexKey(i.Index) + ")";
     }
+
+    /// <summary>An index as a double when it is a number (arrays are then indexed without boxing), else as a value.</summary>
+    private string IndexKey(Expression index) => EmitAs(index, index.Type.IsNumeric ? JsType.Double : JsType.Object);
 
     private string EmitUnary(UnaryExpression u) => u.Operator switch
     {

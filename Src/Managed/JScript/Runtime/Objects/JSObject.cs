@@ -58,6 +58,9 @@ public class JSObject
         return false;
     }
 
+    /// <summary>Sets an own property without consulting the prototypes (object literals).</summary>
+    internal void DefineOwn(string key, object? value) => Properties.Set(key, value);
+
     /// <summary>Defines a property with attributes (used for built-ins).</summary>
     public void Define(string key, object? value, PropertyFlags flags = PropertyFlags.DontEnum) =>
         Properties.Define(key, value, flags);
