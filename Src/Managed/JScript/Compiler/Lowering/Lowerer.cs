@@ -53,7 +53,7 @@ public sealed partial class Lowerer
         var scope = _program.GlobalScope;
         w.Line("namespace " + GlobalNamespace);
         w.OpenBrace();
-        w.Line("public static class " + GlobalClassName);
+        w.Line("internal static class " + GlobalClassName);
         w.OpenBrace();
         foreach (var variable in scope.Variables)
         {
