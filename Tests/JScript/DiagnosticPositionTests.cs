@@ -114,4 +114,13 @@ public sealed class DiagnosticPositionTests : IDisposable
         Assert.All(result.Diagnostics, d => Assert.DoesNotContain("__jsrt", d.Message));
         Assert.All(result.Diagnostics, d => Assert.DoesNotContain("global::", d.Message));
     }
+
+    [Fact]
+    public void InheritanceCyclesAreErrors()
+    {
+        using var host = new ScriptHost();
+        var result = host.Compile("class A extends B { }\nclass B extends A { }\ninterface I extends I { }\n", "cycle.js");
+        Assert.Equal([1, 3], result.Diagnostics.Select(d => d.Line));
+        Assert.All(result.Diagnostics, d => Assert.EndsWith("inherits from itself", d.Message));
+    }
 }
