@@ -149,4 +149,14 @@ public sealed class ParserTests
         Assert.Equal([(1, 5), (3, 5), (5, 10)], diagnostics.Items.Select(d => (d.Line, d.Column)));
         Assert.Equal(["ok1()", "ok2()", "ok3()"], program.Body.OfType<ExpressionStatement>().Select(e => SyntaxPrinter.Print(e.Expression)));
     }
+
+    [Fact]
+    public void NestedCallbacksAreParsedOnce()
+    {
+        const int depth = 40;
+        string text = string.Concat(Enumerable.Repeat("a(function() {\n", depth)) + "b();\n" + string.Concat(Enumerable.Repeat("});\n", depth));
+        var (program, diagnostics) = Parse(text);
+        Assert.Empty(diagnostics.Items);
+        Assert.Single(program.Body);
+    }
 }

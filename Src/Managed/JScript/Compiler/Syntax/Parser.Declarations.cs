@@ -65,8 +65,11 @@ public sealed partial class Parser
     {
         var position = Current.Position;
         string name = ParseDottedName();
+        bool hasArguments = Is("(") && !Current.NewLineBefore;
+        Token following = hasArguments ? TokenAfterParentheses(_index) : Current;
+        if (!following.IsName || (following.NewLineBefore && !IsDeclarationWord(following))) return null;
         var arguments = new List<Expression>();
-        if (Is("(") && !Current.NewLineBefore)
+        if (hasArguments)
         {
             try
             {
@@ -77,8 +80,19 @@ public sealed partial class Parser
                 return null;
             }
         }
-        if (Current.NewLineBefore && !IsDeclarationWord(Current)) return null;
-        return Current.IsName ? new AttributeNode(position, name, arguments) : null;
+        return new AttributeNode(position, name, arguments);
+    }
+
+    /// <summary>The token after the parenthesis that closes the one at <paramref name="open"/>, found without parsing.</summary>
+    private Token TokenAfterParentheses(int open)
+    {
+        int depth = 0;
+        for (int i = open; i < _tokens.Count; i++)
+        {
+            if (_tokens[i].Is("(")) depth++;
+            else if (_tokens[i].Is(")") && --depth == 0) return _tokens[Math.Min(i + 1, _tokens.Count - 1)];
+        }
+        return _tokens[^1];
     }
 
     private Statement ParseDeclaration(DeclarationHeader header)
