@@ -67,7 +67,7 @@ public sealed partial class Lowerer
         if (_program.GlobalStatements.Any(s => s is not FunctionDeclaration))
         {
             w.Line("[global::System.Runtime.CompilerServices.ModuleInitializer]");
-            w.Line("internal static void RunGlobalCode()");
+            w.Line("internal static void __RunGlobalCode()");
             w.OpenBrace();
             _labels = [];
             EmitStatements(w, _program.GlobalStatements);
