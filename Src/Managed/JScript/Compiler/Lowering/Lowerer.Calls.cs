@@ -27,7 +27,7 @@ public sealed partial class Lowerer
             case IndexExpression i:
                 return R + ".Members.CallIndex(" + EmitAs(i.Target, JsType.Object) + ", " + EmitAs(i.Index, JsType.Object) + ", " + ArgumentArray(c.Arguments) + ")";
             default:
-                return R + ".Members.CallValue(" + EmitAs(callee, JsType.Object) + ", " + R + ".Undefined.Value, " + ArgumentArray(c.Arguments) + ")";
+                return R + ".Members.CallValue(" + EmitAs(callee, JsType.Object) + ", " + R + ".Realm.Global, " + ArgumentArray(c.Arguments) + ")";
         }
     }
 
@@ -36,7 +36,7 @@ public sealed partial class Lowerer
     {
         var scope = function.Scope!;
         var list = new List<string>();
-        if (scope.HasThisParameter && scope.UsesThis) list.Add(R + ".Undefined.Value");
+        if (scope.HasThisParameter && scope.UsesThis) list.Add(R + ".Realm.Global");
         for (int i = 0; i < function.Parameters.Count; i++)
         {
             var type = ((VariableSymbol)function.Parameters[i].Symbol!).Type;
