@@ -170,4 +170,49 @@ public sealed class TypedCodeTests : IDisposable
         Assert.True(baseType.IsAbstract);
         Assert.NotNull(baseType.GetMethod("Old")!.GetCustomAttributes(typeof(ObsoleteAttribute), false).SingleOrDefault());
     }
+
+    [Fact]
+    public void MembersOfTypedDotNetValuesAreBoundAtCompileTime()
+    {
+        const string script = """
+            import System.Text;
+            class P {
+                static function Run(doc : Ambrel.JScript.Tests.IDocument) : String {
+                    doc.Title = 'new';
+                    var sb : StringBuilder = new StringBuilder();
+                    sb.Append(doc.Title).Append(doc.Count('abc')).Append(System.Math.Max(3, 4));
+                    return sb.ToString() + ',' + sb.Length;
+                }
+            }
+            """;
+        var references = ScriptHost.References(typeof(IDocument));
+        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "bound.js")], references, out var diagnostics);
+        Assert.Empty(diagnostics);
+        Assert.Contains("doc.Title = ", code);
+        Assert.Contains("doc.Count((string)(\"abc\"))", code);
+        Assert.Contains("global::System.Math.Max((int)(3), (int)(4))", code);
+        Assert.Contains("sb.Length", code);
+        var document = new CountingDocument();
+        Assert.Equal("new34,5", ScriptHost.Invoke(_host.Load(script, references), "P", "Run", document));
+        Assert.Equal("new", document.Title);
+    }
+
+    private sealed class CountingDocument : IDocument
+    {
+        public string Title { get; set; } = "";
+
+        public int Count(string word) => word.Length;
+    }
+
+    [Theory]
+    [InlineData("doc.Nope = 1;", "'Nope' is not a member of 'Ambrel.JScript.Tests.IDocument'")]
+    [InlineData("var n = doc.Count;", "")]
+    [InlineData("System.String.Empty = 'x';", "'Empty' is read-only")]
+    [InlineData("var s : System.Text.StringBuilder = null; s.Missing();", "'Missing' is not a member of 'System.Text.StringBuilder'")]
+    public void MisusedDotNetMembersAreReported(string statement, string message)
+    {
+        string script = "class P { static function Run(doc : Ambrel.JScript.Tests.IDocument) { " + statement + " } }";
+        JScriptCompiler.LowerToCSharp([new JScriptSource(script, "bad.js")], ScriptHost.References(typeof(IDocument)), out var diagnostics);
+        Assert.Equal(message, diagnostics.FirstOrDefault()?.Message ?? "");
+    }
 }

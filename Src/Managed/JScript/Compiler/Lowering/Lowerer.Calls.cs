@@ -8,6 +8,10 @@ public sealed partial class Lowerer
     private string EmitCall(CallExpression c)
     {
         var callee = c.Callee;
+        if (c.BoundMethod is { Method: var method } && callee is MemberExpression bound)
+        {
+            return ClrMemberTarget(bound, method.IsStatic, method.ContainingType) + "." + CSharpNames.Escape(method.Name) + "(" + BoundArguments(method, c.Arguments) + ")";
+        }
         switch (callee)
         {
             case Identifier { Symbol: FunctionSymbol f }:
@@ -43,6 +47,13 @@ public sealed partial class Lowerer
             list.Add(i < arguments.Count ? EmitAs(arguments[i], type) : Conversions.MissingArgument(type));
         }
         return string.Join(", ", list);
+    }
+
+    /// <summary>Arguments cast to the parameter types of the chosen overload, so C# picks the same one.</summary>
+    private string BoundArguments(Microsoft.CodeAnalysis.IMethodSymbol method, IReadOnlyList<Expression> arguments)
+    {
+        var format = Microsoft.CodeAnalysis.SymbolDisplayFormat.FullyQualifiedFormat;
+        return string.Join(", ", arguments.Select((a, i) => "(" + method.Parameters[i].Type.ToDisplayString(format) + ")(" + (a is NullLiteral ? "null" : Emit(a)) + ")"));
     }
 
     private string ArgumentArray(IReadOnlyList<Expression> arguments) =>

@@ -132,6 +132,8 @@ public sealed partial class Lowerer
                 return MemberTarget(m, f.IsStatic, f.Owner) + "." + f.CSharpName;
             case PropertySymbol p:
                 return MemberTarget(m, p.IsStatic, p.Owner) + "." + p.CSharpName;
+            case ClrMemberSymbol c:
+                return ClrMemberTarget(m, c.IsStatic, c.Member.ContainingType) + "." + CSharpNames.Escape(c.Name);
             case NamespaceSymbol:
                 return R + ".Undefined.Value";
         }
@@ -149,6 +151,9 @@ public sealed partial class Lowerer
         if (m.Target is SuperExpression) return "base";
         return Emit(m.Target);
     }
+
+    private string ClrMemberTarget(MemberExpression m, bool isStatic, Microsoft.CodeAnalysis.ITypeSymbol containingType) =>
+        isStatic ? containingType.ToDisplayString(Microsoft.CodeAnalysis.SymbolDisplayFormat.FullyQualifiedFormat) : Emit(m.Target);
 
     private static string StaticTypeHint(JsType type) => type is ClrType ? ", " + Conversions.TypeOf(type) : "";
 

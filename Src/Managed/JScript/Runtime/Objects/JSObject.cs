@@ -112,6 +112,19 @@ public class JSObject
         throw Errors.TypeError("Cannot convert object to primitive value");
     }
 
+    /// <summary>The script's string for the object, so .NET code that prints it shows what a script would.</summary>
+    public override string ToString()
+    {
+        try
+        {
+            return JSConvert.ToString(this);
+        }
+        catch (JScriptException)
+        {
+            return "[object " + ClassName + "]";
+        }
+    }
+
     private bool TryCallForPrimitive(string name, out object? result)
     {
         if (Get(name) is JSFunction f)
