@@ -44,14 +44,20 @@ public sealed partial class Checker
         }
     }
 
-    /// <summary>Chooses the overload whose parameters take the arguments' static types best; none if unclear.</summary>
+    /// <summary>
+    /// Chooses the overload whose parameters take the arguments' static types best; none if unclear, or when an
+    /// untyped argument could pick among overloads by its type at run time.
+    /// </summary>
     private void BindClrCall(CallExpression call, MemberExpression m, ClrType type, bool isStatic)
     {
         if (IsDynamicProvider(type.Symbol)) return;
+        var methods = ClrMembers(type.Symbol, m.Name, isStatic).OfType<IMethodSymbol>().ToList();
+        bool hasUntypedArgument = call.Arguments.Any(a => a.Type.IsUntyped && a is not NullLiteral);
+        if (hasUntypedArgument && methods.Count(x => x.Parameters.Length == call.Arguments.Count) > 1) return;
         IMethodSymbol? best = null;
         int bestScore = -1;
         bool tie = false;
-        foreach (var method in ClrMembers(type.Symbol, m.Name, isStatic).OfType<IMethodSymbol>())
+        foreach (var method in methods)
         {
             int score = OverloadScore(method, call.Arguments);
             if (score < 0) continue;
