@@ -39,6 +39,9 @@ public static class JScriptCompiler
     /// </summary>
     public static JScriptCompileResult Compile(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool includeDebugInformation)
     {
+        ArgumentNullException.ThrowIfNull(sources);
+        ArgumentNullException.ThrowIfNull(references);
+        ArgumentException.ThrowIfNullOrWhiteSpace(outputPath);
         JScriptCompileResult? result = null;
         var thread = new Thread(() => result = CompileOnThisThread(sources, references, outputPath, includeDebugInformation), CompilerStackSize);
         thread.Start();
