@@ -93,6 +93,15 @@ public sealed class DiagnosticPositionTests : IDisposable
         Assert.Equal("Expression too deeply nested", BodyErrors(body).First().ErrorText);
     }
 
+    [Fact]
+    public void SwitchWithThousandsOfCasesCompiles()
+    {
+        using var host = new ScriptHost();
+        string cases = string.Concat(Enumerable.Range(0, 5000).Select(i => "case " + i + ": r = " + i + "; break;\n"));
+        var assembly = host.Load("class P { static function Run() : String { var r = -1; switch (4321) {\n" + cases + "} return String(r); } }");
+        Assert.Equal("4321", ScriptHost.Invoke(assembly, "P", "Run"));
+    }
+
     [Theory]
     [InlineData(900, 0)]
     [InlineData(0, 900)]

@@ -7,7 +7,10 @@ using Microsoft.CodeAnalysis.Emit;
 
 namespace Ambrel.JScript.Emit;
 
-/// <summary>Compiles the lowered C# with Roslyn and writes the library; Roslyn's errors are mapped back to the script.</summary>
+/// <summary>
+/// Compiles the lowered C# with Roslyn and writes the library; Roslyn's errors are mapped back to the script.
+/// The build is not concurrent, so all of it runs on the compiler's large-stack thread.
+/// </summary>
 public static class RoslynBackend
 {
     private const string GeneratedPath = "ambrel_generated.cs";
@@ -20,7 +23,8 @@ public static class RoslynBackend
         var options = new CSharpCompilationOptions(
             OutputKind.DynamicallyLinkedLibrary,
             optimizationLevel: debug ? OptimizationLevel.Debug : OptimizationLevel.Release,
-            nullableContextOptions: NullableContextOptions.Enable);
+            nullableContextOptions: NullableContextOptions.Enable,
+            concurrentBuild: false);
         string assemblyName = Path.GetFileNameWithoutExtension(outputPath);
         var compilation = referencesOnly.WithAssemblyName(assemblyName).WithOptions(options).AddSyntaxTrees(tree);
         string pdbPath = Path.ChangeExtension(outputPath, ".pdb");
