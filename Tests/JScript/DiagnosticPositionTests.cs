@@ -94,6 +94,15 @@ public sealed class DiagnosticPositionTests : IDisposable
     }
 
     [Fact]
+    public void LongCommaListCompiles()
+    {
+        using var host = new ScriptHost();
+        string list = string.Join(", ", Enumerable.Range(0, 20_000).Select(i => "n += " + i));
+        var assembly = host.Load("class P { static function Run() : String { var n = 0; var last = (" + list + "); return n + ',' + last; } }");
+        Assert.Equal("199990000,199990000", ScriptHost.Invoke(assembly, "P", "Run"));
+    }
+
+    [Fact]
     public void SwitchWithThousandsOfCasesCompiles()
     {
         using var host = new ScriptHost();

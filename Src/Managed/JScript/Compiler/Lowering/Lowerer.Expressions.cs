@@ -184,14 +184,13 @@ public sealed partial class Lowerer
         _ => R + ".Operators.Sequence(" + EmitAs(operand, JsType.Object) + ", false)",
     };
 
+    /// <summary>a, b, c: the leading values go in one list (a short one on the stack), so long lists stay flat.</summary>
     private string EmitComma(CommaExpression c)
     {
-        string code = Emit(c.Expressions[^1]);
-        for (int i = c.Expressions.Count - 2; i >= 0; i--)
-        {
-            code = R + ".Operators.Sequence(" + EmitAs(c.Expressions[i], JsType.Object) + ", " + code + ")";
-        }
-        return code;
+        var ignored = c.Expressions.Take(c.Expressions.Count - 1).Select(e => EmitAs(e, JsType.Object)).ToList();
+        string list = string.Join(", ", ignored);
+        string values = ignored.Count <= 8 ? "[" + list + "]" : "new object?[] { " + list + " }";
+        return R + ".Operators.Sequence(" + values + ", " + Emit(c.Expressions[^1]) + ")";
     }
 
     private string EmitBinary(BinaryExpression b)
