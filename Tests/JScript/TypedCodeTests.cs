@@ -44,9 +44,10 @@ public sealed class TypedCodeTests : IDisposable
     {
         string result = _host.RunBody(
             "var i : int = 7.9; var d : Number = '2.5'; var s : String = 12; var b : boolean = 'x'; var big : int = 4294967297;" +
+            "var hex : int = 255; var digits = hex.ToString('X') + (hex).toString(16);" +
             "var either : int = 15 || 81; var both : int = 0 && 5; var rest : int = i % 0;" +
-            "return i + ',' + d + ',' + s + ',' + b + ',' + big + ',' + (i / 2) + ',' + either + ',' + both + ',' + rest + ',' + (i % 0);");
-        Assert.Equal("7,2.5,12,true,1,3.5,15,0,0,NaN", result);
+            "return i + ',' + d + ',' + s + ',' + b + ',' + big + ',' + (i / 2) + ',' + either + ',' + both + ',' + rest + ',' + (i % 0) + ',' + digits;");
+        Assert.Equal("7,2.5,12,true,1,3.5,15,0,0,NaN,FFff", result);
     }
 
     [Fact]

@@ -27,7 +27,7 @@ public sealed partial class Lowerer
             case MemberExpression { Target: SuperExpression, Symbol: null } m:
                 return "base." + CSharpNames.Escape(m.Name) + "(" + string.Join(", ", c.Arguments.Select(Emit)) + ")";
             case MemberExpression { Symbol: null or MethodSymbol } m:
-                return R + ".Members.CallMember(" + EmitAs(m.Target, JsType.Object) + ", " + Literals.String(m.Name) + ", " + ArgumentArray(c.Arguments) + StaticTypeHint(m.Target.Type) + ")";
+                return R + ".Members.CallMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + ", " + ArgumentArray(c.Arguments) + StaticTypeHint(m.Target.Type) + ")";
             case IndexExpression i:
                 return R + ".Members.CallIndex(" + EmitAs(i.Target, JsType.Object) + ", " + EmitAs(i.Index, JsType.Object) + ", " + ArgumentArray(c.Arguments) + ")";
             default:

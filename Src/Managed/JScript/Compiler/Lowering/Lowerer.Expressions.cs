@@ -141,7 +141,7 @@ public sealed partial class Lowerer
         {
             return Emit(m.Target) + ".Length";
         }
-        return R + ".Members.GetMember(" + EmitAs(m.Target, JsType.Object) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
+        return R + ".Members.GetMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
     }
 
     /// <summary>The C# receiver of a known class member: the type, base, or the lowered target.</summary>
@@ -154,6 +154,10 @@ public sealed partial class Lowerer
 
     private string ClrMemberTarget(MemberExpression m, bool isStatic, Microsoft.CodeAnalysis.ITypeSymbol containingType) =>
         isStatic ? containingType.ToDisplayString(Microsoft.CodeAnalysis.SymbolDisplayFormat.FullyQualifiedFormat) : Emit(m.Target);
+
+    /// <summary>The target of a late-bound member: an int stays an int, so its .NET methods are the ones found.</summary>
+    private string Receiver(Expression target) =>
+        target.Type == JsType.Int ? "((object)(" + Emit(target) + "))" : EmitAs(target, JsType.Object);
 
     private static string StaticTypeHint(JsType type) => type is ClrType ? ", " + Conversions.TypeOf(type) : "";
 
