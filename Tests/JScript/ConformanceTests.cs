@@ -84,6 +84,7 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "return String(3 > 2 > 1) + ',' + ('b' > 'a') + ',' + ('10' < '9') + ',' + (10 < 9) + ',' + (NaN < 1);", "false,true,true,false,false" },
         // objects, prototypes, functions
         { "function P(x) { this.x = x; } P.prototype.get = function() { return this.x; }; var p = new P(7); return p.get() + ',' + (p instanceof P) + ',' + p.hasOwnProperty('x') + ',' + p.hasOwnProperty('get');", "7,true,true,false" },
+        { "function who() { return this; } var f = who; var o = {m: who}; return String(who() === f()) + ',' + (o.m() === o) + ',' + (typeof who());", "true,true,object" },
         { "function add(a, b) { return a + b; } return add.call(null, 1, 2) + ',' + add.apply(null, [3, 4]) + ',' + add.length;", "3,7,2" },
         { "var fact = function f(n) { return n <= 1 ? 1 : n * f(n - 1); }; return String(fact(5));", "120" },
         { "var o = {toString: function() { return 'O!'; }}; return 'x' + o;", "xO!" },

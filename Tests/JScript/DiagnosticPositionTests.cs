@@ -93,6 +93,24 @@ public sealed class DiagnosticPositionTests : IDisposable
         Assert.Equal("Expression too deeply nested", BodyErrors(body).First().ErrorText);
     }
 
+    [Fact]
+    public void LongCommaListCompiles()
+    {
+        using var host = new ScriptHost();
+        string list = string.Join(", ", Enumerable.Range(0, 20_000).Select(i => "n += " + i));
+        var assembly = host.Load("class P { static function Run() : String { var n = 0; var last = (" + list + "); return n + ',' + last; } }");
+        Assert.Equal("199990000,199990000", ScriptHost.Invoke(assembly, "P", "Run"));
+    }
+
+    [Fact]
+    public void SwitchWithThousandsOfCasesCompiles()
+    {
+        using var host = new ScriptHost();
+        string cases = string.Concat(Enumerable.Range(0, 5000).Select(i => "case " + i + ": r = " + i + "; break;\n"));
+        var assembly = host.Load("class P { static function Run() : String { var r = -1; switch (4321) {\n" + cases + "} return String(r); } }");
+        Assert.Equal("4321", ScriptHost.Invoke(assembly, "P", "Run"));
+    }
+
     [Theory]
     [InlineData(900, 0)]
     [InlineData(0, 900)]
@@ -113,5 +131,14 @@ public sealed class DiagnosticPositionTests : IDisposable
         Assert.Equal([(@"X:\dir\lowered.js", 2), (@"X:\dir\lowered.js", 5)], result.Diagnostics.Select(d => (d.FileName, d.Line)));
         Assert.All(result.Diagnostics, d => Assert.DoesNotContain("__jsrt", d.Message));
         Assert.All(result.Diagnostics, d => Assert.DoesNotContain("global::", d.Message));
+    }
+
+    [Fact]
+    public void InheritanceCyclesAreErrors()
+    {
+        using var host = new ScriptHost();
+        var result = host.Compile("class A extends B { }\nclass B extends A { }\ninterface I extends I { }\n", "cycle.js");
+        Assert.Equal([1, 3], result.Diagnostics.Select(d => d.Line));
+        Assert.All(result.Diagnostics, d => Assert.EndsWith("inherits from itself", d.Message));
     }
 }

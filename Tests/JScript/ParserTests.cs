@@ -136,6 +136,7 @@ public sealed class ParserTests
     [InlineData("a = 1 #;", 1, 7, "Invalid character")]
     [InlineData("@if (true) a;", 1, 1, "Expected '@end'")]
     [InlineData("x = 3in;", 1, 6, "Invalid number")]
+    [InlineData("@if (!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!true) a; @end", 1, 206, "Expression too deeply nested")]
     public void ReportsTheFirstErrorAtItsPosition(string text, int line, int column, string message)
     {
         var first = Parse(text).Diagnostics.Items.OrderBy(d => d.Line).ThenBy(d => d.Column).First();
@@ -148,5 +149,15 @@ public sealed class ParserTests
         var (program, diagnostics) = Parse("var = 1;\nok1();\nfoo(;\nok2();\nfunction () {}\nok3();");
         Assert.Equal([(1, 5), (3, 5), (5, 10)], diagnostics.Items.Select(d => (d.Line, d.Column)));
         Assert.Equal(["ok1()", "ok2()", "ok3()"], program.Body.OfType<ExpressionStatement>().Select(e => SyntaxPrinter.Print(e.Expression)));
+    }
+
+    [Fact]
+    public void NestedCallbacksAreParsedOnce()
+    {
+        const int depth = 40;
+        string text = string.Concat(Enumerable.Repeat("a(function() {\n", depth)) + "b();\n" + string.Concat(Enumerable.Repeat("});\n", depth));
+        var (program, diagnostics) = Parse(text);
+        Assert.Empty(diagnostics.Items);
+        Assert.Single(program.Body);
     }
 }

@@ -103,6 +103,36 @@ public sealed class ProgramTests : IClassFixture<ConformanceTests.HostFixture>
         },
         {
             """
+            class Tally {
+                var count : int = 0;
+                var loose = 0;
+                static var made : int = 0;
+                static function Make() : Tally { made++; return new Tally(); }
+            }
+            class Probe {
+                static function Run() : String {
+                    var t : Tally = new Tally();
+                    t.count++; ++t.count; t.count += 5; t.loose++; t.loose += 'x';
+                    var old = Tally.Make().count++;
+                    return t.count + ',' + t.loose + ',' + old + ',' + Tally.made;
+                }
+            }
+            """,
+            "7,1x,0,1"
+        },
+        {
+            """
+            class Registry {
+                static var names : String = 'start';
+                static Registry { names += '+init'; }
+                static function Run() : String { return names; }
+            }
+            class Probe { static function Run() : String { return Registry.Run(); } }
+            """,
+            "start+init"
+        },
+        {
+            """
             function fib(n : int) : int { return n < 2 ? n : fib(n - 1) + fib(n - 2); }
             function apply(f, x) { return f(x); }
             class Probe { static function Run() : String { return fib(20) + ',' + apply(fib, 10) + ',' + typeof fib; } }

@@ -44,9 +44,10 @@ public sealed class TypedCodeTests : IDisposable
     {
         string result = _host.RunBody(
             "var i : int = 7.9; var d : Number = '2.5'; var s : String = 12; var b : boolean = 'x'; var big : int = 4294967297;" +
+            "var hex : int = 255; var digits = hex.ToString('X') + (hex).toString(16);" +
             "var either : int = 15 || 81; var both : int = 0 && 5; var rest : int = i % 0;" +
-            "return i + ',' + d + ',' + s + ',' + b + ',' + big + ',' + (i / 2) + ',' + either + ',' + both + ',' + rest + ',' + (i % 0);");
-        Assert.Equal("7,2.5,12,true,1,3.5,15,0,0,NaN", result);
+            "return i + ',' + d + ',' + s + ',' + b + ',' + big + ',' + (i / 2) + ',' + either + ',' + both + ',' + rest + ',' + (i % 0) + ',' + digits;");
+        Assert.Equal("7,2.5,12,true,1,3.5,15,0,0,NaN,FFff", result);
     }
 
     [Fact]
@@ -169,5 +170,50 @@ public sealed class TypedCodeTests : IDisposable
         var baseType = types.Single(t => t.Name == "Base");
         Assert.True(baseType.IsAbstract);
         Assert.NotNull(baseType.GetMethod("Old")!.GetCustomAttributes(typeof(ObsoleteAttribute), false).SingleOrDefault());
+    }
+
+    [Fact]
+    public void MembersOfTypedDotNetValuesAreBoundAtCompileTime()
+    {
+        const string script = """
+            import System.Text;
+            class P {
+                static function Run(doc : Ambrel.JScript.Tests.IDocument) : String {
+                    doc.Title = 'new';
+                    var sb : StringBuilder = new StringBuilder();
+                    sb.Append(doc.Title).Append(doc.Count('abc')).Append(System.Math.Max(3, 4));
+                    return sb.ToString() + ',' + sb.Length;
+                }
+            }
+            """;
+        var references = ScriptHost.References(typeof(IDocument));
+        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "bound.js")], references, out var diagnostics);
+        Assert.Empty(diagnostics);
+        Assert.Contains("doc.Title = ", code);
+        Assert.Contains("doc.Count((string)(\"abc\"))", code);
+        Assert.Contains("global::System.Math.Max((int)(3), (int)(4))", code);
+        Assert.Contains("sb.Length", code);
+        var document = new CountingDocument();
+        Assert.Equal("new34,5", ScriptHost.Invoke(_host.Load(script, references), "P", "Run", document));
+        Assert.Equal("new", document.Title);
+    }
+
+    private sealed class CountingDocument : IDocument
+    {
+        public string Title { get; set; } = "";
+
+        public int Count(string word) => word.Length;
+    }
+
+    [Theory]
+    [InlineData("doc.Nope = 1;", "'Nope' is not a member of 'Ambrel.JScript.Tests.IDocument'")]
+    [InlineData("var n = doc.Count;", "")]
+    [InlineData("System.String.Empty = 'x';", "'Empty' is read-only")]
+    [InlineData("var s : System.Text.StringBuilder = null; s.Missing();", "'Missing' is not a member of 'System.Text.StringBuilder'")]
+    public void MisusedDotNetMembersAreReported(string statement, string message)
+    {
+        string script = "class P { static function Run(doc : Ambrel.JScript.Tests.IDocument) { " + statement + " } }";
+        JScriptCompiler.LowerToCSharp([new JScriptSource(script, "bad.js")], ScriptHost.References(typeof(IDocument)), out var diagnostics);
+        Assert.Equal(message, diagnostics.FirstOrDefault()?.Message ?? "");
     }
 }

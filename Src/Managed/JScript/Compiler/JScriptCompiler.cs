@@ -39,6 +39,9 @@ public static class JScriptCompiler
     /// </summary>
     public static JScriptCompileResult Compile(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool includeDebugInformation)
     {
+        ArgumentNullException.ThrowIfNull(sources);
+        ArgumentNullException.ThrowIfNull(references);
+        ArgumentException.ThrowIfNullOrWhiteSpace(outputPath);
         JScriptCompileResult? result = null;
         var thread = new Thread(() => result = CompileOnThisThread(sources, references, outputPath, includeDebugInformation), CompilerStackSize);
         thread.Start();
@@ -78,7 +81,7 @@ public static class JScriptCompiler
         if (diagnostics.HasErrors) return false;
         var files = new FileNameMap();
         string code = new Lowerer(program, types, files).Lower();
-        return RoslynBackend.Compile(code, allReferences, outputPath, debug, files, diagnostics);
+        return RoslynBackend.Compile(code, types.Compilation, outputPath, debug, files, diagnostics);
     }
 
     private static List<MetadataReference> WithRuntime(IReadOnlyList<MetadataReference> references)

@@ -29,6 +29,27 @@ public sealed partial class Checker
         _currentPackage = null;
     }
 
+    /// <summary>A class that inherits from itself (directly or not) gets an error and loses the offending base.</summary>
+    private void BreakInheritanceCycle(ScriptClass scriptClass)
+    {
+        if (!Inherits(scriptClass, scriptClass, [])) return;
+        _diagnostics.Error(scriptClass.Declaration.Position, Messages.Generic("Class '" + scriptClass.FullName + "' inherits from itself"));
+        scriptClass.BaseType = null;
+        scriptClass.Interfaces.RemoveAll(i => i is ScriptClassType);
+    }
+
+    private static bool Inherits(ScriptClass from, ScriptClass target, HashSet<ScriptClass> visited)
+    {
+        var bases = from.Interfaces.OfType<ScriptClassType>().Select(i => i.Class).ToList();
+        if (from.BaseClass is { } baseClass) bases.Add(baseClass);
+        foreach (var b in bases)
+        {
+            if (b == target) return true;
+            if (visited.Add(b) && Inherits(b, target, visited)) return true;
+        }
+        return false;
+    }
+
     private void CheckModifiers(DeclarationHeader header, Modifiers allowed, string where)
     {
         var invalid = header.Modifiers & ~allowed;
@@ -104,7 +125,7 @@ public sealed partial class Checker
         CheckMethodShape(scriptClass, function, isConstructor);
         if (isConstructor)
         {
-            scriptClass.Constructors.Add(function);
+            if (!function.Header.Has(Modifiers.Static)) scriptClass.Constructors.Add(function);
             return;
         }
         if (function.Accessor != AccessorKind.None)

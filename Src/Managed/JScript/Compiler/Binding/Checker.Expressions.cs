@@ -164,6 +164,9 @@ public sealed partial class Checker
             case MemberExpression { Symbol: PropertySymbol { Setter: null } p }:
                 _diagnostics.Error(target.Position, Messages.Generic("Property '" + p.Name + "' is read-only"));
                 break;
+            case MemberExpression { Symbol: ClrMemberSymbol { IsWritable: false } c }:
+                _diagnostics.Error(target.Position, Messages.Generic("'" + c.Name + "' is read-only"));
+                break;
             case Identifier { Symbol: TypeSymbol or NamespaceSymbol or MethodSymbol }:
             case MemberExpression { Symbol: TypeSymbol or NamespaceSymbol or MethodSymbol }:
             case CallExpression or NewExpression:

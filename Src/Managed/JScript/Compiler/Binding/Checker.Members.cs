@@ -30,9 +30,12 @@ public sealed partial class Checker
                 return;
             case TypeSymbol t:
                 if (ResolveQualifiedName(TypeFullName(t) + "." + m.Name) is TypeSymbol nested) m.Symbol = nested;
+                else if (t.Type is ClrType staticType) BindClrMember(m, staticType, isStatic: true);
+                m.Type = ExpressionTypes.Compute(m);
                 return;
         }
         if (m.Target.Type is ScriptClassType { Class: { IsEnum: false } instanceClass }) BindInstanceMember(m, instanceClass);
+        else if (m.Target.Type is ClrType instanceType) BindClrMember(m, instanceType, isStatic: false);
         m.Type = ExpressionTypes.Compute(m);
     }
 
@@ -136,6 +139,10 @@ public sealed partial class Checker
             case TypeSymbol t:
                 if (c.Arguments.Count != 1) _diagnostics.Error(c.Position, Messages.Generic("A type conversion takes one argument"));
                 c.Type = t.Type;
+                break;
+            case null when c.Callee is MemberExpression { Target: var target } member:
+                if (SymbolOf(target) is TypeSymbol { Type: ClrType staticType }) BindClrCall(c, member, staticType, isStatic: true);
+                else if (target.Type is ClrType instanceType && SymbolOf(target) is not TypeSymbol) BindClrCall(c, member, instanceType, isStatic: false);
                 break;
         }
     }

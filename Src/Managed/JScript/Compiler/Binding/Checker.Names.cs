@@ -13,7 +13,7 @@ public sealed partial class Checker
 
     private static readonly HashSet<string> BuiltinGlobals = new(Realm.GlobalNames, StringComparer.Ordinal);
 
-    /// <summary>Binds a name: variables and functions up the scope chain, class members, globals, built-ins, types, namespaces.</summary>
+    /// <summary>Binds a name: variables and functions up the scope chain, class members, globals, script classes, built-ins, types, namespaces.</summary>
     private Symbol? Lookup(string name)
     {
         for (var scope = _scope; scope is not null; scope = scope.Parent)
@@ -25,9 +25,9 @@ public sealed partial class Checker
             if (scope.Names.TryGetValue(name, out var symbol)) return symbol;
             if (scope.IsClassMember && scope.OwnerClass?.FindMember(name) is { } member) return member;
         }
+        if (FindScriptClass(name) is { } scriptClass) return new TypeSymbol(name, scriptClass.Type);
         if (BuiltinGlobals.Contains(name)) return new BuiltinSymbol(name);
         if (BuiltinType(name) is { } builtinType) return new TypeSymbol(name, builtinType);
-        if (FindScriptClass(name) is { } scriptClass) return new TypeSymbol(name, scriptClass.Type);
         if (FindClrType(name) is { } clr) return new TypeSymbol(name, clr);
         if (_packages.Contains(name) || _types.NamespaceExists(name)) return new NamespaceSymbol(name);
         return null;

@@ -31,7 +31,7 @@ public sealed partial class Checker
 
     private JsType? ResolveTypeName(string name, SourcePosition position, bool report)
     {
-        var type = BuiltinType(name) ?? FindScriptClass(name)?.Type ?? FindClrType(name);
+        var type = FindScriptClass(name)?.Type ?? BuiltinType(name) ?? FindClrType(name);
         if (type is null && report) _diagnostics.Error(position, Messages.TypeNotFound(name));
         return type;
     }

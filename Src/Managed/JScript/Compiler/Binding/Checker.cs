@@ -28,6 +28,7 @@ public sealed partial class Checker
         foreach (var program in programs) DeclareTopLevel(program.Body);
         foreach (var program in programs) CheckImports(program.Body);
         foreach (var scriptClass in _classes) ResolveClassHeader(scriptClass);
+        foreach (var scriptClass in _classes) BreakInheritanceCycle(scriptClass);
         foreach (var scriptClass in _classes) DeclareMembers(scriptClass);
         HoistInto(_globalScope, _globalStatements, VariableKind.Global);
         GuardDepth(() => CheckGlobalCode());

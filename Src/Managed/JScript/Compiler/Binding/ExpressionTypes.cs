@@ -8,7 +8,7 @@ public static class ExpressionTypes
     public static JsType Compute(Expression expression) => expression switch
     {
         Identifier id => OfSymbol(id.Symbol, id.Type),
-        MemberExpression { Symbol: FieldSymbol or PropertySymbol } m => OfSymbol(m.Symbol, m.Type),
+        MemberExpression { Symbol: FieldSymbol or PropertySymbol or ClrMemberSymbol } m => OfSymbol(m.Symbol, m.Type),
         MemberExpression { Symbol: null, Name: "length" } m when m.Target.Type is ArrayType || m.Target.Type == JsType.String => JsType.Int,
         MemberExpression { Symbol: null } => JsType.Object,
         IndexExpression { Target.Type: ArrayType array } => array.Element,
@@ -26,6 +26,7 @@ public static class ExpressionTypes
         VariableSymbol v => v.Type,
         FieldSymbol f => f.Type,
         PropertySymbol p => p.Type,
+        ClrMemberSymbol c => c.Type,
         BuiltinSymbol { Name: "NaN" or "Infinity" } => JsType.Double,
         _ => current,
     };

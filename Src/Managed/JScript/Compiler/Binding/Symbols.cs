@@ -94,5 +94,30 @@ public sealed class NamespaceSymbol(string fullName) : Symbol(fullName)
     public string FullName { get; } = fullName;
 }
 
+/// <summary>A property or field of a .NET type, bound when the program is compiled.</summary>
+public sealed class ClrMemberSymbol(Microsoft.CodeAnalysis.ISymbol member, JsType type) : Symbol(member.Name)
+{
+    public Microsoft.CodeAnalysis.ISymbol Member { get; } = member;
+
+    public JsType Type { get; } = type;
+
+    public bool IsStatic => Member.IsStatic;
+
+    public bool IsWritable => Member switch
+    {
+        Microsoft.CodeAnalysis.IPropertySymbol p => p.SetMethod is { DeclaredAccessibility: Microsoft.CodeAnalysis.Accessibility.Public },
+        Microsoft.CodeAnalysis.IFieldSymbol f => !f.IsReadOnly && !f.IsConst,
+        _ => false,
+    };
+
+    public string ContainingType => Member.ContainingType.ToDisplayString(Microsoft.CodeAnalysis.SymbolDisplayFormat.FullyQualifiedFormat);
+}
+
+/// <summary>A method of a .NET type chosen for a call when the program is compiled.</summary>
+public sealed class ClrMethodSymbol(Microsoft.CodeAnalysis.IMethodSymbol method) : Symbol(method.Name)
+{
+    public Microsoft.CodeAnalysis.IMethodSymbol Method { get; } = method;
+}
+
 /// <summary>A global built-in such as Math or parseInt.</summary>
 public sealed class BuiltinSymbol(string name) : Symbol(name);

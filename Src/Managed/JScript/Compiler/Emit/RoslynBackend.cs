@@ -7,21 +7,26 @@ using Microsoft.CodeAnalysis.Emit;
 
 namespace Ambrel.JScript.Emit;
 
-/// <summary>Compiles the lowered C# with Roslyn and writes the library; Roslyn's errors are mapped back to the script.</summary>
+/// <summary>
+/// Compiles the lowered C# with Roslyn and writes the library; Roslyn's errors are mapped back to the script.
+/// The build is not concurrent, so all of it runs on the compiler's large-stack thread.
+/// </summary>
 public static class RoslynBackend
 {
     private const string GeneratedPath = "ambrel_generated.cs";
 
-    public static bool Compile(string code, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, FileNameMap files, DiagnosticBag diagnostics)
+    /// <param name="referencesOnly">A compilation holding just the references (reused, so they are not bound again).</param>
+    public static bool Compile(string code, CSharpCompilation referencesOnly, string outputPath, bool debug, FileNameMap files, DiagnosticBag diagnostics)
     {
         var parseOptions = new CSharpParseOptions(LanguageVersion.Latest);
         var tree = CSharpSyntaxTree.ParseText(code, parseOptions, GeneratedPath, Encoding.UTF8);
         var options = new CSharpCompilationOptions(
             OutputKind.DynamicallyLinkedLibrary,
             optimizationLevel: debug ? OptimizationLevel.Debug : OptimizationLevel.Release,
-            nullableContextOptions: NullableContextOptions.Enable);
+            nullableContextOptions: NullableContextOptions.Enable,
+            concurrentBuild: false);
         string assemblyName = Path.GetFileNameWithoutExtension(outputPath);
-        var compilation = CSharpCompilation.Create(assemblyName, [tree], references, options);
+        var compilation = referencesOnly.WithAssemblyName(assemblyName).WithOptions(options).AddSyntaxTrees(tree);
         string pdbPath = Path.ChangeExtension(outputPath, ".pdb");
         using var peStream = new MemoryStream();
         using var pdbStream = debug ? new MemoryStream() : null;

@@ -62,7 +62,7 @@ public sealed class FileNameMap
 
     public string ToDirectiveName(string fileName)
     {
-        string safe = fileName.Length == 0 ? EmptyName : fileName.Replace('"', '\'');
+        string safe = fileName.Length == 0 ? EmptyName : fileName.Replace('"', '\'').Replace('\n', ' ').Replace('\r', ' ');
         _back.TryAdd(safe, fileName);
         return safe;
     }

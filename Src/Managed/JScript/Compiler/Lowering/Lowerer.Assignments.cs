@@ -15,7 +15,7 @@ public sealed partial class Lowerer
                 return AssignTo(Emit(id), id.Type, binary, value);
             case Identifier { Symbol: BuiltinSymbol b }:
                 return DynamicMemberAssignment(R + ".Realm.Global", b.Name, binary, value, "");
-            case MemberExpression { Symbol: FieldSymbol or PropertySymbol } m:
+            case MemberExpression { Symbol: FieldSymbol or PropertySymbol or ClrMemberSymbol } m:
                 return AssignToKnownMember(m, binary, value);
             case MemberExpression m:
                 return DynamicMemberAssignment(EmitAs(m.Target, JsType.Object), m.Name, binary, value, StaticTypeHint(m.Target.Type));
@@ -41,14 +41,18 @@ public sealed partial class Lowerer
         return new BinaryExpression(value.Position, op, left, value) { Type = ExpressionTypes.Binary(op, type, value.Type) };
     }
 
+    /// <summary>Assignment to a script class member or a bound .NET member; a compound one evaluates the target once.</summary>
     private string AssignToKnownMember(MemberExpression m, string? binary, Expression value)
     {
-        bool isStatic = m.Symbol is FieldSymbol { IsStatic: true } or PropertySymbol { IsStatic: true };
-        var owner = m.Symbol is FieldSymbol f ? f.Owner : ((PropertySymbol)m.Symbol!).Owner;
-        string name = m.Symbol is FieldSymbol field ? field.CSharpName : ((PropertySymbol)m.Symbol!).CSharpName;
+        var (isStatic, name) = m.Symbol switch
+        {
+            FieldSymbol f => (f.IsStatic, f.CSharpName),
+            PropertySymbol p => (p.IsStatic, p.CSharpName),
+            _ => (((ClrMemberSymbol)m.Symbol!).IsStatic, CSharpNames.Escape(m.Symbol!.Name)),
+        };
         if (isStatic || m.Target is ThisExpression or SuperExpression || binary is null)
         {
-            return AssignTo(MemberTarget(m, isStatic, owner) + "." + name, m.Type, binary, value);
+            return AssignTo(EmitMember(m), m.Type, binary, value);
         }
         string temp = NewTemp("target");
         return "((" + Emit(m.Target) + ") is var " + temp + " ? " + AssignTo(temp + "." + name, m.Type, binary, value) + " : default!)";
@@ -71,8 +75,9 @@ public sealed partial class Lowerer
 
     private string DynamicIndexAssignment(IndexExpression i, string? binary, Expression value)
     {
-        string target = EmitAs(i.Target, JsType.Object), key = EmitAs(i.Index, JsType.Object), v = EmitAs(value, JsType.Object);
-        if (binary is null) return R + ".Members.SetIndex(" + target + ", " + key + ", " + v + ")";
+        string target = EmitAs(i.Target, JsType.Object), v = EmitAs(value, JsType.Object);
+        if (binary is null) return R + ".Members.SetIndex(" + target + ", " + IndexKey(i.Index) + ", " + v + ")";
+        string key = EmitAs(i.Index, JsType.Object);
         return R + ".Members.UpdateIndex(" + target + ", " + key + ", " + R + ".Operators." + RuntimeBinaryOperators[binary] + ", " + v + ")";
     }
 
@@ -89,6 +94,10 @@ public sealed partial class Lowerer
                 return R + ".Operators." + (u.Prefix ? "PreIncrement" : "PostIncrement") + "(ref " + Emit(id) + ", " + delta + ")";
             case IndexExpression { Target.Type: ArrayType { Element.IsNumeric: true } } i:
                 return NativeUpdate(EmitIndex(i), u);
+            case MemberExpression { Symbol: FieldSymbol or PropertySymbol or ClrMemberSymbol } m when m.Type.IsNumeric:
+                return NativeUpdate(EmitMember(m), u);
+            case MemberExpression { Symbol: FieldSymbol } m when m.Type.IsUntyped:
+                return R + ".Operators." + (u.Prefix ? "PreIncrement" : "PostIncrement") + "(ref " + EmitMember(m) + ", " + delta + ")";
             case MemberExpression { Symbol: null } m:
                 return R + ".Members.IncrementMember(" + EmitAs(m.Target, JsType.Object) + ", " + Literals.String(m.Name) + ", " + delta + ", " + postfix + ")";
             case IndexExpression { Target.Type: not ArrayType } i:

@@ -8,6 +8,10 @@ public sealed partial class Lowerer
     private string EmitCall(CallExpression c)
     {
         var callee = c.Callee;
+        if (c.BoundMethod is { Method: var method } && callee is MemberExpression bound)
+        {
+            return ClrMemberTarget(bound, method.IsStatic, method.ContainingType) + "." + CSharpNames.Escape(method.Name) + "(" + BoundArguments(method, c.Arguments) + ")";
+        }
         switch (callee)
         {
             case Identifier { Symbol: FunctionSymbol f }:
@@ -23,11 +27,11 @@ public sealed partial class Lowerer
             case MemberExpression { Target: SuperExpression, Symbol: null } m:
                 return "base." + CSharpNames.Escape(m.Name) + "(" + string.Join(", ", c.Arguments.Select(Emit)) + ")";
             case MemberExpression { Symbol: null or MethodSymbol } m:
-                return R + ".Members.CallMember(" + EmitAs(m.Target, JsType.Object) + ", " + Literals.String(m.Name) + ", " + ArgumentArray(c.Arguments) + StaticTypeHint(m.Target.Type) + ")";
+                return R + ".Members.CallMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + ", " + ArgumentArray(c.Arguments) + StaticTypeHint(m.Target.Type) + ")";
             case IndexExpression i:
                 return R + ".Members.CallIndex(" + EmitAs(i.Target, JsType.Object) + ", " + EmitAs(i.Index, JsType.Object) + ", " + ArgumentArray(c.Arguments) + ")";
             default:
-                return R + ".Members.CallValue(" + EmitAs(callee, JsType.Object) + ", " + R + ".Undefined.Value, " + ArgumentArray(c.Arguments) + ")";
+                return R + ".Members.CallValue(" + EmitAs(callee, JsType.Object) + ", " + R + ".Realm.Global, " + ArgumentArray(c.Arguments) + ")";
         }
     }
 
@@ -36,13 +40,20 @@ public sealed partial class Lowerer
     {
         var scope = function.Scope!;
         var list = new List<string>();
-        if (scope.HasThisParameter && scope.UsesThis) list.Add(R + ".Undefined.Value");
+        if (scope.HasThisParameter && scope.UsesThis) list.Add(R + ".Realm.Global");
         for (int i = 0; i < function.Parameters.Count; i++)
         {
             var type = ((VariableSymbol)function.Parameters[i].Symbol!).Type;
             list.Add(i < arguments.Count ? EmitAs(arguments[i], type) : Conversions.MissingArgument(type));
         }
         return string.Join(", ", list);
+    }
+
+    /// <summary>Arguments cast to the parameter types of the chosen overload, so C# picks the same one.</summary>
+    private string BoundArguments(Microsoft.CodeAnalysis.IMethodSymbol method, IReadOnlyList<Expression> arguments)
+    {
+        var format = Microsoft.CodeAnalysis.SymbolDisplayFormat.FullyQualifiedFormat;
+        return string.Join(", ", arguments.Select((a, i) => "(" + method.Parameters[i].Type.ToDisplayString(format) + ")(" + (a is NullLiteral ? "null" : Emit(a)) + ")"));
     }
 
     private string ArgumentArray(IReadOnlyList<Expression> arguments) =>

@@ -258,6 +258,12 @@ public sealed partial class Lowerer
 
     private void EmitConstructor(CSharpWriter w, ScriptClass scriptClass, FunctionNode constructor, bool hasFieldInitializers)
     {
+        if (constructor.Header.Has(Modifiers.Static))
+        {
+            w.Line("static " + CSharpNames.Escape(scriptClass.Name) + "()", constructor.Position);
+            EmitFunctionBlock(w, constructor);
+            return;
+        }
         var parameters = string.Join(", ", constructor.Parameters.Select(ParameterDeclaration));
         var body = constructor.Body ?? [];
         string baseCall = "";

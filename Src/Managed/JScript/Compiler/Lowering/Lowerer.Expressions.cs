@@ -117,8 +117,8 @@ public sealed partial class Lowerer
 
     private string EmitObjectLiteral(ObjectLiteral o)
     {
-        string keys = "new string[] { " + string.Join(", ", o.Properties.Select(p => Literals.String(p.Key))) + " }";
-        string values = "new object?[] { " + string.Join(", ", o.Properties.Select(p => EmitAs(p.Value, JsType.Object))) + " }";
+        string keys = "[" + string.Join(", ", o.Properties.Select(p => Literals.String(p.Key))) + "]";
+        string values = "[" + string.Join(", ", o.Properties.Select(p => EmitAs(p.Value, JsType.Object))) + "]";
         return R + ".Arguments.CreateObject(" + keys + ", " + values + ")";
     }
 
@@ -132,6 +132,8 @@ public sealed partial class Lowerer
                 return MemberTarget(m, f.IsStatic, f.Owner) + "." + f.CSharpName;
             case PropertySymbol p:
                 return MemberTarget(m, p.IsStatic, p.Owner) + "." + p.CSharpName;
+            case ClrMemberSymbol c:
+                return ClrMemberTarget(m, c.IsStatic, c.Member.ContainingType) + "." + CSharpNames.Escape(c.Name);
             case NamespaceSymbol:
                 return R + ".Undefined.Value";
         }
@@ -139,7 +141,7 @@ public sealed partial class Lowerer
         {
             return Emit(m.Target) + ".Length";
         }
-        return R + ".Members.GetMember(" + EmitAs(m.Target, JsType.Object) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
+        return R + ".Members.GetMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
     }
 
     /// <summary>The C# receiver of a known class member: the type, base, or the lowered target.</summary>
@@ -150,13 +152,23 @@ public sealed partial class Lowerer
         return Emit(m.Target);
     }
 
+    private string ClrMemberTarget(MemberExpression m, bool isStatic, Microsoft.CodeAnalysis.ITypeSymbol containingType) =>
+        isStatic ? containingType.ToDisplayString(Microsoft.CodeAnalysis.SymbolDisplayFormat.FullyQualifiedFormat) : Emit(m.Target);
+
+    /// <summary>The target of a late-bound member: an int stays an int, so its .NET methods are the ones found.</summary>
+    private string Receiver(Expression target) =>
+        target.Type == JsType.Int ? "((object)(" + Emit(target) + "))" : EmitAs(target, JsType.Object);
+
     private static string StaticTypeHint(JsType type) => type is ClrType ? ", " + Conversions.TypeOf(type) : "";
 
     private string EmitIndex(IndexExpression i)
     {
         if (i.Target.Type is ArrayType) return Emit(i.Target) + "[" + EmitAs(i.Index, JsType.Int) + "]";
-        return R + ".Members.GetIndex(" + EmitAs(i.Target, JsType.Object) + ", " + EmitAs(i.Index, JsType.Object) + ")";
+        return R + ".Members.GetIndex(" + EmitAs(i.Target, JsType.Object) + ", " + IndexKey(i.Index) + ")";
     }
+
+    /// <summary>An index as a double when it is a number (arrays are then indexed without boxing), else as a value.</summary>
+    private string IndexKey(Expression index) => EmitAs(index, index.Type.IsNumeric ? JsType.Double : JsType.Object);
 
     private string EmitUnary(UnaryExpression u) => u.Operator switch
     {
@@ -176,14 +188,13 @@ public sealed partial class Lowerer
         _ => R + ".Operators.Sequence(" + EmitAs(operand, JsType.Object) + ", false)",
     };
 
+    /// <summary>a, b, c: the leading values go in one list (a short one on the stack), so long lists stay flat.</summary>
     private string EmitComma(CommaExpression c)
     {
-        string code = Emit(c.Expressions[^1]);
-        for (int i = c.Expressions.Count - 2; i >= 0; i--)
-        {
-            code = R + ".Operators.Sequence(" + EmitAs(c.Expressions[i], JsType.Object) + ", " + code + ")";
-        }
-        return code;
+        var ignored = c.Expressions.Take(c.Expressions.Count - 1).Select(e => EmitAs(e, JsType.Object)).ToList();
+        string list = string.Join(", ", ignored);
+        string values = ignored.Count <= 8 ? "[" + list + "]" : "new object?[] { " + list + " }";
+        return R + ".Operators.Sequence(" + values + ", " + Emit(c.Expressions[^1]) + ")";
     }
 
     private string EmitBinary(BinaryExpression b)

@@ -6,6 +6,7 @@ namespace Ambrel.JScript.Lowering;
 public sealed partial class Lowerer
 {
     private readonly Dictionary<LoopStatement, List<string>> _continueLabels = [];
+    private readonly Dictionary<SwitchStatement, string> _switchEnds = [];
 
     private void EmitStatements(CSharpWriter w, IEnumerable<Statement> statements)
     {
@@ -49,7 +50,7 @@ public sealed partial class Lowerer
                 EmitLoop(w, loop);
                 break;
             case BreakStatement b:
-                w.Line(b.Target is LabeledStatement breakLabel ? "goto " + _labels[breakLabel] + "_break;" : "break;", b.Position);
+                w.Line(BreakCode(b), b.Position);
                 break;
             case ContinueStatement c:
                 w.Line(c.Target is LabeledStatement continueLabel ? "goto " + _labels[continueLabel] + "_continue;" : "continue;", c.Position);
@@ -77,6 +78,13 @@ public sealed partial class Lowerer
                 break;
         }
     }
+
+    private string BreakCode(BreakStatement b) => b.Target switch
+    {
+        LabeledStatement l => "goto " + _labels[l] + "_break;",
+        SwitchStatement s => "goto " + _switchEnds[s] + ";",
+        _ => "break;",
+    };
 
     private void EmitVariableStatement(CSharpWriter w, VariableStatement v)
     {
@@ -193,31 +201,30 @@ public sealed partial class Lowerer
         }
     }
 
-    /// <summary>switch: the matching case index is found in order with ===, then a C# switch falls through with goto case.</summary>
+    /// <summary>
+    /// switch: the cases are tried in order with === and the first match jumps to its label; the case bodies follow
+    /// one another, so falling through is plain sequence, and break jumps to the end.
+    /// </summary>
     private void EmitSwitch(CSharpWriter w, SwitchStatement s)
     {
-        string value = NewTemp("switch"), index = NewTemp("case");
+        string value = NewTemp("switch"), label = NewTemp("case");
+        string end = label + "_end";
+        _switchEnds[s] = end;
         w.OpenBrace();
         w.Line("object? " + value + " = " + EmitAs(s.Discriminant, JsType.Object) + ";", s.Position);
-        int defaultIndex = s.Cases.ToList().FindIndex(c => c.Test is null);
-        string selection = defaultIndex.ToString(System.Globalization.CultureInfo.InvariantCulture);
-        for (int i = s.Cases.Count - 1; i >= 0; i--)
-        {
-            if (s.Cases[i].Test is not { } test) continue;
-            selection = R + ".Operators.StrictEquals(" + value + ", " + EmitAs(test, JsType.Object) + ") ? " + i + " : (" + selection + ")";
-        }
-        w.Line("int " + index + " = " + selection + ";");
-        w.Line("switch (" + index + ")");
-        w.OpenBrace();
         for (int i = 0; i < s.Cases.Count; i++)
         {
-            w.Line("case " + i + ":");
-            w.OpenBrace();
-            EmitStatements(w, s.Cases[i].Body);
-            w.CloseBrace();
-            w.Line(i + 1 < s.Cases.Count ? "goto case " + (i + 1) + ";" : "break;");
+            if (s.Cases[i].Test is not { } test) continue;
+            w.Line("if (" + R + ".Operators.StrictEquals(" + value + ", " + EmitAs(test, JsType.Object) + ")) goto " + label + "_" + i + ";", test.Position);
         }
-        w.CloseBrace();
+        int defaultIndex = s.Cases.ToList().FindIndex(c => c.Test is null);
+        w.Line("goto " + (defaultIndex >= 0 ? label + "_" + defaultIndex : end) + ";");
+        for (int i = 0; i < s.Cases.Count; i++)
+        {
+            w.Line(label + "_" + i + ": ;");
+            EmitStatements(w, s.Cases[i].Body);
+        }
+        w.Line(end + ": ;");
         w.CloseBrace();
     }
 }

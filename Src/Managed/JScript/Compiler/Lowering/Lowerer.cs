@@ -53,7 +53,7 @@ public sealed partial class Lowerer
         var scope = _program.GlobalScope;
         w.Line("namespace " + GlobalNamespace);
         w.OpenBrace();
-        w.Line("public static class " + GlobalClassName);
+        w.Line("internal static class " + GlobalClassName);
         w.OpenBrace();
         foreach (var variable in scope.Variables)
         {
@@ -67,7 +67,7 @@ public sealed partial class Lowerer
         if (_program.GlobalStatements.Any(s => s is not FunctionDeclaration))
         {
             w.Line("[global::System.Runtime.CompilerServices.ModuleInitializer]");
-            w.Line("internal static void RunGlobalCode()");
+            w.Line("internal static void __RunGlobalCode()");
             w.OpenBrace();
             _labels = [];
             EmitStatements(w, _program.GlobalStatements);

@@ -15,6 +15,8 @@ public sealed class ConditionalExpressionEvaluator
     private readonly Action<Token> _pushBack;
     private readonly IDictionary<string, object> _variables;
     private readonly DiagnosticBag _diagnostics;
+    private const int MaxDepth = 200;
+    private int _depth;
 
     public ConditionalExpressionEvaluator(Func<Token> next, Action<Token> pushBack, IDictionary<string, object> variables, DiagnosticBag diagnostics)
     {
@@ -93,6 +95,26 @@ public sealed class ConditionalExpressionEvaluator
     }
 
     private object ReadUnary()
+    {
+        if (_depth >= MaxDepth)
+        {
+            Token at = _next();
+            _pushBack(at);
+            _diagnostics.Error(at.Position, Messages.TooDeeplyNested);
+            return double.NaN;
+        }
+        _depth++;
+        try
+        {
+            return ReadUnaryCore();
+        }
+        finally
+        {
+            _depth--;
+        }
+    }
+
+    private object ReadUnaryCore()
     {
         Token token = _next();
         switch (token.Kind)

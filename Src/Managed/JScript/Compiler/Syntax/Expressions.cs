@@ -94,6 +94,9 @@ public sealed class CallExpression(SourcePosition position, Expression callee, I
     public Expression Callee { get; } = callee;
 
     public IReadOnlyList<Expression> Arguments { get; } = arguments;
+
+    /// <summary>The .NET method chosen by the checker, when the call can be bound statically.</summary>
+    public ClrMethodSymbol? BoundMethod { get; set; }
 }
 
 public sealed class NewExpression(SourcePosition position, Expression callee, IReadOnlyList<Expression> arguments) : Expression(position)

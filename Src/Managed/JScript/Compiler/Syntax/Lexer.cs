@@ -116,7 +116,7 @@ public sealed class Lexer
                 NewLine();
                 newLine = true;
             }
-            else if (NumberParserWhiteSpace(c))
+            else if (IsWhiteSpace(c))
             {
                 _pos++;
             }
@@ -155,7 +155,7 @@ public sealed class Lexer
     /// <summary>A comment opening "/*@cc_on" or "//@cc_on" turns conditional compilation on.</summary>
     private bool StartsConditionalCompilation() => string.CompareOrdinal(_text, _pos + 2, "@cc_on", 0, 6) == 0;
 
-    private static bool NumberParserWhiteSpace(char c) =>
+    private static bool IsWhiteSpace(char c) =>
         c is ' ' or '\t' or '\v' or '\f' or '\u00A0' or '\uFEFF' || char.GetUnicodeCategory(c) == UnicodeCategory.SpaceSeparator;
 
     private static bool IsLineTerminator(char c) => c is '\n' or '\r' or '\u2028' or '\u2029';

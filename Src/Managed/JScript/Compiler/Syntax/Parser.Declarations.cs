@@ -65,8 +65,11 @@ public sealed partial class Parser
     {
         var position = Current.Position;
         string name = ParseDottedName();
+        bool hasArguments = Is("(") && !Current.NewLineBefore;
+        Token following = hasArguments ? TokenAfterParentheses(_index) : Current;
+        if (!following.IsName || (following.NewLineBefore && !IsDeclarationWord(following))) return null;
         var arguments = new List<Expression>();
-        if (Is("(") && !Current.NewLineBefore)
+        if (hasArguments)
         {
             try
             {
@@ -77,8 +80,19 @@ public sealed partial class Parser
                 return null;
             }
         }
-        if (Current.NewLineBefore && !IsDeclarationWord(Current)) return null;
-        return Current.IsName ? new AttributeNode(position, name, arguments) : null;
+        return new AttributeNode(position, name, arguments);
+    }
+
+    /// <summary>The token after the parenthesis that closes the one at <paramref name="open"/>, found without parsing.</summary>
+    private Token TokenAfterParentheses(int open)
+    {
+        int depth = 0;
+        for (int i = open; i < _tokens.Count; i++)
+        {
+            if (_tokens[i].Is("(")) depth++;
+            else if (_tokens[i].Is(")") && --depth == 0) return _tokens[Math.Min(i + 1, _tokens.Count - 1)];
+        }
+        return _tokens[^1];
     }
 
     private Statement ParseDeclaration(DeclarationHeader header)
@@ -178,18 +192,19 @@ public sealed partial class Parser
         var members = new List<Statement>();
         while (!Is("}") && !AtEnd)
         {
-            if (ParseMemberRecovering() is Statement member) members.Add(member);
+            if (ParseMemberRecovering(name) is Statement member) members.Add(member);
         }
         Expect("}");
         return new ClassDeclaration(start, name, baseType, interfaces, members, isInterface, header);
     }
 
-    private Statement? ParseMemberRecovering()
+    private Statement? ParseMemberRecovering(string className)
     {
         int start = _index;
         try
         {
             if (Accept(";")) return null;
+            if (Is("static") && PeekToken().IsName && PeekToken().Text == className && PeekToken(2).Is("{")) return ParseStaticInitializer();
             var header = TryParseHeader();
             if (header is null || !IsDeclarationWord(Current)) throw Fail(Current, Messages.Generic("Expected a member declaration"));
             return ParseDeclaration(header);
@@ -199,6 +214,19 @@ public sealed partial class Parser
             Synchronize(start);
             return null;
         }
+    }
+
+    /// <summary>static ClassName { ... }: code run once when the class is first used.</summary>
+    private FunctionDeclaration ParseStaticInitializer()
+    {
+        var start = Current.Position;
+        var words = new List<(string, SourcePosition)> { (Advance().Text, start) };
+        string name = Advance().Text;
+        Expect("{");
+        var body = ParseStatementsUntilBrace();
+        Expect("}");
+        var header = new DeclarationHeader(Modifiers.Static, [], words);
+        return new FunctionDeclaration(start, new FunctionNode(start, name, [], null, body, header, AccessorKind.None));
     }
 
     private EnumDeclaration ParseEnum(DeclarationHeader header)

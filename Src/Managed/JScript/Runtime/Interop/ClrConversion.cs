@@ -19,6 +19,7 @@ public static class ClrConversion
         if (value is bool) return -1;
         if (value is JSArray && (type.IsArray || IsGenericList(type))) return 3;
         if (value is JSFunction && typeof(Delegate).IsAssignableFrom(type)) return 3;
+        if (value is DateObject && (type == typeof(DateTime) || type == typeof(DateTimeOffset))) return 6;
         if (type == typeof(string)) return 0;
         return -1;
     }
@@ -56,6 +57,7 @@ public static class ClrConversion
         if (target == typeof(double)) return JSConvert.ToNumber(value);
         if (JSConvert.IsNumericTypeCode(Type.GetTypeCode(target))) return ToNumeric(JSConvert.ToNumber(value), target);
         if (value is JSArray array) return FromArray(array, target);
+        if (value is DateObject date && (target == typeof(DateTime) || target == typeof(DateTimeOffset))) return FromDate(date, target);
         if (value is JSFunction function && typeof(Delegate).IsAssignableFrom(target)) return DelegateAdapter.Create(function, target);
         throw Errors.TypeError("Type mismatch: cannot convert " + Operators.TypeOf(value) + " to " + type.FullName);
     }
@@ -65,6 +67,13 @@ public static class ClrConversion
         if (target == typeof(float) || target == typeof(decimal)) return System.Convert.ChangeType(d, target, CultureInfo.InvariantCulture);
         if (double.IsNaN(d) || double.IsInfinity(d)) throw Errors.TypeError("Type mismatch: " + JSConvert.ToString(d) + " is not a " + target.Name);
         return System.Convert.ChangeType(Math.Truncate(d), target, CultureInfo.InvariantCulture);
+    }
+
+    private static object FromDate(DateObject date, Type target)
+    {
+        if (double.IsNaN(date.Time)) throw Errors.RangeError("Invalid date");
+        var instant = DateTimeOffset.FromUnixTimeMilliseconds((long)date.Time);
+        return target == typeof(DateTimeOffset) ? instant : (object)instant.LocalDateTime;
     }
 
     private static object FromArray(JSArray array, Type target)

@@ -85,6 +85,23 @@ public static class Members
         return GetMember(target, JSConvert.ToPropertyKey(key));
     }
 
+    /// <summary>o[n] with a numeric index: arrays without boxing the index.</summary>
+    public static object? GetIndex(object? target, double index)
+    {
+        if (target is JSArray array && index >= 0 && index < uint.MaxValue && index == (uint)index) return array.GetElement((uint)index);
+        return GetIndex(target, Boxes.Number(index));
+    }
+
+    public static object? SetIndex(object? target, double index, object? value)
+    {
+        if (target is JSArray array && index >= 0 && index < uint.MaxValue && index == (uint)index)
+        {
+            array.SetElement((uint)index, value);
+            return value;
+        }
+        return SetIndex(target, Boxes.Number(index), value);
+    }
+
     public static object? SetIndex(object? target, object? key, object? value)
     {
         if (target is JSArray array && JSConvert.TryGetArrayIndex(key, out uint index))

@@ -58,6 +58,9 @@ public class JSObject
         return false;
     }
 
+    /// <summary>Sets an own property without consulting the prototypes (object literals).</summary>
+    internal void DefineOwn(string key, object? value) => Properties.Set(key, value);
+
     /// <summary>Defines a property with attributes (used for built-ins).</summary>
     public void Define(string key, object? value, PropertyFlags flags = PropertyFlags.DontEnum) =>
         Properties.Define(key, value, flags);
@@ -107,6 +110,19 @@ public class JSObject
         string second = stringFirst ? "valueOf" : "toString";
         if (TryCallForPrimitive(first, out object? result) || TryCallForPrimitive(second, out result)) return result;
         throw Errors.TypeError("Cannot convert object to primitive value");
+    }
+
+    /// <summary>The script's string for the object, so .NET code that prints it shows what a script would.</summary>
+    public override string ToString()
+    {
+        try
+        {
+            return JSConvert.ToString(this);
+        }
+        catch (JScriptException)
+        {
+            return "[object " + ClassName + "]";
+        }
     }
 
     private bool TryCallForPrimitive(string name, out object? result)

@@ -7,10 +7,10 @@ public static class Arguments
     public static object? Get(object?[] arguments, int index) => index < arguments.Length ? arguments[index] : Undefined.Value;
 
     /// <summary>An object literal: keys and values in writing order.</summary>
-    public static JSObject CreateObject(string[] keys, object?[] values)
+    public static JSObject CreateObject(ReadOnlySpan<string> keys, ReadOnlySpan<object?> values)
     {
         var result = new JSObject();
-        for (int i = 0; i < keys.Length; i++) result.Put(keys[i], values[i]);
+        for (int i = 0; i < keys.Length; i++) result.DefineOwn(keys[i], values[i]);
         return result;
     }
 }

@@ -188,8 +188,15 @@ public static class Operators
         _ => false,
     };
 
-    /// <summary>The comma operator and void: evaluate, then give the last value.</summary>
+    /// <summary>void: evaluate, then give undefined (or the given value).</summary>
     public static T Sequence<T>(object? ignored, T value)
+    {
+        _ = ignored;
+        return value;
+    }
+
+    /// <summary>The comma operator: the values before the last are evaluated, in order, and dropped.</summary>
+    public static T Sequence<T>(ReadOnlySpan<object?> ignored, T value)
     {
         _ = ignored;
         return value;

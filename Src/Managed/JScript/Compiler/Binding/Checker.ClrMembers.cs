@@ -1,0 +1,108 @@
+using Ambrel.JScript.Diagnostics;
+using Ambrel.JScript.Syntax;
+using Microsoft.CodeAnalysis;
+
+namespace Ambrel.JScript.Binding;
+
+/// <summary>Members of .NET types with a known static type: bound at compile time where the choice is clear.</summary>
+public sealed partial class Checker
+{
+    private const string DynamicProviderName = "System.Dynamic.IDynamicMetaObjectProvider";
+
+    private static bool IsDynamicProvider(ITypeSymbol type) =>
+        type.ToDisplayString() == DynamicProviderName || type.AllInterfaces.Any(i => i.ToDisplayString() == DynamicProviderName);
+
+    /// <summary>Public members of a name on a type, its bases and (for interfaces) its interfaces and object.</summary>
+    private List<ISymbol> ClrMembers(ITypeSymbol type, string name, bool isStatic)
+    {
+        var types = new List<ITypeSymbol>();
+        for (ITypeSymbol? t = type; t is not null; t = t.BaseType) types.Add(t);
+        if (!isStatic)
+        {
+            types.AddRange(type.AllInterfaces);
+            types.Add(_types.Special(SpecialType.System_Object));
+        }
+        return types.SelectMany(t => t.GetMembers(name))
+            .Where(m => m.DeclaredAccessibility == Accessibility.Public && m.IsStatic == isStatic)
+            .ToList();
+    }
+
+    private void BindClrMember(MemberExpression m, ClrType type, bool isStatic)
+    {
+        if (IsDynamicProvider(type.Symbol)) return;
+        var members = ClrMembers(type.Symbol, m.Name, isStatic);
+        if (members.Count == 0)
+        {
+            _diagnostics.Error(m.NamePosition, Messages.MemberNotFound(m.Name, type.DisplayName));
+            return;
+        }
+        var value = members.FirstOrDefault(s => s is IPropertySymbol { IsIndexer: false } or IFieldSymbol);
+        if (value is not null && members.All(s => s is not IMethodSymbol))
+        {
+            var valueType = value is IPropertySymbol p ? p.Type : ((IFieldSymbol)value).Type;
+            m.Symbol = new ClrMemberSymbol(value, FromClr(valueType));
+        }
+    }
+
+    /// <summary>
+    /// Chooses the overload whose parameters take the arguments' static types best; none if unclear, or when an
+    /// untyped argument could pick among overloads by its type at run time.
+    /// </summary>
+    private void BindClrCall(CallExpression call, MemberExpression m, ClrType type, bool isStatic)
+    {
+        if (IsDynamicProvider(type.Symbol)) return;
+        var methods = ClrMembers(type.Symbol, m.Name, isStatic).OfType<IMethodSymbol>().ToList();
+        bool hasUntypedArgument = call.Arguments.Any(a => a.Type.IsUntyped && a is not NullLiteral);
+        if (hasUntypedArgument && methods.Count(x => x.Parameters.Length == call.Arguments.Count) > 1) return;
+        IMethodSymbol? best = null;
+        int bestScore = -1;
+        bool tie = false;
+        foreach (var method in methods)
+        {
+            int score = OverloadScore(method, call.Arguments);
+            if (score < 0) continue;
+            tie = score == bestScore;
+            if (score > bestScore)
+            {
+                best = method;
+                bestScore = score;
+            }
+        }
+        if (best is null || tie) return;
+        call.BoundMethod = new ClrMethodSymbol(best);
+        call.Type = FromClr(best.ReturnType);
+    }
+
+    private int OverloadScore(IMethodSymbol method, IReadOnlyList<Expression> arguments)
+    {
+        if (method.IsGenericMethod || method.Parameters.Length != arguments.Count || method.MethodKind != MethodKind.Ordinary) return -1;
+        int total = 0;
+        for (int i = 0; i < arguments.Count; i++)
+        {
+            var parameter = method.Parameters[i];
+            if (parameter.RefKind != RefKind.None || parameter.IsParams) return -1;
+            int score = ArgumentFit(arguments[i], parameter.Type);
+            if (score < 0) return -1;
+            total += score;
+        }
+        return total;
+    }
+
+    /// <summary>2 for the same type, 1 for an implicit conversion, -1 when the argument does not fit statically.</summary>
+    private int ArgumentFit(Expression argument, ITypeSymbol parameter)
+    {
+        if (argument is NullLiteral) return parameter.IsReferenceType ? 1 : -1;
+        ITypeSymbol? source = argument.Type switch
+        {
+            ClrType c => c.Symbol,
+            _ when argument.Type == JsType.Int => _types.Special(SpecialType.System_Int32),
+            _ when argument.Type == JsType.Double => _types.Special(SpecialType.System_Double),
+            _ when argument.Type == JsType.String => _types.Special(SpecialType.System_String),
+            _ when argument.Type == JsType.Boolean => _types.Special(SpecialType.System_Boolean),
+            _ => null,
+        };
+        if (source is null) return parameter.SpecialType == SpecialType.System_Object ? 1 : -1;
+        if (SymbolEqualityComparer.Default.Equals(source, parameter)) return 2;
+        return _types.IsImplicitlyConvertible(source, parameter) ? 1 : -1;
+    }
+}
