@@ -25,6 +25,14 @@ public sealed class AutomationDouble : DynamicObject
     }
 }
 
+/// <summary>A .NET type with fields, for field access from scripts.</summary>
+public sealed class FieldBag
+{
+    public static string Label = "bag";
+
+    public int Count = 3;
+}
+
 public sealed class InteropTests : IDisposable
 {
     private readonly ScriptHost _host = new();
@@ -129,5 +137,24 @@ public sealed class InteropTests : IDisposable
     {
         string result = _host.RunBody("function down(n : int) : int { return down(n + 1) + 1; } try { down(0); } catch (e) { return e.name + ': ' + e.message; } return 'no error';");
         Assert.Equal("RangeError: Out of stack space", result);
+    }
+
+    [Fact]
+    public void FieldsStaticFieldsAndConstantsLateAndEarlyBound()
+    {
+        var assembly = LoadWithTestTypes("""
+            import Ambrel.JScript.Tests;
+            class P {
+                static function Run() : String {
+                    var loose = new FieldBag();
+                    loose.Count += 2;
+                    var typed : FieldBag = new FieldBag();
+                    typed.Count *= 10;
+                    FieldBag.Label += '!';
+                    return loose.Count + ',' + typed.Count + ',' + FieldBag.Label + ',' + System.Int32.MaxValue + ',' + System.IO.FileAccess.ReadWrite;
+                }
+            }
+            """);
+        Assert.Equal("5,30,bag!,2147483647,ReadWrite", ScriptHost.Invoke(assembly, "P", "Run"));
     }
 }
