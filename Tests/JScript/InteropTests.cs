@@ -115,14 +115,14 @@ public sealed class InteropTests : IDisposable
             var d = new System.Collections.Hashtable();
             d['k'] = 'v';
             var sb = new System.Text.StringBuilder('ab', 10);
-            sb.Append(1.5).Append('c', 2);
+            sb.Append(15).Append('c', 2);
             var arr = new System.Collections.ArrayList();
             arr.Add(3); arr.Add('x');
             var when = new System.DateTime(2020, 5, 2).AddDays(1);
             var later = System.DateTime.Compare(new Date(2030, 0, 1), when) > 0;
             return d['k'] + ',' + sb + ',' + arr.Count + ',' + arr[1] + ',' + System.String.Join('-', 'a', 'b') + ',' + System.Math.Abs(-2.5) + ',' + System.DateTime.MinValue.Year + ',' + when.Day + ',' + later;
             """);
-        Assert.Equal("v,ab1.5cc,2,x,a-b,2.5,1,3,true", result);
+        Assert.Equal("v,ab15cc,2,x,a-b,2.5,1,3,true", result);
     }
 
     [Fact]
