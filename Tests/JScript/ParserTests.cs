@@ -136,6 +136,7 @@ public sealed class ParserTests
     [InlineData("a = 1 #;", 1, 7, "Invalid character")]
     [InlineData("@if (true) a;", 1, 1, "Expected '@end'")]
     [InlineData("x = 3in;", 1, 6, "Invalid number")]
+    [InlineData("@set @_fast = false\nx;", 1, 6, "Turning fast mode off is not supported")]
     [InlineData("@if (!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!true) a; @end", 1, 206, "Expression too deeply nested")]
     public void ReportsTheFirstErrorAtItsPosition(string text, int line, int column, string message)
     {
