@@ -153,6 +153,14 @@ public sealed class ParserTests
     }
 
     [Fact]
+    public void ManyInvalidCharactersAreReportedWithoutRecursion()
+    {
+        var (_, diagnostics) = Parse("a = 1;" + new string('#', 200_000) + "\nb = 2;");
+        Assert.All(diagnostics.Items, d => Assert.Equal("Invalid character", d.Message));
+        Assert.NotEmpty(diagnostics.Items);
+    }
+
+    [Fact]
     public void NestedCallbacksAreParsedOnce()
     {
         const int depth = 40;
