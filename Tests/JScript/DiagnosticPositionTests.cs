@@ -87,6 +87,15 @@ public sealed class DiagnosticPositionTests : IDisposable
     }
 
     [Fact]
+    public void CheckingGoesOnAfterATooDeepClass()
+    {
+        using var host = new ScriptHost();
+        string deep = "1" + string.Concat(Enumerable.Repeat(" + 1", 2_000));
+        var result = host.Compile("class A { static function F() { return " + deep + "; } }\nclass B { static function G() { return undeclared; } }\n");
+        Assert.Equal(["Expression too deeply nested", "Variable 'undeclared' has not been declared"], result.Diagnostics.Select(d => d.Message));
+    }
+
+    [Fact]
     public void LongOperatorChainIsAnErrorNotACrash()
     {
         string body = "var x = 1" + string.Concat(Enumerable.Repeat(" + 1", 10_000)) + ";";

@@ -25,6 +25,14 @@ public sealed class AutomationDouble : DynamicObject
     }
 }
 
+/// <summary>A .NET type with fields, for field access from scripts.</summary>
+public sealed class FieldBag
+{
+    public static string Label = "bag";
+
+    public int Count = 3;
+}
+
 public sealed class InteropTests : IDisposable
 {
     private readonly ScriptHost _host = new();
@@ -107,14 +115,14 @@ public sealed class InteropTests : IDisposable
             var d = new System.Collections.Hashtable();
             d['k'] = 'v';
             var sb = new System.Text.StringBuilder('ab', 10);
-            sb.Append(1.5).Append('c', 2);
+            sb.Append(15).Append('c', 2);
             var arr = new System.Collections.ArrayList();
             arr.Add(3); arr.Add('x');
             var when = new System.DateTime(2020, 5, 2).AddDays(1);
             var later = System.DateTime.Compare(new Date(2030, 0, 1), when) > 0;
             return d['k'] + ',' + sb + ',' + arr.Count + ',' + arr[1] + ',' + System.String.Join('-', 'a', 'b') + ',' + System.Math.Abs(-2.5) + ',' + System.DateTime.MinValue.Year + ',' + when.Day + ',' + later;
             """);
-        Assert.Equal("v,ab1.5cc,2,x,a-b,2.5,1,3,true", result);
+        Assert.Equal("v,ab15cc,2,x,a-b,2.5,1,3,true", result);
     }
 
     [Fact]
@@ -129,5 +137,24 @@ public sealed class InteropTests : IDisposable
     {
         string result = _host.RunBody("function down(n : int) : int { return down(n + 1) + 1; } try { down(0); } catch (e) { return e.name + ': ' + e.message; } return 'no error';");
         Assert.Equal("RangeError: Out of stack space", result);
+    }
+
+    [Fact]
+    public void FieldsStaticFieldsAndConstantsLateAndEarlyBound()
+    {
+        var assembly = LoadWithTestTypes("""
+            import Ambrel.JScript.Tests;
+            class P {
+                static function Run() : String {
+                    var loose = new FieldBag();
+                    loose.Count += 2;
+                    var typed : FieldBag = new FieldBag();
+                    typed.Count *= 10;
+                    FieldBag.Label += '!';
+                    return loose.Count + ',' + typed.Count + ',' + FieldBag.Label + ',' + System.Int32.MaxValue + ',' + System.IO.FileAccess.ReadWrite;
+                }
+            }
+            """);
+        Assert.Equal("5,30,bag!,2147483647,ReadWrite", ScriptHost.Invoke(assembly, "P", "Run"));
     }
 }

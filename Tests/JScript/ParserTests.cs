@@ -136,6 +136,7 @@ public sealed class ParserTests
     [InlineData("a = 1 #;", 1, 7, "Invalid character")]
     [InlineData("@if (true) a;", 1, 1, "Expected '@end'")]
     [InlineData("x = 3in;", 1, 6, "Invalid number")]
+    [InlineData("@set @_fast = false\nx;", 1, 6, "Turning fast mode off is not supported")]
     [InlineData("@if (!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!true) a; @end", 1, 206, "Expression too deeply nested")]
     public void ReportsTheFirstErrorAtItsPosition(string text, int line, int column, string message)
     {
@@ -149,6 +150,14 @@ public sealed class ParserTests
         var (program, diagnostics) = Parse("var = 1;\nok1();\nfoo(;\nok2();\nfunction () {}\nok3();");
         Assert.Equal([(1, 5), (3, 5), (5, 10)], diagnostics.Items.Select(d => (d.Line, d.Column)));
         Assert.Equal(["ok1()", "ok2()", "ok3()"], program.Body.OfType<ExpressionStatement>().Select(e => SyntaxPrinter.Print(e.Expression)));
+    }
+
+    [Fact]
+    public void ManyInvalidCharactersAreReportedWithoutRecursion()
+    {
+        var (_, diagnostics) = Parse("a = 1;" + new string('#', 200_000) + "\nb = 2;");
+        Assert.All(diagnostics.Items, d => Assert.Equal("Invalid character", d.Message));
+        Assert.NotEmpty(diagnostics.Items);
     }
 
     [Fact]

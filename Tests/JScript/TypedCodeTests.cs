@@ -193,6 +193,7 @@ public sealed class TypedCodeTests : IDisposable
         Assert.Contains("doc.Count((string)(\"abc\"))", code);
         Assert.Contains("global::System.Math.Max((int)(3), (int)(4))", code);
         Assert.Contains("sb.Length", code);
+        Assert.Contains("new global::System.Text.StringBuilder()", code);
         var document = new CountingDocument();
         Assert.Equal("new34,5", ScriptHost.Invoke(_host.Load(script, references), "P", "Run", document));
         Assert.Equal("new", document.Title);

@@ -42,11 +42,30 @@ public static class JScriptCompiler
         ArgumentNullException.ThrowIfNull(sources);
         ArgumentNullException.ThrowIfNull(references);
         ArgumentException.ThrowIfNullOrWhiteSpace(outputPath);
-        JScriptCompileResult? result = null;
-        var thread = new Thread(() => result = CompileOnThisThread(sources, references, outputPath, includeDebugInformation), CompilerStackSize);
+        return OnCompilerThread(() => CompileOnThisThread(sources, references, outputPath, includeDebugInformation));
+    }
+
+    private static T OnCompilerThread<T>(Func<T> work)
+    {
+        T result = default!;
+        Exception? failure = null;
+        var thread = new Thread(
+            () =>
+            {
+                try
+                {
+                    result = work();
+                }
+                catch (Exception e)
+                {
+                    failure = e;
+                }
+            },
+            CompilerStackSize);
         thread.Start();
         thread.Join();
-        return result!;
+        if (failure is not null) System.Runtime.ExceptionServices.ExceptionDispatchInfo.Capture(failure).Throw();
+        return result;
     }
 
     private static JScriptCompileResult CompileOnThisThread(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug)
@@ -96,6 +115,13 @@ public static class JScriptCompiler
     /// <summary>The C# a compilation would produce, for inspection and tests.</summary>
     public static string? LowerToCSharp(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, out IReadOnlyList<JScriptDiagnostic> diagnostics)
     {
+        var (code, found) = OnCompilerThread(() => LowerOnThisThread(sources, references));
+        diagnostics = found;
+        return code;
+    }
+
+    private static (string? Code, IReadOnlyList<JScriptDiagnostic> Diagnostics) LowerOnThisThread(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references)
+    {
         var bag = new DiagnosticBag();
         var programs = sources.Select(s => Parser.Parse(s.Text, s.FileName, bag, ConditionalExpressionEvaluator.PredefinedVariables(false))).ToList();
         string? code = null;
@@ -105,7 +131,6 @@ public static class JScriptCompiler
             var program = new Checker(bag, types).Check(programs);
             if (!bag.HasErrors) code = new Lowerer(program, types, new FileNameMap()).Lower();
         }
-        diagnostics = bag.Sorted();
-        return code;
+        return (code, bag.Sorted());
     }
 }

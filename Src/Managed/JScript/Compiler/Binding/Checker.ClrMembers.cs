@@ -51,31 +51,47 @@ public sealed partial class Checker
     private void BindClrCall(CallExpression call, MemberExpression m, ClrType type, bool isStatic)
     {
         if (IsDynamicProvider(type.Symbol)) return;
-        var methods = ClrMembers(type.Symbol, m.Name, isStatic).OfType<IMethodSymbol>().ToList();
-        bool hasUntypedArgument = call.Arguments.Any(a => a.Type.IsUntyped && a is not NullLiteral);
-        if (hasUntypedArgument && methods.Count(x => x.Parameters.Length == call.Arguments.Count) > 1) return;
+        var methods = ClrMembers(type.Symbol, m.Name, isStatic).OfType<IMethodSymbol>().Where(x => x.MethodKind == MethodKind.Ordinary).ToList();
+        if (ChooseOverload(methods, call.Arguments) is not { } best) return;
+        call.BoundMethod = new ClrMethodSymbol(best);
+        call.Type = FromClr(best.ReturnType);
+    }
+
+    private ClrMethodSymbol? ChooseClrConstructor(ClrType type, IReadOnlyList<Expression> arguments)
+    {
+        if (type.Symbol is not INamedTypeSymbol { TypeKind: TypeKind.Class or TypeKind.Struct, IsAbstract: false } named) return null;
+        var constructors = named.InstanceConstructors.Where(c => c.DeclaredAccessibility == Accessibility.Public).ToList();
+        return ChooseOverload(constructors, arguments) is { } best ? new ClrMethodSymbol(best) : null;
+    }
+
+    private IMethodSymbol? ChooseOverload(List<IMethodSymbol> methods, IReadOnlyList<Expression> arguments)
+    {
+        bool hasUntypedArgument = arguments.Any(a => a.Type.IsUntyped && a is not NullLiteral);
+        if (hasUntypedArgument && methods.Count(x => x.Parameters.Length == arguments.Count) > 1) return null;
         IMethodSymbol? best = null;
         int bestScore = -1;
         bool tie = false;
         foreach (var method in methods)
         {
-            int score = OverloadScore(method, call.Arguments);
+            int score = OverloadScore(method, arguments);
             if (score < 0) continue;
-            tie = score == bestScore;
             if (score > bestScore)
             {
                 best = method;
                 bestScore = score;
+                tie = false;
+            }
+            else if (score == bestScore)
+            {
+                tie = true;
             }
         }
-        if (best is null || tie) return;
-        call.BoundMethod = new ClrMethodSymbol(best);
-        call.Type = FromClr(best.ReturnType);
+        return tie ? null : best;
     }
 
     private int OverloadScore(IMethodSymbol method, IReadOnlyList<Expression> arguments)
     {
-        if (method.IsGenericMethod || method.Parameters.Length != arguments.Count || method.MethodKind != MethodKind.Ordinary) return -1;
+        if (method.IsGenericMethod || method.Parameters.Length != arguments.Count) return -1;
         int total = 0;
         for (int i = 0; i < arguments.Count; i++)
         {

@@ -170,6 +170,7 @@ public sealed partial class Checker
                 break;
             case TypeSymbol t:
                 n.Type = t.Type;
+                if (t.Type is ClrType clr) n.BoundConstructor = ChooseClrConstructor(clr, n.Arguments);
                 break;
             case FunctionSymbol f:
                 f.IsUsedAsValue = true;

@@ -8,7 +8,7 @@ public sealed partial class Checker
     private const int MaxDepth = 1000;
     private FunctionScope _scope = null!;
     private List<Statement> _breakables = [];
-    private List<(FunctionScope Scope, VariableSymbol Variable)> _catchLayers = [];
+    private readonly List<(FunctionScope Scope, VariableSymbol Variable)> _catchLayers = [];
     private int _depth;
 
     private void CheckGlobalCode()

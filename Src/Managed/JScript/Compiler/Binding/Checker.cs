@@ -112,6 +112,8 @@ public sealed partial class Checker
         catch (NestingTooDeepException e)
         {
             _diagnostics.Error(e.Position, Messages.TooDeeplyNested);
+            _depth = 0;
+            _catchLayers.Clear();
         }
     }
 

@@ -1,3 +1,4 @@
+using System.Text.RegularExpressions;
 using Ambrel.JScript.Diagnostics;
 using Microsoft.CodeAnalysis;
 
@@ -20,10 +21,21 @@ public static class RoslynMessages
         };
     }
 
-    /// <summary>Removes the generated code's qualifications from type names.</summary>
-    private static string Clean(string text) =>
-        text.Replace("global::", "", StringComparison.Ordinal)
+    /// <summary>Removes the generated code's qualifications and names C# types in quotes the script's way.</summary>
+    private static string Clean(string text)
+    {
+        string unqualified = text.Replace("global::", "", StringComparison.Ordinal)
             .Replace("Ambrel.JScript.Runtime.", "", StringComparison.Ordinal)
             .Replace("Ambrel.JScript.Generated.GlobalScope.", "", StringComparison.Ordinal)
             .Replace("__jsrt.", "", StringComparison.Ordinal);
+        return Regex.Replace(unqualified, "'([^']*)'", m => "'" + ScriptTypeNames(m.Groups[1].Value) + "'");
+    }
+
+    private static string ScriptTypeNames(string text)
+    {
+        text = Regex.Replace(text, @"\bstring\??(?![\w])", "String");
+        text = Regex.Replace(text, @"\bobject\??(?![\w])", "Object");
+        text = Regex.Replace(text, @"\bbool\b", "boolean");
+        return Regex.Replace(text, @"\bdouble\b", "Number");
+    }
 }

@@ -70,16 +70,17 @@ public sealed partial class Lowerer
         switch (n.Callee)
         {
             case Identifier { Symbol: TypeSymbol t }:
-                return NewOfType(t.Type, n.Arguments);
+                return NewOfType(t.Type, n.Arguments, n.BoundConstructor);
             case MemberExpression { Symbol: TypeSymbol t }:
-                return NewOfType(t.Type, n.Arguments);
+                return NewOfType(t.Type, n.Arguments, n.BoundConstructor);
             default:
                 return R + ".Members.Construct(" + EmitAs(n.Callee, JsType.Object) + ", " + ArgumentArray(n.Arguments) + ")";
         }
     }
 
-    private string NewOfType(JsType type, IReadOnlyList<Expression> arguments)
+    private string NewOfType(JsType type, IReadOnlyList<Expression> arguments, ClrMethodSymbol? constructor)
     {
+        if (type is ClrType clr && constructor is not null) return "new " + clr.TypeOfName + "(" + BoundArguments(constructor.Method, arguments) + ")";
         if (type is ScriptClassType { Class: var c } && c.Constructors.Count <= 1)
         {
             string args = c.Constructors.Count == 0 ? "" : DirectArguments(c.Constructors[0], arguments);

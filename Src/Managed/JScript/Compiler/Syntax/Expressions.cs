@@ -104,6 +104,9 @@ public sealed class NewExpression(SourcePosition position, Expression callee, IR
     public Expression Callee { get; } = callee;
 
     public IReadOnlyList<Expression> Arguments { get; } = arguments;
+
+    /// <summary>The .NET constructor chosen by the checker, when it can be bound statically.</summary>
+    public ClrMethodSymbol? BoundConstructor { get; set; }
 }
 
 public sealed class UnaryExpression(SourcePosition position, string op, Expression operand) : Expression(position)

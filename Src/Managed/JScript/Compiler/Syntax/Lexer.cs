@@ -59,14 +59,20 @@ public sealed class Lexer
 
     public Token Next()
     {
-        bool newLine = SkipTrivia();
-        var start = CurrentPosition;
-        Token token = AtEnd ? new Token(TokenKind.EndOfFile, "", start, true) : Scan(start, newLine);
-        _last = token;
-        return token;
+        bool newLine = false;
+        while (true)
+        {
+            newLine |= SkipTrivia();
+            var start = CurrentPosition;
+            Token? token = AtEnd ? new Token(TokenKind.EndOfFile, "", start, true) : Scan(start, newLine);
+            if (token is null) continue;
+            _last = token;
+            return token;
+        }
     }
 
-    private Token Scan(SourcePosition start, bool newLine)
+    /// <summary>The token at the current position; null when an invalid character was reported and skipped.</summary>
+    private Token? Scan(SourcePosition start, bool newLine)
     {
         char c = Peek();
         if (IsIdentifierStart(c) || (c == '\\' && Peek(1) == 'u')) return ScanName(start, newLine);
@@ -89,7 +95,7 @@ public sealed class Lexer
         }
         _diagnostics.Error(start, Messages.InvalidCharacter);
         _pos++;
-        return Next() with { NewLineBefore = newLine };
+        return null;
     }
 
     private bool RegExpAllowed()

@@ -188,7 +188,13 @@ public sealed class TokenStream
             PushBack(equals);
             return;
         }
-        _evaluator.Assign(name.Text, _evaluator.ReadExpression());
+        object value = _evaluator.ReadExpression();
+        if (name.Text == "_fast" && !Runtime.JSConvert.ToBoolean(value))
+        {
+            _diagnostics.Error(name.Position, Messages.NotSupported("Turning fast mode off"));
+            return;
+        }
+        _evaluator.Assign(name.Text, value);
     }
 
     /// <summary>@set @position(file="...", line=N) or @set @position(end).</summary>

@@ -77,8 +77,9 @@ internal static class DateFormatting
     public static double Parse(string text)
     {
         string s = NormalizeZone(text.Trim());
-        bool hasZone = s.Contains("UTC", StringComparison.Ordinal) || s.Contains("GMT", StringComparison.Ordinal) || s.EndsWith('Z') || HasNumericOffset(s);
-        var style = DateTimeStyles.AllowWhiteSpaces | (hasZone ? DateTimeStyles.AdjustToUniversal : DateTimeStyles.AssumeLocal | DateTimeStyles.AdjustToUniversal);
+        bool isUniversal = s.Contains("UTC", StringComparison.Ordinal) || s.Contains("GMT", StringComparison.Ordinal) || s.EndsWith('Z');
+        var zone = HasNumericOffset(s) ? DateTimeStyles.None : isUniversal ? DateTimeStyles.AssumeUniversal : DateTimeStyles.AssumeLocal;
+        var style = DateTimeStyles.AllowWhiteSpaces | DateTimeStyles.AdjustToUniversal | zone;
         if (DateTime.TryParseExact(s, ParseFormats, CultureInfo.InvariantCulture, style, out var exact)) return ToTime(exact);
         if (DateTime.TryParse(s, CultureInfo.InvariantCulture, style, out var loose)) return ToTime(loose);
         return double.NaN;

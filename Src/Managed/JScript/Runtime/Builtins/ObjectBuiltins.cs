@@ -14,11 +14,15 @@ internal static class ObjectBuiltins
         Native.Method(proto, "propertyIsEnumerable", 1, (t, args) => JSConvert.ToObject(t).IsEnumerable(JSConvert.ToPropertyKey(Native.Arg(args, 0))));
     }
 
-    private static object Create(object?[] args) =>
-        Native.Arg(args, 0) is null or Undefined ? new JSObject() : (object?)args[0] is JSObject o ? o : WrapOrSelf(args[0]);
-
-    private static object WrapOrSelf(object? value) =>
-        value is string or bool || JSConvert.IsNumber(value) ? JSConvert.ToObject(value) : value!;
+    /// <summary>Object(v) and new Object(v): a new object for null or undefined, primitives wrapped, objects as they are.</summary>
+    private static object Create(object?[] args) => Native.Arg(args, 0) switch
+    {
+        null or Undefined => new JSObject(),
+        JSObject o => o,
+        string or bool => JSConvert.ToObject(args[0]),
+        var v when JSConvert.IsNumber(v) => JSConvert.ToObject(v),
+        var v => v,
+    };
 
     private static string ClassOf(object? value) => value switch
     {

@@ -20,6 +20,7 @@ public static class DynamicMembers
 
     public static void Set(IDynamicMetaObjectProvider target, string name, object? value)
     {
+        value = ForDotNet(value);
         var binder = new ScriptSetMemberBinder(name);
         if (target is DynamicObject d)
         {
@@ -32,6 +33,7 @@ public static class DynamicMembers
 
     public static object? Invoke(IDynamicMetaObjectProvider target, string name, object?[] arguments)
     {
+        arguments = Array.ConvertAll(arguments, ForDotNet);
         var binder = new ScriptInvokeMemberBinder(name, arguments.Length);
         if (target is DynamicObject d)
         {
@@ -41,6 +43,9 @@ public static class DynamicMembers
         }
         return Members.CallValue(Get(target, name), target, arguments);
     }
+
+    /// <summary>.NET code sees null where a script has undefined.</summary>
+    private static object? ForDotNet(object? value) => value is Undefined ? null : value;
 
     internal static JScriptException Unsupported(string name) =>
         Errors.TypeError("Object doesn't support this property or method: '" + name + "'");

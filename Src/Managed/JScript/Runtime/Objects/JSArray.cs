@@ -9,6 +9,7 @@ public sealed class JSArray : JSObject
     private static readonly object Hole = new();
     private readonly List<object?> _dense;
     private uint _length;
+    private bool _hasSparseElements;
 
     public JSArray()
         : base(Realm.ArrayPrototype)
@@ -74,6 +75,7 @@ public sealed class JSArray : JSObject
         else
         {
             Properties.Set(IndexKey(index), value);
+            _hasSparseElements = true;
         }
         if (index >= _length) _length = index + 1;
     }
@@ -92,7 +94,7 @@ public sealed class JSArray : JSObject
     private void SetLength(uint newLength)
     {
         if (newLength < _dense.Count) _dense.RemoveRange((int)newLength, _dense.Count - (int)newLength);
-        if (newLength < _length)
+        if (newLength < _length && _hasSparseElements)
         {
             foreach (string key in base.OwnKeys().ToList())
             {

@@ -16,7 +16,6 @@ public class JSFunction : JSObject
         Length = length;
         _body = body;
         _hasPrototypeProperty = isConstructor;
-        Define("length", (double)length, PropertyFlags.Hidden | PropertyFlags.ReadOnly);
     }
 
     /// <summary>A named function expression, whose body refers to the function itself.</summary>
@@ -47,11 +46,23 @@ public class JSFunction : JSObject
 
     public override bool TryGetOwn(string key, out object? value)
     {
+        if (key == "length")
+        {
+            value = Boxes.Number(Length);
+            return true;
+        }
         if (_hasPrototypeProperty && key == "prototype" && !base.HasOwn(key)) CreatePrototype();
         return base.TryGetOwn(key, out value);
     }
 
-    public override bool HasOwn(string key) => (_hasPrototypeProperty && key == "prototype") || base.HasOwn(key);
+    public override void Put(string key, object? value)
+    {
+        if (key != "length") base.Put(key, value);
+    }
+
+    public override bool Delete(string key) => key != "length" && base.Delete(key);
+
+    public override bool HasOwn(string key) => key == "length" || (_hasPrototypeProperty && key == "prototype") || base.HasOwn(key);
 
     private void CreatePrototype()
     {
