@@ -9,7 +9,7 @@ internal sealed record DispatchFailure(int HResult, ExceptionDetails? Details = 
     public Exception ToException(string? memberName)
     {
         string subject = memberName == null ? "The default member" : $"Member '{memberName}'";
-        string message = HResult == HResults.Exception && !string.IsNullOrEmpty(Details?.Description)
+        string message = HResult == HResults.ExceptionOccurred && !string.IsNullOrEmpty(Details?.Description)
             ? Details.Description
             : $"{subject} of the automation object failed: {HResults.Describe(HResult)}{ArgumentText()}.";
         int errorCode = Details is { SCode: not 0 } ? Details.SCode : HResult;

@@ -71,12 +71,12 @@ internal static unsafe class DispatchInvoker
     /// <summary>Copies out and frees the strings of an EXCEPINFO, filling it in first when deferred.</summary>
     private static ExceptionDetails? TakeExceptionDetails(ExcepInfo* exception, int hr)
     {
-        if (hr == HResults.Exception && exception->DeferredFillIn != null)
+        if (hr == HResults.ExceptionOccurred && exception->DeferredFillIn != null)
             exception->DeferredFillIn(exception);
         string? source = TakeBstr(&exception->Source);
         string? description = TakeBstr(&exception->Description);
         string? helpFile = TakeBstr(&exception->HelpFile);
-        return hr == HResults.Exception
+        return hr == HResults.ExceptionOccurred
             ? new ExceptionDetails(source, description, helpFile, exception->HelpContext, exception->SCode)
             : null;
     }

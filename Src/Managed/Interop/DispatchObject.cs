@@ -76,8 +76,7 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject
     private object? Call(DispatchMember member, ushort flags, object?[] arguments, IReadOnlyList<string> argumentNames)
     {
         int[] namedIds = ResolveParameters(member, argumentNames);
-        if (!DispatchInvoker.TryInvoke(Pointer, member.DispId, flags, arguments, namedIds, reference.Owner,
-                out object? result, out DispatchFailure? failure))
+        if (!TryInvoke(member, flags, arguments, namedIds, out object? result, out DispatchFailure? failure))
             throw failure!.ToException(member.Name);
         return result;
     }
@@ -87,13 +86,21 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject
     {
         object?[] arguments = [.. index, value];
         int[] namedIds = [.. ResolveParameters(member, indexNames), DispatchInterface.DispIdPropertyPut];
-        if (DispatchInvoker.TryInvoke(Pointer, member.DispId, DispatchInterface.PropertyPut, arguments, namedIds,
-                reference.Owner, out _, out DispatchFailure? failure))
+        if (TryInvoke(member, DispatchInterface.PropertyPut, arguments, namedIds, out _, out DispatchFailure? failure))
             return;
-        if (value is IAutomationObject && DispatchInvoker.TryInvoke(Pointer, member.DispId,
-                DispatchInterface.PropertyPutRef, arguments, namedIds, reference.Owner, out _, out _))
+        if (value is IAutomationObject && TryInvoke(member, DispatchInterface.PropertyPutRef, arguments, namedIds, out _, out _))
             return;
         throw failure!.ToException(member.Name);
+    }
+
+    private bool TryInvoke(DispatchMember member, ushort flags, object?[] arguments, int[] namedIds,
+        out object? result, out DispatchFailure? failure)
+    {
+        bool succeeded = DispatchInvoker.TryInvoke(Pointer, member.DispId, flags, arguments, namedIds, reference.Owner,
+            out result, out failure);
+        // The wrapper must outlive the call: its collection would let the cache release the host object.
+        GC.KeepAlive(this);
+        return succeeded;
     }
 
     private DispatchMember Resolve(string name)

@@ -7,7 +7,7 @@ internal static class HResults
     public const int ParameterNotFound = unchecked((int)0x80020004);
     public const int TypeMismatch = unchecked((int)0x80020005);
     public const int UnknownName = unchecked((int)0x80020006);
-    public const int Exception = unchecked((int)0x80020009);
+    public const int ExceptionOccurred = unchecked((int)0x80020009);
     public const int BadParameterCount = unchecked((int)0x8002000E);
 
     private static readonly Dictionary<int, string> Descriptions = new()
@@ -19,7 +19,7 @@ internal static class HResults
         [UnknownName] = "unknown name",
         [unchecked((int)0x80020007)] = "named arguments not supported",
         [unchecked((int)0x80020008)] = "bad variant type",
-        [Exception] = "exception occurred",
+        [ExceptionOccurred] = "exception occurred",
         [unchecked((int)0x8002000A)] = "overflow",
         [unchecked((int)0x8002000B)] = "invalid index",
         [unchecked((int)0x8002000D)] = "array is locked",

@@ -45,10 +45,16 @@ internal sealed class ProxyModule
         {
             GrantAccessTo(implemented.Assembly);
             foreach (MethodInfo method in implemented.GetMethods())
-                foreach (Type used in method.GetParameters().Select(p => p.ParameterType).Append(method.ReturnType))
+                foreach (Type used in method.GetParameters().Select(p => p.ParameterType).Append(method.ReturnType).SelectMany(TypesIn))
                     GrantAccessTo(used.Assembly);
         }
     }
+
+    /// <summary>A type with its element and generic argument types.</summary>
+    private static IEnumerable<Type> TypesIn(Type type) =>
+        type.HasElementType
+            ? TypesIn(type.GetElementType()!)
+            : type.GetGenericArguments().SelectMany(TypesIn).Prepend(type);
 
     private void GrantAccessTo(Assembly target)
     {
