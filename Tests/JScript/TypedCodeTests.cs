@@ -28,6 +28,42 @@ public sealed class TypedCodeTests : IDisposable
         Assert.Equal(4950, method.Invoke(null, [100]));
     }
 
+    [Theory]
+    // Exact in 64-bit integers (below 2^53): computed so; the results are what the doubles give.
+    [InlineData("r = (a * 7 + b) % 1000003;", 2_000_000_000, -2_000_000_000, true)]
+    [InlineData("r = a * 3;", 2_000_000_000, 0, true)]
+    [InlineData("r = (a - b) % 97;", int.MinValue, int.MaxValue, true)]
+    // Beyond 2^53, or a divisor that may be 0: the double path as before.
+    [InlineData("r = a * b;", 2_000_000_000, 2_000_000_001, false)]
+    [InlineData("r = (a * 7) % b;", 2_000_000_000, 0, false)]
+    public void IntResultsOfIntegerArithmeticMatchTheDoubles(string statement, int a, int b, bool inLongs)
+    {
+        string script = "class Calc { static function Run(a : int, b : int) : int { var r : int = 0; " + statement + " return r; } }";
+        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "calc.js")], ScriptHost.References(), out var diagnostics);
+        Assert.Empty(diagnostics);
+        Assert.Equal(inLongs, code!.Contains("unchecked((int)("));
+        var method = _host.Load(script).GetTypes().Single(t => t.Name == "Calc").GetMethod("Run")!;
+        Assert.Equal(ToInt32(Evaluate(statement, a, b)), method.Invoke(null, [a, b]));
+    }
+
+    // The statement's right side computed in doubles, as the language defines it.
+    private static double Evaluate(string statement, double a, double b) => statement switch
+    {
+        "r = (a * 7 + b) % 1000003;" => (a * 7 + b) % 1000003,
+        "r = a * 3;" => a * 3,
+        "r = (a - b) % 97;" => (a - b) % 97,
+        "r = a * b;" => a * b,
+        _ => (a * 7) % b,
+    };
+
+    private static int ToInt32(double value)
+    {
+        if (double.IsNaN(value) || double.IsInfinity(value))
+            return 0;
+        double wrapped = Math.Truncate(value) % 4294967296.0;
+        return unchecked((int)(uint)(wrapped < 0 ? wrapped + 4294967296.0 : wrapped));
+    }
+
     [Fact]
     public void UntypedLocalsUsedOnlyAsNumbersBecomeDoubles()
     {

@@ -1,3 +1,4 @@
+using System.Globalization;
 using Ambrel.JScript.Binding;
 using Ambrel.JScript.Syntax;
 
@@ -28,6 +29,9 @@ public sealed partial class Lowerer
             if (b.Operator == "%") return R + ".Operators.IntModulo(" + EmitAs(b.Left, JsType.Int) + ", " + EmitAs(b.Right, JsType.Int) + ")";
             return "unchecked(" + EmitAs(b.Left, JsType.Int) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Int) + ")";
         }
+        if (type == JsType.Int && expression is BinaryExpression && expression.Type != JsType.Int
+            && ExactIntegerBound(expression) != null)
+            return "unchecked((int)" + EmitLong(expression) + ")";
         if (expression.Type == JsType.Void && type != JsType.Void)
         {
             return Convert("((global::System.Func<object?>)(() => { " + Emit(expression) + "; return " + R + ".Undefined.Value; }))()", JsType.Object, type);
@@ -46,6 +50,39 @@ public sealed partial class Lowerer
         BinaryExpression { Operator: "%" } m => m.Left.Type == JsType.Int && m.Right.Type == JsType.Int,
         _ => false,
     };
+
+    /// <summary>
+    /// The largest magnitude an integer expression reaches, or null when 64-bit integer arithmetic would not
+    /// compute it exactly. Below 2^53 a double holds every integer, so the exact value is also what the
+    /// doubles give, and ToInt32 of it is its low 32 bits.
+    /// </summary>
+    private static double? ExactIntegerBound(Expression expression) => expression switch
+    {
+        NumberLiteral n when n.Value == Math.Floor(n.Value) && Math.Abs(n.Value) < MaxExactInteger => Math.Abs(n.Value),
+        _ when expression.Type == JsType.Int => -(double)int.MinValue,
+        BinaryExpression { Operator: "+" or "-" or "*" or "%" } b => CombinedBound(b),
+        _ => null,
+    };
+
+    private static double? CombinedBound(BinaryExpression b)
+    {
+        if (ExactIntegerBound(b.Left) is not double left || ExactIntegerBound(b.Right) is not double right)
+            return null;
+        // A remainder is exact unless the divisor can be 0 (which gives NaN).
+        if (b.Operator == "%" && b.Right is not NumberLiteral { Value: not 0 })
+            return null;
+        double bound = b.Operator switch { "*" => left * right, "%" => left, _ => left + right };
+        return bound < MaxExactInteger ? bound : null;
+    }
+
+    private string EmitLong(Expression expression) => expression switch
+    {
+        NumberLiteral n when n.Type != JsType.Int => ((long)n.Value).ToString(CultureInfo.InvariantCulture) + "L",
+        BinaryExpression b when b.Type != JsType.Int => "(" + EmitLong(b.Left) + " " + b.Operator + " " + EmitLong(b.Right) + ")",
+        _ => "((long)" + EmitAs(expression, JsType.Int) + ")",
+    };
+
+    private const double MaxExactInteger = 9007199254740992;
 
     private string Emit(Expression expression) => expression switch
     {
