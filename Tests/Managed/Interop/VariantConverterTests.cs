@@ -4,28 +4,9 @@ using Xunit;
 
 namespace Ambrel.Tests.Interop;
 
-public sealed unsafe class VariantConverterTests : IDisposable
+public sealed unsafe class VariantConverterTests : VariantFixture
 {
     private const ushort ByRef = 0x4000, Array = 0x2000;
-    private readonly NativeScratch scratch = new();
-    private readonly ComObjectCache cache = new();
-
-    private readonly List<FakeAutomationObject> hosts = [];
-
-    public void Dispose()
-    {
-        cache.Dispose();
-        hosts.ForEach(host => host.Dispose());
-        scratch.Dispose();
-    }
-
-    /// <summary>A host object that outlives the cache.</summary>
-    private FakeAutomationObject NewHost(bool isDispatch = true)
-    {
-        var host = new FakeAutomationObject(isDispatch);
-        hosts.Add(host);
-        return host;
-    }
 
     private delegate IntPtr Build(NativeScratch scratch);
 

@@ -5,27 +5,8 @@ using Xunit;
 
 namespace Ambrel.Tests.Interop;
 
-public sealed unsafe class VariantWriterTests : IDisposable
+public sealed unsafe class VariantWriterTests : VariantFixture
 {
-    private readonly NativeScratch scratch = new();
-    private readonly ComObjectCache cache = new();
-
-    private readonly List<FakeAutomationObject> hosts = [];
-
-    public void Dispose()
-    {
-        cache.Dispose();
-        hosts.ForEach(host => host.Dispose());
-        scratch.Dispose();
-    }
-
-    /// <summary>A host object that outlives the cache.</summary>
-    private FakeAutomationObject NewHost(bool isDispatch = true)
-    {
-        var host = new FakeAutomationObject(isDispatch);
-        hosts.Add(host);
-        return host;
-    }
 
     public enum Colour : short { Red = 3 }
 

@@ -103,7 +103,13 @@ public sealed class TokenStream
         _openIfs.Clear();
     }
 
-    private void SkipToNextBranch()
+    private void SkipToNextBranch() => SkipConditionalText(stopAtBranch: true);
+
+    private void SkipToEnd() => SkipConditionalText(stopAtBranch: false);
+
+    // Skips the text of a branch not taken: to the matching @end, or with stopAtBranch also to an
+    // @elif whose condition holds or to an @else, at the same depth.
+    private void SkipConditionalText(bool stopAtBranch)
     {
         int depth = 0;
         while (true)
@@ -128,43 +134,24 @@ public sealed class TokenStream
                 case "end":
                     Close();
                     return;
-                case "elif" when depth == 0:
+                case "elif" when stopAtBranch && depth == 0:
                     if (_evaluator.ReadCondition())
                     {
-                        _anyBranchTaken.Pop();
-                        _anyBranchTaken.Push(true);
+                        TakeBranch();
                         return;
                     }
                     break;
-                case "else" when depth == 0:
-                    _anyBranchTaken.Pop();
-                    _anyBranchTaken.Push(true);
+                case "else" when stopAtBranch && depth == 0:
+                    TakeBranch();
                     return;
             }
         }
     }
 
-    private void SkipToEnd()
+    private void TakeBranch()
     {
-        int depth = 0;
-        while (true)
-        {
-            Token token = RawNext();
-            if (token.Kind == TokenKind.EndOfFile)
-            {
-                _diagnostics.Error(_openIfs.Peek(), Messages.ExpectedEnd);
-                CloseAll();
-                PushBack(token);
-                return;
-            }
-            if (token.Kind != TokenKind.ConditionalWord) continue;
-            if (token.Text == "if") depth++;
-            else if (token.Text == "end" && depth-- == 0)
-            {
-                Close();
-                return;
-            }
-        }
+        _anyBranchTaken.Pop();
+        _anyBranchTaken.Push(true);
     }
 
     private void ReadSet()
