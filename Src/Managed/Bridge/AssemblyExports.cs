@@ -1,3 +1,4 @@
+using System.Diagnostics;
 using Ambrel.Native;
 using System.Runtime.InteropServices;
 using Ambrel.Domains;
@@ -54,7 +55,9 @@ internal static unsafe partial class Exports
         }
     }
 
+    // Hidden from stack traces, as every frame between the host and the script is.
     [UnmanagedCallersOnly]
+    [StackTraceHidden]
     private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure)
     {
         try
