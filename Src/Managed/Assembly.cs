@@ -1,5 +1,4 @@
 using Ambrel.Native;
-using System.Diagnostics;
 using System.Reflection;
 using Ambrel.Domains;
 using Ambrel.Interop;
@@ -33,7 +32,6 @@ public sealed class CAssemblyProxy : IDomainBound
     public bool IsExecutable => findExecuteMethod() != null;
 
     // Runs Main.Execute with the host's VARIANTs, read in place; nothing is written back.
-    [StackTraceHidden]
     public void ExecuteAssembly(IntPtr variants, int count)
     {
         EntryPoint entry = entryPoint ??= new EntryPoint(findExecuteMethod()

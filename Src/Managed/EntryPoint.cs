@@ -1,4 +1,3 @@
-using System.Diagnostics;
 using System.Reflection;
 using System.Reflection.Emit;
 using System.Runtime.CompilerServices;
@@ -30,7 +29,6 @@ internal sealed class EntryPoint
 
     // A wrong count or type of arguments fails here; the script's own exceptions pass unwrapped.
     // The argument array is reused by the next call that does not overlap this one.
-    [StackTraceHidden]
     public void Invoke(IntPtr variants, int count, ComObjectCache cache)
     {
         if (count != Parameters.Length)
@@ -80,7 +78,7 @@ internal sealed class EntryPoint
     }
 
     private static Action<object?[]> Discarding<TResult>(Func<object?[], TResult> function) =>
-        [StackTraceHidden] (arguments) => function(arguments);
+        arguments => function(arguments);
 
     private static void LoadArgument(ILGenerator il, int index, Type type)
     {

@@ -1,4 +1,3 @@
-using System.Diagnostics;
 using Ambrel.Native;
 using System.Runtime.InteropServices;
 
@@ -20,7 +19,7 @@ internal static unsafe partial class Exports
 
     [UnmanagedCallersOnly]
     private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure) =>
-        InDomainOf<CAssemblyProxy>(proxyId, failure, [StackTraceHidden] (proxy) => proxy.ExecuteAssembly(variants, count));
+        InDomainOf<CAssemblyProxy>(proxyId, failure, proxy => proxy.ExecuteAssembly(variants, count));
 
     [UnmanagedCallersOnly]
     private static int ProxyInitializeStaticObject(int proxyId, char* name, int length, IntPtr dispatch, int* found,

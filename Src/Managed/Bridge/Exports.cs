@@ -1,4 +1,3 @@
-using System.Diagnostics;
 using Ambrel.Domains;
 
 namespace Ambrel.Bridge;
@@ -12,9 +11,7 @@ internal static unsafe partial class Exports
     // Stores a new object in the storage of the calling thread's current domain.
     private static int Store(object value) => Storage.Add(value);
 
-    // Runs an export's body; what it throws is reported through *failure. The envelope's frames are
-    // hidden from stack traces, so a script's trace ends at the script.
-    [StackTraceHidden]
+    // Runs an export's body; what it throws is reported through *failure.
     private static int Run(Failure* failure, Action body)
     {
         try
@@ -30,7 +27,7 @@ internal static unsafe partial class Exports
 
     // Runs an export's body on the stored object behind id, inside that object's domain.
     private static int InDomainOf<T>(int id, Failure* failure, Action<T> body) where T : class, IDomainBound =>
-        Run(failure, [StackTraceHidden] () =>
+        Run(failure, () =>
         {
             T target = Storage.Get<T>(id);
             using DomainScope scope = DomainScope.Enter(target.Domain);

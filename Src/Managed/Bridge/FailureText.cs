@@ -3,34 +3,43 @@ using System.Reflection;
 
 namespace Ambrel.Bridge;
 
-// The text of an exception as a host sees it. The runtime shows the frame that caught an exception even
-// when that frame is hidden; an export that is hidden is taken off the end here.
+// The text of an exception as a host sees it: its standard form without the frames of the component,
+// so a script's failure shows the script's frames (and those of the libraries it called) only.
 internal static class FailureText
 {
-    private const string FrameStart = "\n   at ";
+    private static readonly Assembly[] ComponentAssemblies =
+        [typeof(FailureText).Assembly, typeof(JScript.JScriptCompiler).Assembly, typeof(JScript.Runtime.JSObject).Assembly];
 
     public static string Of(Exception exception)
     {
         string text = exception.ToString();
-        MethodBase? catcher = LastFrameMethod(exception);
-        if (catcher == null || !catcher.IsDefined(typeof(StackTraceHiddenAttribute), inherit: false))
-            return text;
-        int lastFrame = text.LastIndexOf(FrameStart, StringComparison.Ordinal);
-        bool endsWithCatcher = lastFrame >= 0 && text.IndexOf('\n', lastFrame + 1) < 0
-            && text.AsSpan(lastFrame).Contains(catcher.Name, StringComparison.Ordinal);
-        return endsWithCatcher ? text[..lastFrame].TrimEnd('\r') : text;
-    }
-
-    private static MethodBase? LastFrameMethod(Exception exception)
-    {
         try
         {
-            StackFrame[] frames = new StackTrace(exception, fNeedFileInfo: false).GetFrames();
-            return frames.Length == 0 ? null : frames[^1].GetMethod();
+            return WithoutComponentFrames(exception, text);
         }
         catch (Exception failure) when (failure is not OutOfMemoryException)
         {
-            return null;
+            return text;
         }
     }
+
+    private static string WithoutComponentFrames(Exception exception, string text)
+    {
+        string? trace = exception.StackTrace;
+        int at = string.IsNullOrEmpty(trace) ? -1 : text.LastIndexOf(trace, StringComparison.Ordinal);
+        if (at < 0)
+            return text;
+        StackFrame[] frames = new StackTrace(exception, fNeedFileInfo: true).GetFrames();
+        StackFrame[] kept = [.. frames.Where(frame => !IsComponentFrame(frame))];
+        if (kept.Length == frames.Length)
+            return text;
+        string head = text[..at];
+        string tail = text[(at + trace!.Length)..];
+        return kept.Length == 0
+            ? head.TrimEnd('\r', '\n') + tail
+            : head + new StackTrace(kept).ToString().TrimEnd('\r', '\n') + tail;
+    }
+
+    private static bool IsComponentFrame(StackFrame frame) =>
+        frame.GetMethod()?.DeclaringType?.Assembly is { } assembly && ComponentAssemblies.Contains(assembly);
 }
