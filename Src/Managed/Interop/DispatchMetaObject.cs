@@ -61,7 +61,7 @@ internal sealed class DispatchMetaObject : DynamicMetaObject
     private static Expression? ByReferenceFlags(DynamicMetaObjectBinder binder, DynamicMetaObject[] args)
     {
         if (VisualBasicCopyBack.IsVisualBasic(binder))
-            return VisualBasicCopyBack.Flags;
+            return VisualBasicCopyBack.Flags(binder);
         if (!args.Any(IsByReference))
             return null;
         return Expression.NewArrayInit(typeof(bool), args.Select(arg => Expression.Constant(IsByReference(arg))));

@@ -12,20 +12,16 @@ internal static class VisualBasicCopyBack
 {
     private const string BinderNamespace = "Microsoft.VisualBasic.CompilerServices";
 
-    private static readonly Lazy<Expression?> FlagsOfCurrentCall = new(FindFlags);
-
     public static bool IsVisualBasic(DynamicMetaObjectBinder binder) => binder.GetType().Namespace == BinderNamespace;
 
     /// <summary>
-    /// Reads the flags of the call in progress (null when no argument can be copied back); null itself when this
-    /// runtime's binder keeps them elsewhere.
+    /// Reads the flags of the call in progress (null when no argument can be copied back), from the runtime the
+    /// binder belongs to (a script may load its own); null itself when that runtime keeps them elsewhere.
     /// </summary>
-    public static Expression? Flags => FlagsOfCurrentCall.Value;
-
-    private static Expression? FindFlags()
+    public static Expression? Flags(DynamicMetaObjectBinder binder)
     {
-        Type? binder = Type.GetType($"{BinderNamespace}.IDOBinder, Microsoft.VisualBasic.Core", throwOnError: false);
-        MethodInfo? getCopyBack = binder?.GetMethod("GetCopyBack", BindingFlags.NonPublic | BindingFlags.Static, Type.EmptyTypes);
+        Type? lateBinder = binder.GetType().Assembly.GetType($"{BinderNamespace}.IDOBinder", throwOnError: false);
+        MethodInfo? getCopyBack = lateBinder?.GetMethod("GetCopyBack", BindingFlags.NonPublic | BindingFlags.Static, Type.EmptyTypes);
         return getCopyBack?.ReturnType == typeof(bool[]) ? Expression.Call(getCopyBack) : null;
     }
 }

@@ -141,6 +141,7 @@ internal sealed class ScriptInvokeMemberBinder : InvokeMemberBinder
     public override DynamicMetaObject FallbackInvokeMember(DynamicMetaObject target, DynamicMetaObject[] args, DynamicMetaObject? errorSuggestion) =>
         errorSuggestion ?? new DynamicMetaObject(DynamicMembers.ThrowUnsupported(Name, ReturnType), BindingRestrictions.GetTypeRestriction(target.Expression, target.LimitType));
 
+    // The target is a member's value computed inside the rule, which its restrictions cannot test.
     public override DynamicMetaObject FallbackInvoke(DynamicMetaObject target, DynamicMetaObject[] args, DynamicMetaObject? errorSuggestion) =>
-        errorSuggestion ?? new DynamicMetaObject(DynamicMembers.ThrowUnsupported(Name, ReturnType), BindingRestrictions.GetTypeRestriction(target.Expression, target.LimitType));
+        errorSuggestion ?? new DynamicMetaObject(DynamicMembers.ThrowUnsupported(Name, ReturnType), BindingRestrictions.Empty);
 }
