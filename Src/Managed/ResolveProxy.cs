@@ -1,12 +1,12 @@
+using Ambrel.Native;
 using System.Reflection;
-using Ambrel.Bridge;
 using Ambrel.Domains;
 
 namespace Ambrel;
 
 // The resolver of one script domain: loads assemblies there, keeps them by full name and answers
 // the domain's binding requests from that registry or through the host's callback.
-public sealed class CDomainAssemblyResolveProxy : IDisposable
+public sealed class CDomainAssemblyResolveProxy : IDisposable, IDomainBound
 {
     private readonly Dictionary<string, Assembly> dictionary = new(StringComparer.Ordinal);
     private readonly IntPtr domain;
@@ -30,7 +30,7 @@ public sealed class CDomainAssemblyResolveProxy : IDisposable
         if (externalCallback == IntPtr.Zero)
             return null;
         using var fullNameSink = NativeStringSink.Create();
-        HostResolveOutcome outcome = Native.ResolveThroughHost(externalCallback, domain, args.Name, fullNameSink.Handle);
+        HostResolveOutcome outcome = NativeCallbacks.ResolveThroughHost(externalCallback, domain, args.Name, fullNameSink.Handle);
         string fullName = fullNameSink.Read();
         if (outcome == HostResolveOutcome.None)
             return null;

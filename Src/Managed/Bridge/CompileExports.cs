@@ -1,3 +1,4 @@
+using Ambrel.Native;
 using System.CodeDom.Compiler;
 using System.Runtime.InteropServices;
 
@@ -6,31 +7,24 @@ namespace Ambrel.Bridge;
 internal static unsafe partial class Exports
 {
     [UnmanagedCallersOnly]
-    private static int Compile(NativeCompileRequest* request, int* hasErrors, Failure* failure)
-    {
-        try
+    private static int Compile(NativeCompileRequest* request, int* hasErrors, Failure* failure) =>
+        Run(failure, () =>
         {
-            CompilerResults? results = CDomain.Compile(request->Language,
+            CompilerResults? results = DomainCompilation.Compile(request->Language,
                 NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
                 NativeText.Read(request->Source, request->SourceLength),
                 request->IsProcedure != 0 ? ProcedureOf(request) : null);
             *hasErrors = results == null || results.Errors.HasErrors ? 1 : 0;
             if (results != null)
                 Report(results, request);
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+        });
 
     private static void Report(CompilerResults results, NativeCompileRequest* request)
     {
         foreach (CompilerError error in results.Errors)
-            Native.AddDiagnostic(request->Diagnostics, error.FileName, error.Line, error.Column, error.ErrorText, error.IsWarning);
+            NativeCallbacks.AddDiagnostic(request->Diagnostics, error.FileName, error.Line, error.Column, error.ErrorText, error.IsWarning);
         if (!results.Errors.HasErrors)
-            Native.SetString(request->PathSink, results.PathToAssembly);
+            NativeCallbacks.SetString(request->PathSink, results.PathToAssembly);
     }
 
     private static string[] ReferencesOf(NativeCompileRequest* request)
