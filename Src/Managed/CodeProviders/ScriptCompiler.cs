@@ -24,7 +24,8 @@ internal static class ScriptCompiler
         string assemblyPath = OutputPathOf(parameters);
         string assemblyName = Path.GetFileNameWithoutExtension(assemblyPath);
         bool debug = parameters.IncludeDebugInformation;
-        var compilation = CompilationTemplates.Get(language, ReferenceSet.From(parameters.ReferencedAssemblies))
+        var references = ReferenceSet.From(parameters.ReferencedAssemblies);
+        var compilation = CompilationTemplates.Get(language, references)
             .WithAssemblyName(assemblyName)
             .WithOptions(language.CreateOptions(parameters))
             .AddSyntaxTrees(sources.Select((text, index) =>
@@ -44,7 +45,7 @@ internal static class ScriptCompiler
         }
         foreach (var diagnostic in emitted.Diagnostics.Where(CompilerErrors.IsReported))
         {
-            results.Errors.Add(CompilerErrors.From(diagnostic));
+            results.Errors.Add(CompilerErrors.From(diagnostic, references));
         }
         if (emitted.Success)
         {
