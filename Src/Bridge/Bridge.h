@@ -1,5 +1,5 @@
 // The one table each way between the native and the managed half. Mirrored field by field in
-// Src/Managed/Bridge/NativeApi.cs and ManagedApi.cs; the bootstrap checks both sizes.
+// Src/Managed/Native/NativeApi.cs and Src/Managed/Bridge/ManagedApi.cs; the bootstrap checks both sizes.
 #pragma once
 
 #include <cstdint>

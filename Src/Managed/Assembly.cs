@@ -1,5 +1,5 @@
+using Ambrel.Native;
 using System.Reflection;
-using Ambrel.Bridge;
 using Ambrel.Domains;
 using Ambrel.Interop;
 

@@ -1,6 +1,6 @@
+using Ambrel.Native;
 using System.Reflection;
 using System.Runtime.InteropServices;
-using Ambrel.Bridge;
 
 namespace Ambrel;
 
@@ -20,8 +20,8 @@ internal unsafe struct NativeAssemblyName
 
     public static void Write(AssemblyName name, NativeAssemblyName* target)
     {
-        Native.SetString(target->FullName, name.FullName);
-        Native.SetString(target->Name, name.Name);
+        NativeCallbacks.SetString(target->FullName, name.FullName);
+        NativeCallbacks.SetString(target->Name, name.Name);
         target->HasVersion = name.Version != null ? 1 : 0;
         target->MajorVersion = name.Version?.Major ?? 0;
         target->MinorVersion = name.Version?.Minor ?? 0;

@@ -1,7 +1,7 @@
+using Ambrel.Native;
 using System.CodeDom.Compiler;
-using Ambrel.Bridge;
 using Ambrel.JScript;
-using Ambrel.Runtime;
+using Ambrel.CodeProviders;
 
 namespace Ambrel;
 

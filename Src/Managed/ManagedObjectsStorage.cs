@@ -1,6 +1,6 @@
+using Ambrel.Native;
 using System.Collections.Concurrent;
 using System.Reflection;
-using Ambrel.Bridge;
 using Ambrel.Domains;
 
 namespace Ambrel;

@@ -1,5 +1,5 @@
+using Ambrel.Native;
 using System.Reflection;
-using Ambrel.Bridge;
 using Ambrel.Domains;
 
 namespace Ambrel;
@@ -30,7 +30,7 @@ public sealed class CDomainAssemblyResolveProxy : IDisposable
         if (externalCallback == IntPtr.Zero)
             return null;
         using var fullNameSink = NativeStringSink.Create();
-        HostResolveOutcome outcome = Native.ResolveThroughHost(externalCallback, domain, args.Name, fullNameSink.Handle);
+        HostResolveOutcome outcome = NativeCallbacks.ResolveThroughHost(externalCallback, domain, args.Name, fullNameSink.Handle);
         string fullName = fullNameSink.Read();
         if (outcome == HostResolveOutcome.None)
             return null;

@@ -1,3 +1,4 @@
+using Ambrel.Native;
 using System.Runtime.InteropServices;
 using Ambrel.Domains;
 
@@ -12,7 +13,7 @@ internal static unsafe partial class Exports
         {
             CAssemblyProxy proxy = Storage.Get<CAssemblyProxy>(proxyId);
             using var scope = DomainScope.Enter(proxy.Domain);
-            Native.SetString(sink, proxy.Location);
+            NativeCallbacks.SetString(sink, proxy.Location);
             return Failure.Ok;
         }
         catch (Exception exception)

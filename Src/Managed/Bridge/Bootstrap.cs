@@ -1,3 +1,4 @@
+using Ambrel.Native;
 using System.Runtime.InteropServices;
 using System.Runtime.Loader;
 
@@ -17,7 +18,7 @@ public static unsafe class Bootstrap
             return NativeTableMismatch;
         if (managedSize != sizeof(ManagedApi))
             return ManagedTableMismatch;
-        Native.Attach(*(NativeApi*)native);
+        NativeCallbacks.Attach(*(NativeApi*)native);
         ResolveComponentDependencies();
         *(ManagedApi*)managed = Exports.Table();
         return Ok;

@@ -1,3 +1,4 @@
+using Ambrel.Native;
 using System.CodeDom.Compiler;
 using System.Runtime.InteropServices;
 
@@ -10,7 +11,7 @@ internal static unsafe partial class Exports
     {
         try
         {
-            CompilerResults? results = CDomain.Compile(request->Language,
+            CompilerResults? results = DomainCompilation.Compile(request->Language,
                 NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
                 NativeText.Read(request->Source, request->SourceLength),
                 request->IsProcedure != 0 ? ProcedureOf(request) : null);
@@ -28,9 +29,9 @@ internal static unsafe partial class Exports
     private static void Report(CompilerResults results, NativeCompileRequest* request)
     {
         foreach (CompilerError error in results.Errors)
-            Native.AddDiagnostic(request->Diagnostics, error.FileName, error.Line, error.Column, error.ErrorText, error.IsWarning);
+            NativeCallbacks.AddDiagnostic(request->Diagnostics, error.FileName, error.Line, error.Column, error.ErrorText, error.IsWarning);
         if (!results.Errors.HasErrors)
-            Native.SetString(request->PathSink, results.PathToAssembly);
+            NativeCallbacks.SetString(request->PathSink, results.PathToAssembly);
     }
 
     private static string[] ReferencesOf(NativeCompileRequest* request)

@@ -1,3 +1,4 @@
+using Ambrel.Native;
 using System.Runtime.InteropServices;
 using Ambrel.Domains;
 
@@ -24,7 +25,7 @@ internal static unsafe partial class Exports
     {
         try
         {
-            Native.SetString(sink, Storage.Get<ScriptDomain>(domainId).FriendlyName);
+            NativeCallbacks.SetString(sink, Storage.Get<ScriptDomain>(domainId).FriendlyName);
             return Failure.Ok;
         }
         catch (Exception exception)

@@ -1,3 +1,4 @@
+using Ambrel.Native;
 using System.Runtime.InteropServices;
 
 namespace Ambrel.Bridge;
@@ -23,8 +24,8 @@ internal struct Failure
             return CarriedNative;
         }
         Exception innermost = Innermost(exception);
-        Native.SetString(failure->FullText, innermost.ToString());
-        Native.SetString(failure->PlainMessage, innermost.Message);
+        NativeCallbacks.SetString(failure->FullText, innermost.ToString());
+        NativeCallbacks.SetString(failure->PlainMessage, innermost.Message);
         return ManagedFailure;
     }
 

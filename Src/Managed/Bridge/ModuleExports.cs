@@ -1,3 +1,4 @@
+using Ambrel.Native;
 using System.Globalization;
 using System.Reflection;
 using System.Runtime.InteropServices;
@@ -27,8 +28,8 @@ internal static unsafe partial class Exports
     {
         try
         {
-            Native.SetString(cultureSink, Thread.CurrentThread.CurrentCulture.Name);
-            Native.SetString(uiCultureSink, Thread.CurrentThread.CurrentUICulture.Name);
+            NativeCallbacks.SetString(cultureSink, Thread.CurrentThread.CurrentCulture.Name);
+            NativeCallbacks.SetString(uiCultureSink, Thread.CurrentThread.CurrentUICulture.Name);
             return Failure.Ok;
         }
         catch (Exception exception)
@@ -70,7 +71,7 @@ internal static unsafe partial class Exports
     {
         try
         {
-            Native.SetString(sink, typeof(Uri).Assembly.Location);
+            NativeCallbacks.SetString(sink, typeof(Uri).Assembly.Location);
             return Failure.Ok;
         }
         catch (Exception exception)

@@ -1,6 +1,6 @@
 using System.Reflection;
 using System.Runtime.Loader;
-using Ambrel.Runtime;
+using Ambrel.CodeProviders;
 
 namespace Ambrel.Domains;
 

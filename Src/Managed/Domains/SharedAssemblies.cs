@@ -1,5 +1,5 @@
 using System.Reflection;
-using Ambrel.Runtime;
+using Ambrel.CodeProviders;
 
 namespace Ambrel.Domains;
 

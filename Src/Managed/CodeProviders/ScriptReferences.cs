@@ -1,7 +1,7 @@
 using System.Collections.Specialized;
 using Microsoft.CodeAnalysis;
 
-namespace Ambrel.Runtime;
+namespace Ambrel.CodeProviders;
 
 /// <summary>The reference set of a compilation: the framework and the given references, from the shared cache.</summary>
 public static class ScriptReferences

@@ -1,4 +1,4 @@
-namespace Ambrel.Runtime;
+namespace Ambrel.CodeProviders;
 
 /// <summary>Size and last write time of a file; a missing file has length -1.</summary>
 internal readonly record struct FileStamp(long Length, DateTime LastWriteTimeUtc)

@@ -1,7 +1,7 @@
 using System.Collections.Immutable;
 using Microsoft.CodeAnalysis;
 
-namespace Ambrel.Runtime;
+namespace Ambrel.CodeProviders;
 
 /// <summary>The running framework's assemblies, which every script compilation references.</summary>
 public static class FrameworkReferences

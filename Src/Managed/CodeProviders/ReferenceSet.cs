@@ -1,7 +1,7 @@
 using System.Collections.Immutable;
 using System.Collections.Specialized;
 
-namespace Ambrel.Runtime;
+namespace Ambrel.CodeProviders;
 
 /// <summary>
 /// The full paths of a compilation's references beyond the framework: in the order given,

@@ -1,6 +1,6 @@
 using System.Runtime.InteropServices;
 
-namespace Ambrel.Bridge;
+namespace Ambrel.Native;
 
 // Mirror of AmbrelNativeApi in Src/Bridge/Bridge.h.
 [StructLayout(LayoutKind.Sequential)]
@@ -25,7 +25,7 @@ internal enum HostResolveOutcome
 }
 
 // The native callbacks, as managed calls. A native exception raised in one comes back as a carrier.
-internal static unsafe class Native
+internal static unsafe class NativeCallbacks
 {
     private static NativeApi api;
 

@@ -5,7 +5,7 @@ using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Text;
 using Microsoft.CodeAnalysis.VisualBasic;
 
-namespace Ambrel.Runtime;
+namespace Ambrel.CodeProviders;
 
 internal sealed class VisualBasicScriptLanguage : ScriptLanguage
 {

@@ -1,7 +1,7 @@
 using System.CodeDom.Compiler;
 using Microsoft.CodeAnalysis;
 
-namespace Ambrel.Runtime;
+namespace Ambrel.CodeProviders;
 
 internal static class CompilerErrors
 {

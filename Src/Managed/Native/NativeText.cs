@@ -1,4 +1,4 @@
-namespace Ambrel.Bridge;
+namespace Ambrel.Native;
 
 internal static unsafe class NativeText
 {

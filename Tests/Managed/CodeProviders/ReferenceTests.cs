@@ -1,5 +1,5 @@
 using System.CodeDom.Compiler;
-using Ambrel.Runtime;
+using Ambrel.CodeProviders;
 using Xunit;
 
 namespace Ambrel.Tests.Runtime;

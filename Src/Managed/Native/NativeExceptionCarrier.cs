@@ -1,4 +1,4 @@
-namespace Ambrel.Bridge;
+namespace Ambrel.Native;
 
 // Carries a native in-house exception across managed frames, so that it reaches the host as the
 // very same object.
@@ -33,6 +33,6 @@ public sealed class NativeExceptionCarrier : Exception
     public static void Discard(Exception exception)
     {
         if (Find(exception) is { } carrier)
-            Native.DeleteNativeException(carrier.NativeException);
+            NativeCallbacks.DeleteNativeException(carrier.NativeException);
     }
 }

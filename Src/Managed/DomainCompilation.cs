@@ -1,6 +1,7 @@
 using System.CodeDom;
 using System.CodeDom.Compiler;
-using Ambrel.Bridge;
+using Ambrel.Interop;
+using Ambrel.Native;
 
 namespace Ambrel;
 
@@ -18,17 +19,9 @@ public sealed record ProcedureText(
     int BodyLine,
     string PragmaFile);
 
-// The domain's compile operations on the managed side.
-public static class CDomain
+// The managed side of a domain's compile operations: the procedure wrapper and the provider call.
+public static class DomainCompilation
 {
-    public const string MainClassName = "Main";
-    public const string MainMethodName = "Execute";
-    private const ushort VT_BSTR = 8;
-    private const ushort VT_DISPATCH = 9;
-    private const ushort VT_BOOL = 11;
-    private const ushort VT_UNKNOWN = 13;
-    private const ushort VT_INT = 22;
-
     // Whole source when procedure is null; else the procedure wrapped into class Main.
     public static CompilerResults? Compile(int language, string outputAssembly, IEnumerable<string> references,
         string source, ProcedureText? procedure)
@@ -46,11 +39,11 @@ public static class CDomain
     }
 
     // One class Main in the global namespace with one public static Execute whose body is the procedure.
-    public static CodeCompileUnit createCompileUnit(ProcedureText procedure)
+    internal static CodeCompileUnit createCompileUnit(ProcedureText procedure)
     {
         var method = new CodeMemberMethod
         {
-            Name = MainMethodName,
+            Name = CAssemblyProxy.MainMethodName,
             Attributes = MemberAttributes.Public | MemberAttributes.Static,
             ReturnType = null,
         };
@@ -61,7 +54,7 @@ public static class CDomain
             LinePragma = new CodeLinePragma(procedure.PragmaFile, procedure.BodyLine),
         });
 
-        var mainClass = new CodeTypeDeclaration(MainClassName);
+        var mainClass = new CodeTypeDeclaration(CAssemblyProxy.MainClassName);
         mainClass.Members.Add(method);
         var globalNamespace = new CodeNamespace();
         globalNamespace.Types.Add(mainClass);
@@ -78,25 +71,25 @@ public static class CDomain
     }
 
     private static CodeTypeReference parameterType(ProcedureParameter parameter)
-        => parameter.Type == VT_DISPATCH
+        => parameter.Type == VarType.Dispatch
             ? new CodeTypeReference(parameter.TypeName)
             : new CodeTypeReference(getTypeFromVARTYPE(parameter.Type)!);
 
     // The type of a script parameter by its VARTYPE, compared as a whole.
-    public static Type? getTypeFromVARTYPE(ushort type)
+    internal static Type? getTypeFromVARTYPE(ushort type)
     {
         switch (type)
         {
-            case VT_BSTR:
+            case VarType.Bstr:
                 return typeof(string);
-            case VT_DISPATCH:
+            case VarType.Dispatch:
                 InternalError.Report();
                 return null;
-            case VT_BOOL:
+            case VarType.Bool:
                 return typeof(bool);
-            case VT_INT:
+            case VarType.Int:
                 return typeof(int);
-            case VT_UNKNOWN:
+            case VarType.Unknown:
             default:
                 return typeof(object);
         }

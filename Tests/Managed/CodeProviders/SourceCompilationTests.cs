@@ -132,7 +132,7 @@ public sealed class SourceCompilationTests : IDisposable
         var parameters = _output.Parameters();
         File.WriteAllText(parameters.OutputAssembly, "stale");
 
-        var results = new Ambrel.Runtime.CSharpScriptProvider().CompileAssemblyFromSource(parameters, "public class Fresh {}");
+        var results = new Ambrel.CodeProviders.CSharpScriptProvider().CompileAssemblyFromSource(parameters, "public class Fresh {}");
 
         Assert.Empty(results.Errors);
         Assert.Equal(["Script.dll"], _output.FileNames());
@@ -144,7 +144,7 @@ public sealed class SourceCompilationTests : IDisposable
     {
         var parameters = new CompilerParameters();
 
-        var results = new Ambrel.Runtime.CSharpScriptProvider().CompileAssemblyFromSource(parameters, "public class C {}");
+        var results = new Ambrel.CodeProviders.CSharpScriptProvider().CompileAssemblyFromSource(parameters, "public class C {}");
         parameters.TempFiles.Delete();
 
         Assert.Empty(results.Errors);

@@ -1,4 +1,4 @@
-namespace Ambrel.Runtime;
+namespace Ambrel.CodeProviders;
 
 /// <summary>
 /// Writes a compiled assembly and its symbols so that no reader ever sees a partial file: each is

@@ -2,7 +2,7 @@ using System.CodeDom;
 using System.CodeDom.Compiler;
 using Microsoft.VisualBasic;
 
-namespace Ambrel.Runtime;
+namespace Ambrel.CodeProviders;
 
 /// <summary>A VB provider that compiles in-process. Cheap to create: compiler state is shared by the process.</summary>
 public sealed class VisualBasicScriptProvider : VBCodeProvider

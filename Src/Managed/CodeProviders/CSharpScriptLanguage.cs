@@ -5,7 +5,7 @@ using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.CSharp;
 using Microsoft.CodeAnalysis.Text;
 
-namespace Ambrel.Runtime;
+namespace Ambrel.CodeProviders;
 
 internal sealed class CSharpScriptLanguage : ScriptLanguage
 {

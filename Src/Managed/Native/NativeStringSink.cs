@@ -1,4 +1,4 @@
-namespace Ambrel.Bridge;
+namespace Ambrel.Native;
 
 // A native string that a native callback fills; read back once the callback returns.
 internal readonly struct NativeStringSink : IDisposable
@@ -7,9 +7,9 @@ internal readonly struct NativeStringSink : IDisposable
 
     public IntPtr Handle { get; }
 
-    public static NativeStringSink Create() => new(Native.NewString());
+    public static NativeStringSink Create() => new(NativeCallbacks.NewString());
 
-    public string Read() => Native.StringText(Handle);
+    public string Read() => NativeCallbacks.StringText(Handle);
 
-    public void Dispose() => Native.DeleteString(Handle);
+    public void Dispose() => NativeCallbacks.DeleteString(Handle);
 }

@@ -2,7 +2,7 @@ using System.CodeDom;
 using System.CodeDom.Compiler;
 using Microsoft.CodeAnalysis;
 
-namespace Ambrel.Runtime;
+namespace Ambrel.CodeProviders;
 
 /// <summary>What the script compiler needs to know about one language.</summary>
 internal abstract class ScriptLanguage

@@ -1,6 +1,6 @@
 using Microsoft.CodeAnalysis;
 
-namespace Ambrel.Runtime;
+namespace Ambrel.CodeProviders;
 
 /// <summary>
 /// A reference to a file that could not be read. The compiler turns the stored exception

@@ -2,7 +2,7 @@ using System.Collections.Concurrent;
 using System.Collections.Immutable;
 using Microsoft.CodeAnalysis;
 
-namespace Ambrel.Runtime;
+namespace Ambrel.CodeProviders;
 
 /// <summary>
 /// One compilation without sources per language and reference set, its references bound once.
