@@ -18,6 +18,9 @@ public sealed class ScriptDomain
 
     private readonly List<ScriptLoadContext> contexts = new();
 
+    // The contexts that hold a file loaded in place.
+    private readonly List<ScriptLoadContext> inPlace = new();
+
     // The domain's own copies of the late-binding runtimes, shared by all its assemblies.
     private readonly Dictionary<string, Assembly> privateRuntimes = new(StringComparer.Ordinal);
     private ScriptLoadContext? runtimeContext;
@@ -77,7 +80,10 @@ public sealed class ScriptDomain
     public Assembly LoadFromAssemblyPath(string path)
     {
         string fullPath = Path.GetFullPath(path);
-        return NewContext().LoadFromAssemblyPath(fullPath);
+        ScriptLoadContext context = NewContext();
+        Assembly assembly = context.LoadFromAssemblyPath(fullPath);
+        inPlace.Add(context);
+        return assembly;
     }
 
     public Assembly LoadFromImage(byte[] image, byte[]? symbols)
@@ -117,6 +123,8 @@ public sealed class ScriptDomain
             }
         }
         contexts.Clear();
+        UnloadCollector.Collect(inPlace);
+        inPlace.Clear();
         lock (privateRuntimes)
         {
             privateRuntimes.Clear();
