@@ -9,8 +9,9 @@ namespace Ambrel.Domains;
 internal static class UnloadCollector
 {
     private const int MaxRounds = 10;
-    private static readonly TimeSpan[] Pauses = [TimeSpan.Zero, TimeSpan.Zero, TimeSpan.FromMilliseconds(10),
-        TimeSpan.FromMilliseconds(50), TimeSpan.FromMilliseconds(100)];
+    // Before each round; the first lets the unloads of a busy host share the run.
+    private static readonly TimeSpan[] Pauses = [TimeSpan.FromMilliseconds(100), TimeSpan.Zero,
+        TimeSpan.FromMilliseconds(20), TimeSpan.FromMilliseconds(100)];
 
     private static readonly List<WeakReference> watched = new();
     private static int roundsLeft;
