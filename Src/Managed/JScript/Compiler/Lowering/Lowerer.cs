@@ -40,13 +40,13 @@ public sealed partial class Lowerer
         return w.ToString();
     }
 
-    private string NewTemp(string purpose) => "__" + purpose + (++_counter);
+    private string NewTemp(string purpose) => CSharpNames.Generated(purpose + (++_counter));
 
     private string Convert(string code, JsType from, JsType to) => _conversions.Convert(code, from, to);
 
     private string Box(string code, JsType from) => _conversions.Box(code, from);
 
-    private static string ClassRef(ScriptClass scriptClass) => "global::" + scriptClass.FullName;
+    private static string ClassRef(ScriptClass scriptClass) => "global::" + scriptClass.CSharpFullName;
 
     private void EmitGlobalScope(CSharpWriter w)
     {
