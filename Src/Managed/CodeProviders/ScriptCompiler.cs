@@ -10,7 +10,8 @@ namespace Ambrel.CodeProviders;
 /// </summary>
 internal static class ScriptCompiler
 {
-    private static readonly EmitOptions ReleaseEmitOptions = new();
+    // A release build carries its symbols inside the image, so every load path has line information.
+    private static readonly EmitOptions ReleaseEmitOptions = new(debugInformationFormat: DebugInformationFormat.Embedded);
 
     public static CompilerResults Compile(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources)
     {
@@ -34,7 +35,15 @@ internal static class ScriptCompiler
         var results = new CompilerResults(parameters.TempFiles);
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
-        var emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+        var prepared = language.Prepare(compilation);
+        var emitted = prepared.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+        if (!emitted.Success && prepared != compilation)
+        {
+            // Errors are reported against the sources as written.
+            assembly.SetLength(0);
+            symbols?.SetLength(0);
+            emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+        }
         foreach (var diagnostic in emitted.Diagnostics.Where(CompilerErrors.IsReported))
         {
             results.Errors.Add(CompilerErrors.From(diagnostic, references));
