@@ -113,6 +113,12 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "if (false) { var y = 1; } return typeof y;", "undefined" },
         { "var b = true; b = !b; var c = b || 'x'; return typeof b + b + c;", "booleanfalsex" },
         { "var big = 2147483647; big = big + 1; var i = 0; i--; return big + ',' + i + ',' + (1 / (0 * -1));", "2147483648,-1,-Infinity" },
+        // number formatting rounds half-up on the exact decimal value and keeps the sign
+        { "return [(2.5).toFixed(0), (1.25).toFixed(1), (0.5).toFixed(0), (1.125).toFixed(2), (-0.001).toFixed(2), (1.005).toFixed(2), (0).toFixed(1), (-1.5).toFixed(0)].join();", "3,1.3,1,1.13,-0.00,1.00,0.0,-2" },
+        { "return [(65).toPrecision(1), (2.5).toPrecision(1), (0.000123).toPrecision(2), (123456).toPrecision(2), (99.99).toPrecision(3), (0).toPrecision(3), (1e-7).toPrecision(1)].join();", "7e+1,3,0.00012,1.2e+5,100,0.00,1e-7" },
+        { "return [(12.5).toExponential(1), (-1.25).toExponential(1), (0).toExponential(2), (9.99).toExponential(1), (123).toExponential()].join();", "1.3e+1,-1.3e+0,0.00e+0,1.0e+1,1.23e+2" },
+        { "return Math.round(0.49999999999999994) + ',' + Math.round(-0.5) + ',' + (1 / Math.round(-0.2)) + ',' + Math.round(4503599627370495.5);", "0,0,-Infinity,4503599627370496" },
+        { "return (0.1).toString(2) + ',' + (255.5).toString(16) + ',' + (-0.5).toString(2);", "0.0001100110011001100110011001100110011001100110011001101,ff.8,-0.1" },
         // conditional compilation
         { "var r = 'off'; /*@cc_on @if (@_jscript) r = 'on'; @else r = 'else'; @end @*/ return r;", "on" },
         { "@set @level = 3\n var r; @if (@level > 2) r = 'high'; @elif (@level > 1) r = 'mid'; @else r = 'low'; @end\n return r;", "high" },

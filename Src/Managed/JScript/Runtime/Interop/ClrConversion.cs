@@ -15,8 +15,8 @@ public static class ClrConversion
         if (type.IsAssignableFrom(valueType)) return 8;
         if (type.IsEnum) return JSConvert.IsNumber(value) || value is string ? 4 : -1;
         if (JSConvert.IsNumber(value)) return NumericScore(value, type);
-        if (value is string s) return type == typeof(char) && s.Length == 1 ? 5 : -1;
-        if (value is bool) return -1;
+        if (value is string s) return type == typeof(char) && s.Length == 1 ? 5 : IsNumericTarget(type) ? 0 : -1;
+        if (value is bool) return type == typeof(string) || IsNumericTarget(type) ? 0 : -1;
         if (value is JSArray && (type.IsArray || IsGenericList(type))) return 3;
         if (value is JSFunction && typeof(Delegate).IsAssignableFrom(type)) return 3;
         if (value is DateObject && (type == typeof(DateTime) || type == typeof(DateTimeOffset))) return 6;
@@ -33,6 +33,8 @@ public static class ClrConversion
         bool integral = d == Math.Floor(d);
         return target == typeof(int) && integral ? 6 : (target == typeof(float) || target == typeof(decimal) || integral ? 5 : 2);
     }
+
+    private static bool IsNumericTarget(Type type) => JSConvert.IsNumericTypeCode(Type.GetTypeCode(Nullable.GetUnderlyingType(type) ?? type));
 
     private static bool IsGenericList(Type type) =>
         type.IsGenericType && type.GetGenericTypeDefinition() is var d && (d == typeof(List<>) || d == typeof(IList<>) || d == typeof(IEnumerable<>) || d == typeof(IReadOnlyList<>) || d == typeof(ICollection<>));
