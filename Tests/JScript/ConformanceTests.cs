@@ -119,6 +119,12 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "return [(12.5).toExponential(1), (-1.25).toExponential(1), (0).toExponential(2), (9.99).toExponential(1), (123).toExponential()].join();", "1.3e+1,-1.3e+0,0.00e+0,1.0e+1,1.23e+2" },
         { "return Math.round(0.49999999999999994) + ',' + Math.round(-0.5) + ',' + (1 / Math.round(-0.2)) + ',' + Math.round(4503599627370495.5);", "0,0,-Infinity,4503599627370496" },
         { "return (0.1).toString(2) + ',' + (255.5).toString(16) + ',' + (-0.5).toString(2);", "0.0001100110011001100110011001100110011001100110011001101,ff.8,-0.1" },
+        // JScript's conversions for .NET parameters; a .NET array is the parameter array itself
+        { "var b : boolean = 2 > 1; return System.Uri.EscapeDataString(b) + ',' + System.Uri.EscapeDataString(1 < 2) + ',' + System.Math.Sqrt('16') + ',' + System.Math.Abs('-2.5');", "true,true,4,2.5" },
+        { "var a : System.Collections.ArrayList = new System.Collections.ArrayList(); a.Add('A'); a.Add('B'); return System.String.Join('|', a.ToArray());", "A|B" },
+        { "var o : Object[] = ['m', 'n']; var u = o; return System.String.Format('{0}-{1}', o) + ',' + System.String.Format('{0}-{1}', u) + ',' + System.String.Format('{0}+{1}', 'p', 'q');", "m-n,m-n,p+q" },
+        // .NET exceptions in catch
+        { "try { System.Int32.Parse('x'); } catch (e) { var ex : System.Exception = e; return e.GetType().Name + ',' + (e instanceof System.FormatException) + ',' + (e instanceof Error) + ',' + e.name + ',' + (ex.Message == e.message) + ',' + (e.Message == e.message); }", "FormatException,true,true,FormatException,true,true" },
         // conditional compilation
         { "var r = 'off'; /*@cc_on @if (@_jscript) r = 'on'; @else r = 'else'; @end @*/ return r;", "on" },
         { "@set @level = 3\n var r; @if (@level > 2) r = 'high'; @elif (@level > 1) r = 'mid'; @else r = 'low'; @end\n return r;", "high" },

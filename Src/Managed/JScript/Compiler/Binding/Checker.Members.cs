@@ -69,12 +69,17 @@ public sealed partial class Checker
         var member = scriptClass.FindMember(m.Name);
         if (member is null)
         {
-            if (!HasDynamicMembers(scriptClass)) _diagnostics.Error(m.NamePosition, Messages.MemberNotFound(m.Name, scriptClass.FullName));
+            if (!HasDynamicMembers(scriptClass) && !IsObjectMember(m.Name)) _diagnostics.Error(m.NamePosition, Messages.MemberNotFound(m.Name, scriptClass.FullName));
             return;
         }
         if (IsStaticMember(member)) _diagnostics.Error(m.NamePosition, Messages.Generic("Static member '" + m.Name + "' must be accessed through the type"));
         SetMember(m, member);
     }
+
+    /// <summary>Every class has the instance members of System.Object (ToString, GetType, Equals, GetHashCode).</summary>
+    private bool IsObjectMember(string name) =>
+        _types.Special(Microsoft.CodeAnalysis.SpecialType.System_Object).GetMembers(name)
+            .Any(s => s.DeclaredAccessibility == Microsoft.CodeAnalysis.Accessibility.Public && !s.IsStatic);
 
     /// <summary>Expando classes and classes with a .NET base may have members the checker cannot see.</summary>
     private static bool HasDynamicMembers(ScriptClass scriptClass)

@@ -157,7 +157,7 @@ public static class Operators
 
     public static bool InstanceOf(object? value, object? type) => type switch
     {
-        TypeValue t => value is not null && t.Type.IsInstanceOfType(value),
+        TypeValue t => value is not null && t.Type.IsInstanceOfType(value is ErrorObject { ClrException: { } caught } ? caught : value),
         JSFunction f => IsInPrototypeChain(value, f),
         _ => throw Errors.TypeError("Function expected"),
     };
