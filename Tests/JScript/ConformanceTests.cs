@@ -125,7 +125,13 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "var o : Object[] = ['m', 'n']; var u = o; return System.String.Format('{0}-{1}', o) + ',' + System.String.Format('{0}-{1}', u) + ',' + System.String.Format('{0}+{1}', 'p', 'q');", "m-n,m-n,p+q" },
         // .NET exceptions in catch
         { "try { System.Int32.Parse('x'); } catch (e) { var ex : System.Exception = e; return e.GetType().Name + ',' + (e instanceof System.FormatException) + ',' + (e instanceof Error) + ',' + e.name + ',' + (ex.Message == e.message) + ',' + (e.Message == e.message); }", "FormatException,true,true,FormatException,true,true" },
+        // typed arrays meet JScript arrays
+        { "var t : int[] = [3, 1, 2]; var j : Array = t; return j.length + ',' + j.join('-') + ',' + (j instanceof Array) + ',' + System.Array.IndexOf(t, 3) + ',' + System.Array.IndexOf(t, 2);", "3,3-1-2,true,0,2" },
+        { "var t : String[] = ['x', 'y']; var k = '1'; var r = t[k] + t['0']; try { r += t['y']; } catch (e) { r += ',' + (e instanceof RangeError); } return r;", "yx,true" },
+        { "var t : String[] = ['x', 'y']; var s = ''; for (var i in t) s += i + '=' + t[i] + ';'; return s;", "0=x;1=y;" },
         // conditional compilation
+        { "var r = 'off'; /*@if (@_jscript_version >= 8) r = 'hidden'; @end @*/ return r;", "off" },
+        { "var r = 'plain'; //@ note\n /*@ note @*/ /*@*/ //@\n return r;", "plain" },
         { "var r = 'off'; /*@cc_on @if (@_jscript) r = 'on'; @else r = 'else'; @end @*/ return r;", "on" },
         { "@set @level = 3\n var r; @if (@level > 2) r = 'high'; @elif (@level > 1) r = 'mid'; @else r = 'low'; @end\n return r;", "high" },
     };

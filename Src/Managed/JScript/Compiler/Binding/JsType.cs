@@ -5,7 +5,10 @@ namespace Ambrel.JScript.Binding;
 /// <summary>A static type: untyped (Object), a fast primitive, a .NET type, a script class, or an array.</summary>
 public abstract class JsType
 {
-    public static readonly JsType Object = new UntypedType();
+    public static readonly JsType Object = new UntypedType(false);
+
+    /// <summary>Untyped, declared as Array: a .NET array stored into it becomes a JScript array.</summary>
+    public static readonly JsType JScriptArray = new UntypedType(true);
     public static readonly PrimitiveType Int = new("int", "int");
     public static readonly PrimitiveType Double = new("double", "Number");
     public static readonly PrimitiveType String = new("string", "String");
@@ -24,11 +27,17 @@ public abstract class JsType
     public override string ToString() => DisplayName;
 }
 
-public sealed class UntypedType : JsType
+public sealed class UntypedType(bool isArray) : JsType
 {
+    public bool IsArray { get; } = isArray;
+
     public override string CSharpName => "object?";
 
-    public override string DisplayName => "Object";
+    public override string DisplayName => IsArray ? "Array" : "Object";
+
+    public override bool Equals(object? obj) => obj is UntypedType;
+
+    public override int GetHashCode() => 1;
 }
 
 public sealed class PrimitiveType(string cSharpName, string displayName) : JsType

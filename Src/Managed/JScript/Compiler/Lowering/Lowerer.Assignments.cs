@@ -67,10 +67,10 @@ public sealed partial class Lowerer
 
     private string AssignToArrayElement(IndexExpression i, ArrayType array, string? binary, Expression value)
     {
-        if (binary is null) return "(" + Emit(i.Target) + "[" + EmitAs(i.Index, JsType.Int) + "] = " + EmitAs(value, array.Element) + ")";
+        if (binary is null) return "(" + Emit(i.Target) + "[" + ElementIndex(i.Index) + "] = " + EmitAs(value, array.Element) + ")";
         string a = NewTemp("array"), k = NewTemp("index");
         string assignment = AssignTo(a + "[" + k + "]", array.Element, binary, value);
-        return "((" + Emit(i.Target) + ") is var " + a + " && (" + EmitAs(i.Index, JsType.Int) + ") is var " + k + " ? " + assignment + " : default!)";
+        return "((" + Emit(i.Target) + ") is var " + a + " && (" + ElementIndex(i.Index) + ") is var " + k + " ? " + assignment + " : default!)";
     }
 
     private string DynamicIndexAssignment(IndexExpression i, string? binary, Expression value)

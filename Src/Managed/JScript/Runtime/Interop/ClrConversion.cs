@@ -46,6 +46,9 @@ public static class ClrConversion
     private static bool IsGenericList(Type type) =>
         type.IsGenericType && type.GetGenericTypeDefinition() is var d && (d == typeof(List<>) || d == typeof(IList<>) || d == typeof(IEnumerable<>) || d == typeof(IReadOnlyList<>) || d == typeof(ICollection<>));
 
+    /// <summary>A .NET array stored where a JScript array is declared: a JScript array of its elements.</summary>
+    public static JSArray? ToJScriptArray(Array? array) => array is null ? null : new JSArray(array.Cast<object?>());
+
     public static T To<T>(object? value) => (T)To(value, typeof(T))!;
 
     public static object? To(object? value, Type type)
