@@ -129,6 +129,13 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "var t : int[] = [3, 1, 2]; var j : Array = t; return j.length + ',' + j.join('-') + ',' + (j instanceof Array) + ',' + System.Array.IndexOf(t, 3) + ',' + System.Array.IndexOf(t, 2);", "3,3-1-2,true,0,2" },
         { "var t : String[] = ['x', 'y']; var k = '1'; var r = t[k] + t['0']; try { r += t['y']; } catch (e) { r += ',' + (e instanceof RangeError); } return r;", "yx,true" },
         { "var t : String[] = ['x', 'y']; var s = ''; for (var i in t) s += i + '=' + t[i] + ';'; return s;", "0=x;1=y;" },
+        // multi-dimensional and jagged arrays, parameter arrays
+        { "var m : int[,] = new int[2, 3]; m[1, 2] = 7; m[0, 1] += 2; return m[1, 2] + ',' + m[0, 1] + ',' + m.Length + ',' + m.Rank + ',' + m.GetLength(1);", "7,2,6,2,3" },
+        { "var j : int[][] = new int[2][]; j[0] = [1, 2]; j[1] = new int[3]; var k : int[,][] = new int[1, 1][]; k[0, 0] = j[0]; return j[0][1] + ',' + j[1].Length + ',' + k[0, 0][0];", "2,3,1" },
+        { "function s(... n : int[]) : int { var t = 0; for (var i = 0; i < n.Length; i++) t += n[i]; return t; } var f = s; var a : int[] = [4, 5]; return s() + ',' + s(1) + ',' + s(1, 2, 3) + ',' + s(a) + ',' + f(6, 7);", "0,1,6,9,13" },
+        { "var t = [1, 2]; var u = t; t[(u.length, 0)] = 9; return String(t);", "9,2" },
+        // declarations: extra arguments are evaluated and dropped
+        { "var log = ''; function two(a, b) { return a + b; } function none() { return 'n'; } return two(1, 2, log += 'x') + none(log += 'y') + log;", "3nxy" },
         // conditional compilation
         { "var r = 'off'; /*@if (@_jscript_version >= 8) r = 'hidden'; @end @*/ return r;", "off" },
         { "var r = 'plain'; //@ note\n /*@ note @*/ /*@*/ //@\n return r;", "plain" },

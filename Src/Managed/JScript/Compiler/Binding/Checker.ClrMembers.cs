@@ -108,7 +108,7 @@ public sealed partial class Checker
     private ITypeSymbol? ClrSymbolOf(JsType type) => type switch
     {
         ClrType c => c.Symbol,
-        ArrayType { Element: var element } => (element.IsUntyped ? _types.Special(SpecialType.System_Object) : ClrSymbolOf(element)) is { } e ? _types.Compilation.CreateArrayTypeSymbol(e) : null,
+        ArrayType { Element: var element } => (element.IsUntyped ? _types.Special(SpecialType.System_Object) : ClrSymbolOf(element)) is { } e ? _types.Compilation.CreateArrayTypeSymbol(e, ((ArrayType)type).Rank) : null,
         _ when type == JsType.Int => _types.Special(SpecialType.System_Int32),
         _ when type == JsType.Double => _types.Special(SpecialType.System_Double),
         _ when type == JsType.String => _types.Special(SpecialType.System_String),

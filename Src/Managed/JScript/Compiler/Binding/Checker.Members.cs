@@ -134,11 +134,10 @@ public sealed partial class Checker
         switch (SymbolOf(c.Callee))
         {
             case FunctionSymbol f:
-                CheckArgumentCount(c, f.Name, f.Node.Parameters.Count);
                 c.Type = f.ReturnType;
                 break;
             case MethodSymbol { Overloads.Count: 1 } m:
-                CheckArgumentCount(c, m.Name, m.Overloads[0].Parameters.Count);
+                if (!m.Overloads[0].Parameters.Any(p => p.IsParamArray)) CheckArgumentCount(c, m.Name, m.Overloads[0].Parameters.Count);
                 c.Type = ResolveType(m.Overloads[0].ReturnType);
                 break;
             case TypeSymbol t:
@@ -157,13 +156,16 @@ public sealed partial class Checker
         if (c.Arguments.Count > parameterCount) _diagnostics.Error(c.Position, Messages.WrongArgumentCount(name, parameterCount));
     }
 
+    /// <summary>The lengths in "new T[a, b]" or the indices in "m[i, j]": the parts of a comma expression.</summary>
+    public static IReadOnlyList<Expression> Lengths(Expression index) => index is CommaExpression c ? c.Expressions : [index];
+
     private void CheckNew(NewExpression n)
     {
         foreach (var argument in n.Arguments) CheckExpression(argument);
         if (n.Callee is IndexExpression { Target: var elementName } sized && TypeNameOf(elementName) is { } elementType)
         {
             CheckExpression(sized.Index);
-            n.Type = new ArrayType(elementType);
+            n.Type = new ArrayType(ArrayOf(elementType, n.ElementDimensions), Lengths(sized.Index).Count);
             return;
         }
         CheckExpression(n.Callee);

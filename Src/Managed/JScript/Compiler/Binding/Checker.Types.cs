@@ -25,7 +25,13 @@ public sealed partial class Checker
     {
         if (expression is null) return JsType.Object;
         var element = ResolveTypeName(expression.Name, expression.Position, report: true) ?? JsType.Object;
-        for (int i = 0; i < expression.ArrayRank; i++) element = new ArrayType(element);
+        return ArrayOf(element, expression.Dimensions);
+    }
+
+    /// <summary>The array type written as element and brackets: the first brackets are the outermost array.</summary>
+    private static JsType ArrayOf(JsType element, IReadOnlyList<int> dimensions)
+    {
+        for (int i = dimensions.Count - 1; i >= 0; i--) element = new ArrayType(element, dimensions[i]);
         return element;
     }
 

@@ -74,20 +74,37 @@ public sealed class ScriptClassType(ScriptClass scriptClass) : JsType
     public override string DisplayName => Class.FullName;
 }
 
-public sealed class ArrayType(JsType element) : JsType
+/// <summary>A .NET array of <see cref="Rank"/> dimensions; the element may itself be an array (jagged).</summary>
+public sealed class ArrayType(JsType element, int rank = 1) : JsType
 {
     public JsType Element { get; } = element;
 
-    public override string CSharpName => ElementName + "[]?";
+    public int Rank { get; } = rank;
 
-    public string TypeOfName => ElementName + "[]";
+    public override string CSharpName => TypeOfName + "?";
 
-    /// <summary>The element type as written in "new T[n]".</summary>
-    public string ElementName => Element is ClrType or ScriptClassType or ArrayType ? Element.CSharpName.TrimEnd('?') : (Element.IsUntyped ? "object" : Element.CSharpName);
+    public string TypeOfName => InnermostName + Specifiers;
 
-    public override string DisplayName => Element.DisplayName + "[]";
+    /// <summary>The innermost element type that is not an array, as C# writes it.</summary>
+    public string InnermostName => Element switch
+    {
+        ArrayType a => a.InnermostName,
+        ClrType or ScriptClassType => Element.CSharpName.TrimEnd('?'),
+        _ => Element.IsUntyped ? "object" : Element.CSharpName,
+    };
 
-    public override bool Equals(object? obj) => obj is ArrayType other && other.Element.Equals(Element);
+    /// <summary>The brackets, outermost first as C# writes them: "[,][]" is a two-dimensional array of int[].</summary>
+    public string Specifiers => OwnSpecifier + ElementSpecifiers;
 
-    public override int GetHashCode() => Element.GetHashCode() * 31 + 1;
+    public string ElementSpecifiers => Element is ArrayType a ? a.Specifiers : "";
+
+    private string OwnSpecifier => "[" + new string(',', Rank - 1) + "]";
+
+    public override string DisplayName => (Element is ArrayType a ? a.InnermostDisplayName : Element.DisplayName) + Specifiers;
+
+    private string InnermostDisplayName => Element is ArrayType a ? a.InnermostDisplayName : Element.DisplayName;
+
+    public override bool Equals(object? obj) => obj is ArrayType other && other.Rank == Rank && other.Element.Equals(Element);
+
+    public override int GetHashCode() => Element.GetHashCode() * 31 + Rank;
 }
