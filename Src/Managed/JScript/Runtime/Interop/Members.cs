@@ -1,12 +1,16 @@
+using System.Runtime.CompilerServices;
 using System.Dynamic;
 
 namespace Ambrel.JScript.Runtime;
 
 /// <summary>Member access, indexing, calls and <c>new</c> on untyped values, as the compiled code uses them.</summary>
+// Late-bound members are never inlined into a script, so a failure keeps the line of its call.
 public static class Members
 {
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? GetMember(object? target, string name) => GetMember(target, name, null);
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? GetMember(object? target, string name, Type? staticType)
     {
         switch (target)
@@ -46,8 +50,10 @@ public static class Members
         return ClrMembers.TryGet(target, target.GetType(), name, out value);
     }
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? SetMember(object? target, string name, object? value) => SetMember(target, name, value, null);
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? SetMember(object? target, string name, object? value, Type? staticType)
     {
         switch (target)
@@ -115,8 +121,10 @@ public static class Members
         return SetMember(target, JSConvert.ToPropertyKey(key), value);
     }
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? CallMember(object? target, string name, object?[] arguments) => CallMember(target, name, arguments, null);
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? CallMember(object? target, string name, object?[] arguments, Type? staticType)
     {
         switch (target)
@@ -143,6 +151,7 @@ public static class Members
     public static object? CallIndex(object? target, object? key, object?[] arguments) =>
         target is JSObject o ? CallValue(GetIndex(o, key), o, arguments) : CallMember(target, JSConvert.ToPropertyKey(key), arguments);
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? CallValue(object? function, object? thisValue, object?[] arguments) => CallValue(function, thisValue, arguments, null);
 
     private static object? CallValue(object? function, object? thisValue, object?[] arguments, string? name) => function switch
@@ -166,6 +175,7 @@ public static class Members
         return result;
     }
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? Construct(object? constructor, object?[] arguments) => constructor switch
     {
         JSFunction f => f.Construct(arguments),
