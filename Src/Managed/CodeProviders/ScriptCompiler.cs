@@ -10,7 +10,8 @@ namespace Ambrel.CodeProviders;
 /// </summary>
 internal static class ScriptCompiler
 {
-    private static readonly EmitOptions ReleaseEmitOptions = new();
+    // A release build carries its symbols inside the image, so every load path has line information.
+    private static readonly EmitOptions ReleaseEmitOptions = new(debugInformationFormat: DebugInformationFormat.Embedded);
 
     public static CompilerResults Compile(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources)
     {
