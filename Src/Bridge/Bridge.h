@@ -65,6 +65,7 @@ struct AmbrelCompileRequest {
     int32_t paramCount;
     void* diagnostics; // handed to addDiagnostic
     void* pathSink;    // receives the written assembly's path
+    int32_t domainId;  // the compiling domain, whose interrupt cancels the compile
 };
 
 // Callbacks the managed half makes into native code. None of them throws: a native exception
@@ -136,6 +137,11 @@ struct AmbrelManagedApi {
     // Diagnostics: load contexts of unloaded domains not collected yet (after forced collections
     // when collectFirst is not 0).
     int32_t (*liveUnloadedContexts)(int32_t collectFirst, int32_t* count, AmbrelFailure* failure);
+
+    // Stops the script code running in the domain and cancels its compiles; nothing else is affected.
+    int32_t (*domainInterrupt)(int32_t domainId, AmbrelFailure* failure);
+    // For measurements: whether later compiles put the interrupt and stack checks into script code.
+    int32_t (*setScriptChecks)(int32_t enabled);
 };
 
 } // extern "C"

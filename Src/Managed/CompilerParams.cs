@@ -2,6 +2,7 @@ using Ambrel.Native;
 using System.CodeDom.Compiler;
 using Ambrel.JScript;
 using Ambrel.CodeProviders;
+using Ambrel.CodeProviders.Checks;
 
 namespace Ambrel;
 
@@ -13,16 +14,19 @@ public static class CCompilerParams
     public const int JScript = 2;
 
     // A new provider on every call; null, after an internal error, for an unknown language.
-    public static CodeDomProvider? GetCodeProvider(int language)
+    public static CodeDomProvider? GetCodeProvider(int language, CancellationToken cancellation = default)
     {
         switch (language)
         {
             case CSharp:
-                return new CSharpScriptProvider();
+                return new CSharpScriptProvider { Cancellation = cancellation };
             case VisualBasic:
-                return new VisualBasicScriptProvider();
+                return new VisualBasicScriptProvider { Cancellation = cancellation };
             case JScript:
-                return new JScriptCodeProvider(ScriptReferences.Resolve);
+                return new JScriptCodeProvider(ScriptReferences.Resolve)
+                {
+                    Emit = new JScriptEmitHooks(tree => ScriptChecks.Apply(tree, CSharpChecks.Add), cancellation),
+                };
             default:
                 InternalError.Report();
                 return null;

@@ -61,6 +61,7 @@ internal static unsafe partial class Exports
         {
             CAssemblyProxy proxy = Storage.Get<CAssemblyProxy>(proxyId);
             using var scope = DomainScope.Enter(proxy.Domain);
+            using var run = proxy.Domain.Interrupts.BeginRun();
             proxy.ExecuteAssembly(variants, count);
             return Failure.Ok;
         }
@@ -78,6 +79,7 @@ internal static unsafe partial class Exports
         {
             CAssemblyProxy proxy = Storage.Get<CAssemblyProxy>(proxyId);
             using var scope = DomainScope.Enter(proxy.Domain);
+            using var run = proxy.Domain.Interrupts.BeginRun();
             *found = proxy.InitializeStaticObject(NativeText.Read(name, length), dispatch) ? 1 : 0;
             return Failure.Ok;
         }

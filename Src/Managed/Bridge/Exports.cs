@@ -32,6 +32,8 @@ internal static unsafe partial class Exports
         Compile = &Compile,
         NoOperation = &NoOperation,
         LiveUnloadedContexts = &LiveUnloadedContexts,
+        DomainInterrupt = &DomainInterrupt,
+        SetScriptChecks = &SetScriptChecks,
     };
 
     private static CManagedObjectStorage Storage => CManagedObjectStorage.GetStorage();

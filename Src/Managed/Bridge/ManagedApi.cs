@@ -40,4 +40,7 @@ internal unsafe struct ManagedApi
     public delegate* unmanaged<int> NoOperation;
 
     public delegate* unmanaged<int, int*, Failure*, int> LiveUnloadedContexts;
+
+    public delegate* unmanaged<int, Failure*, int> DomainInterrupt;
+    public delegate* unmanaged<int, int> SetScriptChecks;
 }

@@ -1,6 +1,7 @@
 using System.CodeDom;
 using System.CodeDom.Compiler;
 using System.Text;
+using Ambrel.CodeProviders.Checks;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.CSharp;
 using Microsoft.CodeAnalysis.Text;
@@ -29,6 +30,8 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         CSharpSyntaxTree.ParseText(
             SourceText.From(text, Encoding.UTF8), debug ? DebugParseOptions : ReleaseParseOptions, path);
+
+    public override SyntaxTree AddChecks(SyntaxTree tree) => CSharpChecks.Add(tree);
 
     public override Compilation CreateTemplate(IEnumerable<MetadataReference> references) =>
         CSharpCompilation.Create(

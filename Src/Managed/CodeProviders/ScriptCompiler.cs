@@ -1,4 +1,5 @@
 using System.CodeDom.Compiler;
+using Ambrel.CodeProviders.Checks;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Emit;
 
@@ -12,7 +13,8 @@ internal static class ScriptCompiler
 {
     private static readonly EmitOptions ReleaseEmitOptions = new();
 
-    public static CompilerResults Compile(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources)
+    public static CompilerResults Compile(
+        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation = default)
     {
         ArgumentNullException.ThrowIfNull(parameters);
         ArgumentNullException.ThrowIfNull(sources);
@@ -27,13 +29,13 @@ internal static class ScriptCompiler
         var compilation = CompilationTemplates.Get(language, ReferenceSet.From(parameters.ReferencedAssemblies))
             .WithAssemblyName(assemblyName)
             .WithOptions(language.CreateOptions(parameters))
-            .AddSyntaxTrees(sources.Select((text, index) =>
-                language.Parse(text, $"{assemblyName}.{index}{language.SourceExtension}", debug)));
+            .AddSyntaxTrees(sources.Select((text, index) => ScriptChecks.Apply(
+                language.Parse(text, $"{assemblyName}.{index}{language.SourceExtension}", debug), language.AddChecks)));
 
         var results = new CompilerResults(parameters.TempFiles);
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
-        var emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+        var emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug), cancellationToken: cancellation);
         foreach (var diagnostic in emitted.Diagnostics.Where(CompilerErrors.IsReported))
         {
             results.Errors.Add(CompilerErrors.From(diagnostic));

@@ -18,6 +18,9 @@ internal abstract class ScriptLanguage
 
     public abstract SyntaxTree Parse(string text, string path, bool debug);
 
+    /// <summary>The tree with the guard's checks, every position as parsed.</summary>
+    public abstract SyntaxTree AddChecks(SyntaxTree tree);
+
     /// <summary>A compilation with these references, no sources and default options.</summary>
     public abstract Compilation CreateTemplate(IEnumerable<MetadataReference> references);
 

@@ -1,6 +1,7 @@
 using System.CodeDom;
 using System.CodeDom.Compiler;
 using System.Text;
+using Ambrel.CodeProviders.Checks;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Text;
 using Microsoft.CodeAnalysis.VisualBasic;
@@ -30,6 +31,8 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
 
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         VisualBasicSyntaxTree.ParseText(SourceText.From(text, Encoding.UTF8), ParseOptionsFor(debug), path);
+
+    public override SyntaxTree AddChecks(SyntaxTree tree) => VisualBasicChecks.Add(tree);
 
     public override Compilation CreateTemplate(IEnumerable<MetadataReference> references) =>
         VisualBasicCompilation.Create(
