@@ -8,19 +8,12 @@ internal static unsafe partial class Exports
 {
     // A domain that has unloaded or whose id has gone is not an error: there is nothing left to stop.
     [UnmanagedCallersOnly]
-    private static int DomainInterrupt(int domainId, Failure* failure)
-    {
-        try
+    private static int DomainInterrupt(int domainId, Failure* failure) =>
+        Run(failure, () =>
         {
             if (Storage.TryGet(domainId) is ScriptDomain domain)
                 domain.Interrupts.Interrupt();
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+        });
 
     [UnmanagedCallersOnly]
     private static int SetScriptChecks(int enabled)
