@@ -13,6 +13,7 @@
 #include "ScriptCompilation.h"
 #include "ScriptFile.h"
 #include "Text.h"
+#include "TimeLimit.h"
 #include "ToolError.h"
 
 namespace AmbrelTool {
@@ -46,9 +47,11 @@ CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
     return domain.LoadAssemblyNoLock(path, Utf16(file.filename().string()), Utf16(file.parent_path().string()));
 }
 
-// Initialises the static objects and runs Main.Execute; what the script throws is reported here.
+// Initialises the static objects and runs Main.Execute, within the time --timeout gives; what the
+// script throws is reported here.
 int execute(IAssembly& assembly, const CCommandLine& line, const CArray<CComVariant>& arguments, IDispatch* host)
 {
+    CTimeLimit limit(*assembly.ParentDomain(), line.timeoutSeconds);
     try {
         for (const std::string& name : line.staticObjects) {
             if (!assembly.InitializeStaticObject(Utf16(name), host)) {
@@ -59,7 +62,12 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CArray<CComVari
         assembly.Execute(arguments);
         return EC_Success;
     } catch (Kovra::CException* exception) {
-        PrintError("the script failed: " + TakeFullText(exception));
+        const std::string text = TakeFullText(exception);
+        if (limit.Expired()) {
+            std::fprintf(stderr, "%s: the script was interrupted after %g s\n", line.file.c_str(), line.timeoutSeconds);
+            return EC_Interrupted;
+        }
+        PrintError("the script failed: " + text);
         return EC_ScriptFailed;
     }
 }
