@@ -1,8 +1,9 @@
-using Ambrel.Native;
 using System.CodeDom.Compiler;
-using Ambrel.JScript;
+using System.Runtime.CompilerServices;
 using Ambrel.CodeProviders;
 using Ambrel.CodeProviders.Checks;
+using Ambrel.JScript;
+using Ambrel.Native;
 
 namespace Ambrel;
 
@@ -13,25 +14,40 @@ public static class CCompilerParams
     public const int VisualBasic = 1;
     public const int JScript = 2;
 
-    // A new provider on every call; null, after an internal error, for an unknown language.
+    // A new provider on every call; null, after an internal error, for an unknown language. Each
+    // language's assemblies are loaded when that language is first used, so a host that ships
+    // without VB.NET's or JScript's compiler still compiles the others.
     public static CodeDomProvider? GetCodeProvider(int language, CancellationToken cancellation = default)
     {
         switch (language)
         {
             case CSharp:
-                return new CSharpScriptProvider { Cancellation = cancellation };
+                return newCSharpProvider(cancellation);
             case VisualBasic:
-                return new VisualBasicScriptProvider { Cancellation = cancellation };
+                return newVisualBasicProvider(cancellation);
             case JScript:
-                return new JScriptCodeProvider(ScriptReferences.Resolve)
-                {
-                    Emit = new JScriptEmitHooks(tree => ScriptChecks.Apply(tree, CSharpChecks.Add), cancellation),
-                };
+                return newJScriptProvider(cancellation);
             default:
                 InternalError.Report();
                 return null;
         }
     }
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    private static CodeDomProvider newCSharpProvider(CancellationToken cancellation) =>
+        new CSharpScriptProvider { Cancellation = cancellation };
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    private static CodeDomProvider newVisualBasicProvider(CancellationToken cancellation) =>
+        new VisualBasicScriptProvider { Cancellation = cancellation };
+
+    // The lowered C# gets the same checks as a C# script.
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    private static CodeDomProvider newJScriptProvider(CancellationToken cancellation) =>
+        new JScriptCodeProvider(ScriptReferences.Resolve)
+        {
+            Emit = new JScriptEmitHooks(tree => ScriptChecks.Apply(tree, CSharpChecks.Add), cancellation),
+        };
 
     public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references)
     {

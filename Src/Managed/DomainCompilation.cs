@@ -35,9 +35,11 @@ public static class DomainCompilation
             CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references);
             try
             {
-                return procedure == null
+                CompilerResults results = procedure == null
                     ? provider.CompileAssemblyFromSource(parameters, source)
                     : provider.CompileAssemblyFromDom(parameters, createCompileUnit(procedure));
+                ProcedureDiagnostics.Fit(results.Errors, procedure);
+                return results;
             }
             catch (OperationCanceledException) when (cancellation.IsCancellationRequested)
             {

@@ -6,6 +6,7 @@
 
 #include "Component.h"
 #include "DependencyResolver.h"
+#include "FailureReport.h"
 #include "HostObject.h"
 #include "InstallLayout.h"
 #include "Probe.h"
@@ -48,8 +49,9 @@ CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
 }
 
 // Initialises the static objects and runs Main.Execute, within the time --timeout gives; what the
-// script throws is reported here.
-int execute(IAssembly& assembly, const CCommandLine& line, const CArray<CComVariant>& arguments, IDispatch* host)
+// script throws is reported here, at the script's line.
+int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script, const CArray<CComVariant>& arguments,
+    IDispatch* host)
 {
     CTimeLimit limit(*assembly.ParentDomain(), line.timeoutSeconds);
     try {
@@ -67,7 +69,7 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CArray<CComVari
             std::fprintf(stderr, "%s: the script was interrupted after %g s\n", line.file.c_str(), line.timeoutSeconds);
             return EC_Interrupted;
         }
-        PrintError("the script failed: " + text);
+        std::fputs(FailureReport(script.path, script.text.ToUtf8(), text).c_str(), stderr);
         return EC_ScriptFailed;
     }
 }
@@ -163,7 +165,7 @@ int Run(const CCommandLine& line)
         throw CToolError(line.file + " has no class Main with a public static method Execute", EC_ScriptErrors);
     CProbe probe(*domain);
     const CArray<CComVariant> arguments = ScriptArguments(runParameters(line, probe, *assembly), line.arguments, host);
-    return exitCode(releaseHost(*domain, host, execute(*assembly, line, arguments, host)), probe);
+    return exitCode(releaseHost(*domain, host, execute(*assembly, line, script, arguments, host)), probe);
 }
 
 int Info(const CCommandLine& line)
