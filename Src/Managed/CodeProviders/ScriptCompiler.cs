@@ -1,3 +1,4 @@
+using Ambrel.JScript;
 using System.CodeDom.Compiler;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Emit;
@@ -5,14 +6,17 @@ using Microsoft.CodeAnalysis.Emit;
 namespace Ambrel.CodeProviders;
 
 /// <summary>
-/// Compiles sources in memory on the calling thread and writes the assembly only when the
+/// Compiles sources in memory on a compiler thread and writes the assembly only when the
 /// compilation succeeds. <see cref="CompilerParameters.CompilerOptions"/> is not interpreted.
 /// </summary>
 internal static class ScriptCompiler
 {
     private static readonly EmitOptions ReleaseEmitOptions = new();
 
-    public static CompilerResults Compile(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources)
+    public static CompilerResults Compile(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources) =>
+        CompilerThread.Run(() => CompileHere(language, parameters, sources));
+
+    private static CompilerResults CompileHere(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources)
     {
         ArgumentNullException.ThrowIfNull(parameters);
         ArgumentNullException.ThrowIfNull(sources);
@@ -24,13 +28,24 @@ internal static class ScriptCompiler
         string assemblyPath = OutputPathOf(parameters);
         string assemblyName = Path.GetFileNameWithoutExtension(assemblyPath);
         bool debug = parameters.IncludeDebugInformation;
+        var results = new CompilerResults(parameters.TempFiles);
+        var trees = new List<SyntaxTree>();
+        foreach (var (text, index) in sources.Select((text, index) => (text, index)))
+        {
+            var tree = NestingLimit.Parse(language, text, $"{assemblyName}.{index}{language.SourceExtension}", debug, out var tooDeep);
+            if (tooDeep is not null) results.Errors.Add(CompilerErrors.From(tooDeep));
+            else trees.Add(tree!);
+        }
+        if (results.Errors.HasErrors)
+        {
+            results.NativeCompilerReturnValue = 1;
+            return results;
+        }
         var compilation = CompilationTemplates.Get(language, ReferenceSet.From(parameters.ReferencedAssemblies))
             .WithAssemblyName(assemblyName)
             .WithOptions(language.CreateOptions(parameters))
-            .AddSyntaxTrees(sources.Select((text, index) =>
-                language.Parse(text, $"{assemblyName}.{index}{language.SourceExtension}", debug)));
+            .AddSyntaxTrees(trees);
 
-        var results = new CompilerResults(parameters.TempFiles);
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
         var emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));

@@ -263,9 +263,18 @@ public sealed partial class Lowerer
 
     private string EmitAdd(BinaryExpression b)
     {
-        if (b.Type == JsType.String) return "string.Concat(" + ConcatOperand(b.Left) + ", " + ConcatOperand(b.Right) + ")";
+        if (b.Type == JsType.String) return "string.Concat(" + string.Join(", ", ConcatOperands(b).Select(ConcatOperand)) + ")";
         if (b.Type == JsType.Double) return "(" + EmitAs(b.Left, JsType.Double) + " + " + EmitAs(b.Right, JsType.Double) + ")";
         return R + ".Operators.Add(" + EmitAs(b.Left, JsType.Object) + ", " + EmitAs(b.Right, JsType.Object) + ")";
+    }
+
+    /// <summary>The operands of a left-nested string concatenation, in order: one flat call for the whole chain.</summary>
+    private static IEnumerable<Expression> ConcatOperands(BinaryExpression top)
+    {
+        var rights = new Stack<Expression>();
+        Expression left = top;
+        for (; left is BinaryExpression { Operator: "+" } b && b.Type == JsType.String; left = b.Left) rights.Push(b.Right);
+        return rights.Prepend(left);
     }
 
     private string ConcatOperand(Expression operand) => operand switch
