@@ -10,6 +10,9 @@
 #include <hostfxr.h>
 #include <nethost.h>
 
+#include <Ambrel/ComponentPath.h>
+
+#include "BridgeDescription.h"
 #include "NativeCallbacks.h"
 
 namespace Ambrel {
@@ -18,16 +21,18 @@ namespace {
 using Kovra::CException;
 using Kovra::CUnicodeString;
 
+constexpr const char* ManagedDirectoryName = "ambrel";
 constexpr const char* ManagedAssemblyFile = "Ambrel.Managed.dll";
 constexpr const char* RuntimeConfigFile = "Ambrel.Managed.runtimeconfig.json";
 constexpr const char* BootstrapType = "Ambrel.Bridge.Bootstrap, Ambrel.Managed";
 constexpr const char* BootstrapMethod = "Initialize";
 
-using TBootstrap = int32_t (*)(const AmbrelNativeApi* native, int32_t nativeSize, AmbrelManagedApi* managed,
-    int32_t managedSize);
+using TBootstrap = int32_t (*)(const char16_t* description, int32_t descriptionLength, const AmbrelNativeApi* native,
+    AmbrelManagedApi* managed, char16_t* message, int32_t messageCapacity, int32_t* messageLength);
 
 std::mutex startLock;
 bool started = false;
+TBootstrap bootstrapEntry = nullptr;
 AmbrelManagedApi managedApi{};
 std::string hostErrors;
 
@@ -61,14 +66,13 @@ std::string hostErrorSuffix()
     return hostErrors.empty() ? std::string() : " The host said: " + hostErrors;
 }
 
-std::string componentDirectoryUtf8()
+// The managed half lies in the directory "ambrel" beside the component library, so that nothing
+// of ours but the two native libraries lands in a shared library directory.
+std::string managedDirectoryUtf8()
 {
-    Dl_info info {};
-    if (dladdr(reinterpret_cast<const void*>(&StartDotNetRuntime), &info) == 0 || info.dli_fname == nullptr)
-        fail("Cannot determine where the component library is loaded from.");
-    std::string path = info.dli_fname;
+    const std::string path = ComponentPath().ToUtf8();
     const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + ManagedDirectoryName;
 }
 
 template <class T> T symbol(void* library, const char* name, const std::string& libraryPath)
@@ -149,18 +153,20 @@ TBootstrap loadManagedHalf(const CRuntimeDelegates& runtime, const std::string& 
     return reinterpret_cast<TBootstrap>(bootstrap);
 }
 
-void exchangeTables(TBootstrap bootstrap, const std::string& managedAssembly)
+void exchangeTables(TBootstrap bootstrap, const std::u16string& description)
 {
-    const AmbrelNativeApi& native = NativeCallbacks();
-    const int32_t code = bootstrap(&native, sizeof native, &managedApi, sizeof managedApi);
+    char16_t message[2048];
+    int32_t messageLength = 0;
+    const int32_t code = bootstrap(description.data(), static_cast<int32_t>(description.size()), &NativeCallbacks(),
+        &managedApi, message, static_cast<int32_t>(std::size(message)), &messageLength);
     if (code != 0)
-        fail("The managed half " + managedAssembly + " does not match this component library (error "
-            + std::to_string(code) + "): rebuild both from one tree.");
+        throw new CException(u"The managed half does not match this component library: "
+            + CUnicodeString(message, messageLength) + u" Rebuild both from one tree.");
 }
 
 void start()
 {
-    const std::string directory = componentDirectoryUtf8();
+    const std::string directory = managedDirectoryUtf8();
     const std::string managedAssembly = directory + "/" + ManagedAssemblyFile;
     const std::string runtimeConfig = directory + "/" + RuntimeConfigFile;
     for (const std::string& required : { managedAssembly, runtimeConfig })
@@ -172,7 +178,8 @@ void start()
     const hostfxr_error_writer_fn previousWriter = host.setErrorWriter(collectHostError);
     try {
         const CRuntimeDelegates runtime = startRuntime(host, runtimeConfig);
-        exchangeTables(loadManagedHalf(runtime, managedAssembly), managedAssembly);
+        bootstrapEntry = loadManagedHalf(runtime, managedAssembly);
+        exchangeTables(bootstrapEntry, BridgeDescription());
     } catch (CException*) {
         host.setErrorWriter(previousWriter);
         throw;
@@ -197,6 +204,14 @@ bool DotNetRuntimeStarted()
     return started;
 }
 
+void ExchangeBridgeTables(const std::u16string& description)
+{
+    std::lock_guard<std::mutex> guard(startLock);
+    if (!started)
+        throw new CException(u"The component is not initialised: load it with Kovra::LoadModule first.");
+    exchangeTables(bootstrapEntry, description);
+}
+
 const AmbrelManagedApi& ManagedApi()
 {
     if (!started) {
@@ -204,11 +219,6 @@ const AmbrelManagedApi& ManagedApi()
         throw new CException(u"The component is not initialised: load it with Kovra::LoadModule first.");
     }
     return managedApi;
-}
-
-CUnicodeString ComponentDirectory()
-{
-    return CUnicodeString::FromUtf8(componentDirectoryUtf8());
 }
 
 } // namespace Ambrel

@@ -7,24 +7,17 @@ namespace Ambrel.Bridge;
 internal static unsafe partial class Exports
 {
     [UnmanagedCallersOnly]
-    private static int Compile(NativeCompileRequest* request, int* hasErrors, Failure* failure)
-    {
-        try
+    private static int Compile(NativeCompileRequest* request, int* hasErrors, Failure* failure) =>
+        Run(failure, () =>
         {
             CompilerResults? results = DomainCompilation.Compile(request->Language,
                 NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
-                NativeText.Read(request->Source, request->SourceLength),
+                NativeText.ReadWhole(request->Source, request->SourceLength),
                 request->IsProcedure != 0 ? ProcedureOf(request) : null);
             *hasErrors = results == null || results.Errors.HasErrors ? 1 : 0;
             if (results != null)
                 Report(results, request);
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+        });
 
     private static void Report(CompilerResults results, NativeCompileRequest* request)
     {
@@ -57,7 +50,7 @@ internal static unsafe partial class Exports
             parameters[i] = new ProcedureParameter(NativeText.Read(parameter->Name, parameter->NameLength), parameter->Type,
                 NativeText.Read(parameter->TypeName, parameter->TypeNameLength));
         }
-        return new ProcedureText(imports, parameters, NativeText.Read(request->Source, request->SourceLength),
+        return new ProcedureText(imports, parameters, NativeText.ReadWhole(request->Source, request->SourceLength),
             request->BodyLine, NativeText.Read(request->PragmaFile, request->PragmaFileLength));
     }
 }

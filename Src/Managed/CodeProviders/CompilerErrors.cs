@@ -11,9 +11,9 @@ internal static class CompilerErrors
 
     /// <summary>
     /// The diagnostic at its mapped position, 1-based; one without a source position has an empty
-    /// file name and line and column 0.
+    /// file name and line and column 0. References are named as the host gave them.
     /// </summary>
-    public static CompilerError From(Diagnostic diagnostic)
+    public static CompilerError From(Diagnostic diagnostic, ReferenceSet references)
     {
         var span = diagnostic.Location.GetMappedLineSpan();
         var start = span.StartLinePosition;
@@ -22,7 +22,7 @@ internal static class CompilerErrors
             span.IsValid ? start.Line + 1 : 0,
             span.IsValid ? start.Character + 1 : 0,
             diagnostic.Id,
-            diagnostic.GetMessage())
+            references.AsGiven(diagnostic.GetMessage()))
         {
             IsWarning = diagnostic.Severity == DiagnosticSeverity.Warning,
         };

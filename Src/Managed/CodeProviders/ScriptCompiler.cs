@@ -11,7 +11,8 @@ namespace Ambrel.CodeProviders;
 /// </summary>
 internal static class ScriptCompiler
 {
-    private static readonly EmitOptions ReleaseEmitOptions = new();
+    // A release build carries its symbols inside the image, so every load path has line information.
+    private static readonly EmitOptions ReleaseEmitOptions = new(debugInformationFormat: DebugInformationFormat.Embedded);
 
     public static CompilerResults Compile(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources) =>
         CompilerThread.Run(() => CompileHere(language, parameters, sources));
@@ -28,12 +29,13 @@ internal static class ScriptCompiler
         string assemblyPath = OutputPathOf(parameters);
         string assemblyName = Path.GetFileNameWithoutExtension(assemblyPath);
         bool debug = parameters.IncludeDebugInformation;
+        var references = ReferenceSet.From(parameters.ReferencedAssemblies);
         var results = new CompilerResults(parameters.TempFiles);
         var trees = new List<SyntaxTree>();
         foreach (var (text, index) in sources.Select((text, index) => (text, index)))
         {
             var tree = NestingLimit.Parse(language, text, $"{assemblyName}.{index}{language.SourceExtension}", debug, out var tooDeep);
-            if (tooDeep is not null) results.Errors.Add(CompilerErrors.From(tooDeep));
+            if (tooDeep is not null) results.Errors.Add(CompilerErrors.From(tooDeep, references));
             else trees.Add(tree!);
         }
         if (results.Errors.HasErrors)
@@ -41,17 +43,25 @@ internal static class ScriptCompiler
             results.NativeCompilerReturnValue = 1;
             return results;
         }
-        var compilation = CompilationTemplates.Get(language, ReferenceSet.From(parameters.ReferencedAssemblies))
+        var compilation = CompilationTemplates.Get(language, references)
             .WithAssemblyName(assemblyName)
             .WithOptions(language.CreateOptions(parameters))
             .AddSyntaxTrees(trees);
 
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
-        var emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+        var prepared = language.Prepare(compilation);
+        var emitted = prepared.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+        if (!emitted.Success && prepared != compilation)
+        {
+            // Errors are reported against the sources as written.
+            assembly.SetLength(0);
+            symbols?.SetLength(0);
+            emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+        }
         foreach (var diagnostic in emitted.Diagnostics.Where(CompilerErrors.IsReported))
         {
-            results.Errors.Add(CompilerErrors.From(diagnostic));
+            results.Errors.Add(CompilerErrors.From(diagnostic, references));
         }
         if (emitted.Success)
         {
