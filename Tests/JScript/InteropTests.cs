@@ -103,7 +103,7 @@ public sealed class InteropTests : IDisposable
                 static function Rethrow() { try { Int32.Parse('y'); } catch (e) { } throw new ArgumentException('bad arg'); }
             }
             """);
-        Assert.Equal("Error|true", ScriptHost.Invoke(assembly, "P", "Catch"));
+        Assert.Equal("FormatException|true", ScriptHost.Invoke(assembly, "P", "Catch"));
         var e = Assert.ThrowsAny<Exception>(() => ScriptHost.Invoke(assembly, "P", "Rethrow"));
         Assert.IsType<ArgumentException>(e);
     }

@@ -18,6 +18,7 @@ public static class Members
             case JSObject o:
                 object? own = o.Get(name);
                 if (own is Undefined && o.StaticMemberFallback is { } fallback && ClrMembers.TryGet(null, fallback, name, out object? fallbackValue)) return fallbackValue;
+                if (own is Undefined && o is ErrorObject { ClrException: { } caught } && TryGetClr(caught, name, null, out object? caughtValue)) return caughtValue;
                 return own;
             case string s:
                 return name == "length" ? Boxes.Number(s.Length) : GetPrimitiveMember(Realm.StringPrototype, s, name);
@@ -132,6 +133,7 @@ public static class Members
             case JSObject o:
                 object? function = o.Get(name);
                 if (function is Undefined && o.StaticMemberFallback is { } fallback && ClrMembers.HasMethod(fallback, name, true)) return ClrMembers.InvokeMethod(null, fallback, name, arguments);
+                if (function is Undefined && o is ErrorObject { ClrException: { } caught } && ClrMembers.HasMethod(caught.GetType(), name, false)) return ClrMembers.InvokeMethod(caught, caught.GetType(), name, arguments);
                 return CallValue(function, o, arguments, name);
             case null or Undefined:
                 throw NotAnObject(target);
