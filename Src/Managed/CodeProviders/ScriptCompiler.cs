@@ -61,7 +61,7 @@ internal static class ScriptCompiler
         }
         foreach (var diagnostic in emitted.Diagnostics.Where(CompilerErrors.IsReported))
         {
-            results.Errors.Add(CompilerErrors.From(diagnostic, references));
+            results.Errors.Add(CompilerErrors.From(diagnostic, references, language.AsWritten(diagnostic.Location)));
         }
         if (emitted.Success)
         {
