@@ -1,4 +1,3 @@
-using Ambrel.JScript;
 using System.CodeDom.Compiler;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Emit;

@@ -1,3 +1,4 @@
+using Ambrel.CodeProviders;
 using Ambrel.JScript.Binding;
 using Ambrel.JScript.Diagnostics;
 using Ambrel.JScript.Emit;
