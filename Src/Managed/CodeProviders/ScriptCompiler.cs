@@ -6,7 +6,7 @@ using Microsoft.CodeAnalysis.Emit;
 namespace Ambrel.CodeProviders;
 
 /// <summary>
-/// Compiles sources in memory on the calling thread and writes the assembly only when the
+/// Compiles sources in memory on a compiler thread and writes the assembly only when the
 /// compilation succeeds. <see cref="CompilerParameters.CompilerOptions"/> is not interpreted.
 /// </summary>
 internal static class ScriptCompiler
@@ -15,7 +15,11 @@ internal static class ScriptCompiler
     private static readonly EmitOptions ReleaseEmitOptions = new(debugInformationFormat: DebugInformationFormat.Embedded);
 
     public static CompilerResults Compile(
-        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation = default)
+        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation = default) =>
+        CompilerThread.Run(() => CompileHere(language, parameters, sources, cancellation), cancellation);
+
+    private static CompilerResults CompileHere(
+        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation)
     {
         ArgumentNullException.ThrowIfNull(parameters);
         ArgumentNullException.ThrowIfNull(sources);
@@ -28,13 +32,24 @@ internal static class ScriptCompiler
         string assemblyName = Path.GetFileNameWithoutExtension(assemblyPath);
         bool debug = parameters.IncludeDebugInformation;
         var references = ReferenceSet.From(parameters.ReferencedAssemblies);
+        var results = new CompilerResults(parameters.TempFiles);
+        var trees = new List<SyntaxTree>();
+        foreach (var (text, index) in sources.Select((text, index) => (text, index)))
+        {
+            var tree = NestingLimit.Parse(language, text, $"{assemblyName}.{index}{language.SourceExtension}", debug, out var tooDeep);
+            if (tooDeep is not null) results.Errors.Add(CompilerErrors.From(tooDeep, references));
+            else trees.Add(ScriptChecks.Apply(tree!, language.AddChecks));
+        }
+        if (results.Errors.HasErrors)
+        {
+            results.NativeCompilerReturnValue = 1;
+            return results;
+        }
         var compilation = CompilationTemplates.Get(language, references)
             .WithAssemblyName(assemblyName)
             .WithOptions(language.CreateOptions(parameters))
-            .AddSyntaxTrees(sources.Select((text, index) => ScriptChecks.Apply(
-                language.Parse(text, $"{assemblyName}.{index}{language.SourceExtension}", debug), language.AddChecks)));
+            .AddSyntaxTrees(trees);
 
-        var results = new CompilerResults(parameters.TempFiles);
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
         var prepared = language.Prepare(compilation);

@@ -29,8 +29,12 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
 
     public override string OutputFileErrorNumber => "BC2012";
 
+    public override string NestingErrorNumber => "BC37241";
+
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         VisualBasicSyntaxTree.ParseText(SourceText.From(text, Encoding.UTF8), ParseOptionsFor(debug), path);
+
+    public override IEnumerable<SyntaxToken> Tokenize(string text, bool debug) => SyntaxFactory.ParseTokens(text);
 
     public override SyntaxTree AddChecks(SyntaxTree tree) => VisualBasicChecks.Add(tree);
 

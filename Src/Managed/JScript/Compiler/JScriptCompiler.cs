@@ -1,3 +1,4 @@
+using Ambrel.CodeProviders;
 using Ambrel.JScript.Binding;
 using Ambrel.JScript.Diagnostics;
 using Ambrel.JScript.Emit;
@@ -27,9 +28,6 @@ public sealed class JScriptCompileResult
 /// <summary>Compiles JScript sources into a .NET library.</summary>
 public static class JScriptCompiler
 {
-    /// <summary>Stack for the compiler thread: deep but legal scripts must not overflow the recursive passes.</summary>
-    private const int CompilerStackSize = 256 * 1024 * 1024;
-
     private static readonly Lazy<MetadataReference> RuntimeReference =
         new(() => MetadataReference.CreateFromFile(typeof(Runtime.JSObject).Assembly.Location));
 
@@ -43,30 +41,8 @@ public static class JScriptCompiler
         ArgumentNullException.ThrowIfNull(sources);
         ArgumentNullException.ThrowIfNull(references);
         ArgumentException.ThrowIfNullOrWhiteSpace(outputPath);
-        return OnCompilerThread(() => CompileOnThisThread(sources, references, outputPath, includeDebugInformation, emit ?? JScriptEmitHooks.None));
-    }
-
-    private static T OnCompilerThread<T>(Func<T> work)
-    {
-        T result = default!;
-        Exception? failure = null;
-        var thread = new Thread(
-            () =>
-            {
-                try
-                {
-                    result = work();
-                }
-                catch (Exception e)
-                {
-                    failure = e;
-                }
-            },
-            CompilerStackSize);
-        thread.Start();
-        thread.Join();
-        if (failure is not null) System.Runtime.ExceptionServices.ExceptionDispatchInfo.Capture(failure).Throw();
-        return result;
+        JScriptEmitHooks hooks = emit ?? JScriptEmitHooks.None;
+        return CompilerThread.Run(() => CompileOnThisThread(sources, references, outputPath, includeDebugInformation, hooks), hooks.Cancellation);
     }
 
     private static JScriptCompileResult CompileOnThisThread(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, JScriptEmitHooks emit)
@@ -121,7 +97,7 @@ public static class JScriptCompiler
     /// <summary>The C# a compilation would produce, for inspection and tests.</summary>
     public static string? LowerToCSharp(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, out IReadOnlyList<JScriptDiagnostic> diagnostics)
     {
-        var (code, found) = OnCompilerThread(() => LowerOnThisThread(sources, references));
+        var (code, found) = CompilerThread.Run(() => LowerOnThisThread(sources, references));
         diagnostics = found;
         return code;
     }
