@@ -136,6 +136,14 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "var t = [1, 2]; var u = t; t[(u.length, 0)] = 9; return String(t);", "9,2" },
         // declarations: extra arguments are evaluated and dropped
         { "var log = ''; function two(a, b) { return a + b; } function none() { return 'n'; } return two(1, 2, log += 'x') + none(log += 'y') + log;", "3nxy" },
+        // the prototypes of String, Number and Boolean are objects of their kind
+        { "return Number.prototype.toString() + ',' + Boolean.prototype.valueOf() + ',' + String.prototype.length + ',' + Object.prototype.toString.call(Number.prototype);", "0,false,0,[object Number]" },
+        // small ones
+        { "var r = ''; try { r = String('x' in true); } catch (e) { r = String(e instanceof TypeError); } return r + ',' + ''.search() + ',' + 'aß'.toUpperCase() + ',' + 'ﬁx'.toUpperCase() + ',' + 'ß'.toLowerCase();", "true,0,ASS,FIX,ß" },
+        { "var z = -0; return String(1 / (z % 1)) + ',' + (1 / z);", "-Infinity,-Infinity" },
+        { "var i = Infinity; return String(--i) + ',' + (-Infinity - 1);", "Infinity,-Infinity" },
+        { "return String(--Infinity);", "Infinity" },
+        { "function d() { return 1; } var r = d(); function d() { return 2; } return r + ',' + d();", "2,2" },
         // conditional compilation
         { "var r = 'off'; /*@if (@_jscript_version >= 8) r = 'hidden'; @end @*/ return r;", "off" },
         { "var r = 'plain'; //@ note\n /*@ note @*/ /*@*/ //@\n return r;", "plain" },

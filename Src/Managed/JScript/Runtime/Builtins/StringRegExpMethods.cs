@@ -61,7 +61,7 @@ internal static class StringRegExpMethods
 
     public static object Search(string s, object? pattern)
     {
-        var regex = pattern is RegExpObject r ? r.Regex : new RegExpObject(JSConvert.ToString(pattern), "").Regex;
+        var regex = pattern is RegExpObject r ? r.Regex : new RegExpObject(pattern is Undefined ? "" : JSConvert.ToString(pattern), "").Regex;
         var m = regex.Match(s);
         return Boxes.Number(m.Success ? m.Index : -1);
     }
