@@ -144,6 +144,10 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "var i = Infinity; return String(--i) + ',' + (-Infinity - 1);", "Infinity,-Infinity" },
         { "return String(--Infinity);", "Infinity" },
         { "function d() { return 1; } var r = d(); function d() { return 2; } return r + ',' + d();", "2,2" },
+        // array length is set even where trailing elements are holes
+        { "var a = []; a.length = 2; var n = a.unshift('x'); var b = [1, 2, , ]; b.length = 5; b.splice(1, 0, 'y', 'z'); var c = [1, , , ]; c.length = 4; c.splice(0, 1); return n + ',' + a.length + ',' + b.length + ',' + c.length;", "3,3,7,3" },
+        // built-in methods are not constructors
+        { "var r = ''; try { new String.prototype.charAt(); r = 'constructed'; } catch (e) { r = String(e instanceof TypeError); } try { new Math.max(); } catch (e) { r += e instanceof TypeError; } return r + (new Number(2) + 1) + new Array(2).length;", "truetrue32" },
         // conditional compilation
         { "var r = 'off'; /*@if (@_jscript_version >= 8) r = 'hidden'; @end @*/ return r;", "off" },
         { "var r = 'plain'; //@ note\n /*@ note @*/ /*@*/ //@\n return r;", "plain" },

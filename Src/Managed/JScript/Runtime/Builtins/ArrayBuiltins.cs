@@ -77,6 +77,7 @@ internal static class ArrayBuiltins
         uint length = array.Length;
         for (uint i = length; i > 0; i--) CopyElement(array, i - 1, i - 1 + count);
         for (int i = 0; i < args.Length; i++) array.SetElement((uint)i, args[i]);
+        array.Length = length + count;
         return (double)array.Length;
     }
 
@@ -159,6 +160,7 @@ internal static class ArrayBuiltins
             for (uint k = oldLength - start - deleteCount; k > 0; k--) CopyElement(array, start + deleteCount + k - 1, start + itemCount + k - 1);
         }
         for (uint i = 0; i < itemCount; i++) array.SetElement(start + i, items[i]);
+        array.Length = oldLength - deleteCount + itemCount;
         return removed;
     }
 }

@@ -38,6 +38,7 @@ public class JSFunction : JSObject
 
     public virtual object? Construct(object?[] arguments)
     {
+        if (!_hasPrototypeProperty) throw Errors.TypeError("'" + Name + "' is not a constructor");
         var prototype = Get("prototype") as JSObject ?? Realm.ObjectPrototype;
         var instance = new JSObject(prototype);
         object? result = Call(instance, arguments);
