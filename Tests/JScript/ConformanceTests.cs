@@ -148,6 +148,11 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "var a = []; a.length = 2; var n = a.unshift('x'); var b = [1, 2, , ]; b.length = 5; b.splice(1, 0, 'y', 'z'); var c = [1, , , ]; c.length = 4; c.splice(0, 1); return n + ',' + a.length + ',' + b.length + ',' + c.length;", "3,3,7,3" },
         // built-in methods are not constructors
         { "var r = ''; try { new String.prototype.charAt(); r = 'constructed'; } catch (e) { r = String(e instanceof TypeError); } try { new Math.max(); } catch (e) { r += e instanceof TypeError; } return r + (new Number(2) + 1) + new Array(2).length;", "truetrue32" },
+        // the Array methods work on any object with a length
+        { "var o = {length: 2, 0: 'a', 1: 'b'}; o.join = Array.prototype.join; return o.join('-') + ',' + Array.prototype.slice.call(o, 1).join() + ',' + Array.prototype.join.call('xyz', '.');", "a-b,b,x.y.z" },
+        { "var o = {length: 2, 0: 'b', 1: 'a'}; var p = Array.prototype; var n = p.push.call(o, 'c'); p.sort.call(o); var r = p.reverse.call(o) === o; var last = p.pop.call(o); return n + ',' + r + ',' + last + ',' + o.length + ',' + o[0] + o[1] + ',' + (2 in o);", "3,true,a,2,cb,false" },
+        { "var o = {length: 3, 0: 1, 2: 3}; var p = Array.prototype; p.unshift.call(o, 0); var s = p.shift.call(o); var removed = p.splice.call(o, 0, 1, 'x', 'y'); return s + ',' + removed + ',' + o.length + ',' + o[0] + o[1] + ',' + (2 in o) + ',' + o[3] + ',' + p.concat.call(o, [9]).length;", "0,1,4,xy,false,3,2" },
+        { "var o = {length: 4294967295}; o[4294967294] = 'z'; return Array.prototype.pop.call(o) + ',' + o.length;", "z,4294967294" },
         // conditional compilation
         { "var r = 'off'; /*@if (@_jscript_version >= 8) r = 'hidden'; @end @*/ return r;", "off" },
         { "var r = 'plain'; //@ note\n /*@ note @*/ /*@*/ //@\n return r;", "plain" },

@@ -32,6 +32,9 @@ public sealed class StringObject : JSObject
         }
         return base.TryGetOwn(key, out value);
     }
+
+    public override bool HasOwn(string key) =>
+        key == "length" || (JSConvert.TryParseArrayIndex(key, out uint i) && i < Value.Length) || base.HasOwn(key);
 }
 
 public sealed class NumberObject : JSObject
