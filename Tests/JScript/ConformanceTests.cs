@@ -153,6 +153,13 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "var o = {length: 2, 0: 'b', 1: 'a'}; var p = Array.prototype; var n = p.push.call(o, 'c'); p.sort.call(o); var r = p.reverse.call(o) === o; var last = p.pop.call(o); return n + ',' + r + ',' + last + ',' + o.length + ',' + o[0] + o[1] + ',' + (2 in o);", "3,true,a,2,cb,false" },
         { "var o = {length: 3, 0: 1, 2: 3}; var p = Array.prototype; p.unshift.call(o, 0); var s = p.shift.call(o); var removed = p.splice.call(o, 0, 1, 'x', 'y'); return s + ',' + removed + ',' + o.length + ',' + o[0] + o[1] + ',' + (2 in o) + ',' + o[3] + ',' + p.concat.call(o, [9]).length;", "0,1,4,xy,false,3,2" },
         { "var o = {length: 4294967295}; o[4294967294] = 'z'; return Array.prototype.pop.call(o) + ',' + o.length;", "z,4294967294" },
+        // control flow leaving finally
+        { "function f() { try { return 1; } finally { return 2; } } function g() { try { throw 'x'; } finally { return 'g'; } } return f() + g();", "2g" },
+        { "var s = ''; for (var i = 0; i < 3; i++) { try { s += i; if (i == 1) continue; s += 'a'; } finally { s += 'f'; if (i == 2) break; } } return s;", "0af1f2af" },
+        { "var s = ''; try { try { throw new Error('e'); } finally { s += 'inner'; } } catch (e) { s += ':' + e.message; } return s;", "inner:e" },
+        { "function h(n) { var s = ''; out: for (;;) { try { try { if (n) return 'r'; break out; } finally { s += 'i'; } } finally { s += 'o'; if (n > 1) return s; } } return s + '!'; } return h(0) + ',' + h(1) + ',' + h(2);", "io!,r,io" },
+        { "var log = ''; function k() { try { log += 't'; throw 1; } catch (e) { log += 'c'; return 'k'; } finally { log += 'f'; for (var j = 0; j < 2; j++) { if (j) break; log += j; } } } return k() + log;", "ktcf0" },
+        { "function m() { for (var i = 0; i < 2; i++) { try { var f = function() { return 'inner'; }; } finally { if (i == 1) return f() + i; } } } return m();", "inner1" },
         // conditional compilation
         { "var r = 'off'; /*@if (@_jscript_version >= 8) r = 'hidden'; @end @*/ return r;", "off" },
         { "var r = 'plain'; //@ note\n /*@ note @*/ /*@*/ //@\n return r;", "plain" },
