@@ -160,6 +160,9 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "function h(n) { var s = ''; out: for (;;) { try { try { if (n) return 'r'; break out; } finally { s += 'i'; } } finally { s += 'o'; if (n > 1) return s; } } return s + '!'; } return h(0) + ',' + h(1) + ',' + h(2);", "io!,r,io" },
         { "var log = ''; function k() { try { log += 't'; throw 1; } catch (e) { log += 'c'; return 'k'; } finally { log += 'f'; for (var j = 0; j < 2; j++) { if (j) break; log += j; } } } return k() + log;", "ktcf0" },
         { "function m() { for (var i = 0; i < 2; i++) { try { var f = function() { return 'inner'; }; } finally { if (i == 1) return f() + i; } } } return m();", "inner1" },
+        // evaluation order: the base of an access must be an object once its key is known
+        { "var log = ''; function k() { log += 'k'; return 'p'; } function v() { log += 'v'; return 1; } var base = null; var r = ''; try { base[k()] += v(); } catch (e) { r += e instanceof TypeError; } try { base[k()] = v(); } catch (e) { r += e instanceof TypeError; } try { base.p = v(); } catch (e) { r += e instanceof TypeError; } try { base.m(v()); } catch (e) { r += e instanceof TypeError; } return r + log;", "truetruetruetruekk" },
+        { "var o = {a: [1]}; var i = 0; o.a[i++] += 5; o['a'][i - 1] *= 2; o.b = o.a; return o.b[0] + ',' + i;", "12,1" },
         // conditional compilation
         { "var r = 'off'; /*@if (@_jscript_version >= 8) r = 'hidden'; @end @*/ return r;", "off" },
         { "var r = 'plain'; //@ note\n /*@ note @*/ /*@*/ //@\n return r;", "plain" },
