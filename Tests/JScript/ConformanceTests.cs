@@ -163,6 +163,9 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         // evaluation order: the base of an access must be an object once its key is known
         { "var log = ''; function k() { log += 'k'; return 'p'; } function v() { log += 'v'; return 1; } var base = null; var r = ''; try { base[k()] += v(); } catch (e) { r += e instanceof TypeError; } try { base[k()] = v(); } catch (e) { r += e instanceof TypeError; } try { base.p = v(); } catch (e) { r += e instanceof TypeError; } try { base.m(v()); } catch (e) { r += e instanceof TypeError; } return r + log;", "truetruetruetruekk" },
         { "var o = {a: [1]}; var i = 0; o.a[i++] += 5; o['a'][i - 1] *= 2; o.b = o.a; return o.b[0] + ',' + i;", "12,1" },
+        // regular expressions read the ES3 way
+        { "return /a|[]/.test('a') + ',' + /[]/.test('a') + ',' + /^[^]$/.test('\\n') + ',' + String(/\\1(A)/.exec('AA')) + ',' + /(a)\\1/.test('aa') + ',' + /[\\]]x/.test(']x') + ',' + 'a1b2'.replace(/[0-9]/g, '#');", "true,false,true,A,A,true,true,a#b#" },
+        { "var r = ''; try { new RegExp('('); } catch (e) { r = e.name; } return r;", "SyntaxError" },
         // conditional compilation
         { "var r = 'off'; /*@if (@_jscript_version >= 8) r = 'hidden'; @end @*/ return r;", "off" },
         { "var r = 'plain'; //@ note\n /*@ note @*/ /*@*/ //@\n return r;", "plain" },

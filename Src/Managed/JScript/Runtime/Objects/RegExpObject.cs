@@ -46,8 +46,9 @@ public sealed class RegExpObject : JSObject
         set => Put("lastIndex", Boxes.Number(value));
     }
 
-    private static Regex Build(string source, bool ignoreCase, bool multiline)
+    private static Regex Build(string script, bool ignoreCase, bool multiline)
     {
+        string source = RegExpPattern.ToDotNet(script);
         var options = RegexOptions.CultureInvariant;
         if (ignoreCase) options |= RegexOptions.IgnoreCase;
         if (multiline) options |= RegexOptions.Multiline;
