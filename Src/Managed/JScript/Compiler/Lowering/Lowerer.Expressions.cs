@@ -198,7 +198,9 @@ public sealed partial class Lowerer
 
     /// <summary>An untyped base of a property access, checked to be an object before the rest of the access runs.</summary>
     private string CheckedBase(Expression target) =>
-        target.Type.IsUntyped && target is not ThisExpression ? R + ".References.Base(" + EmitAs(target, JsType.Object) + ")" : EmitAs(target, JsType.Object);
+        target.Type.IsUntyped && target is not (ThisExpression or ArrayLiteral or ObjectLiteral or FunctionExpression or NewExpression or RegExpLiteral)
+            ? R + ".References.Base(" + EmitAs(target, JsType.Object) + ")"
+            : EmitAs(target, JsType.Object);
 
     private static string StaticTypeHint(JsType type) => type is ClrType ? ", " + Conversions.TypeOf(type) : "";
 
