@@ -10,16 +10,23 @@ internal static class ArrayLike
     private const uint DenseLimit = 1 << 16;
 
     public static object? Read(object? thisValue, object?[] args, Func<JSArray, object?[], object?> method) =>
-        thisValue is JSArray array ? method(array, args) : method(Copy(JSConvert.ToObject(thisValue)), args);
+        IsPlainArray(thisValue, out var array) ? method(array, args) : method(Copy(JSConvert.ToObject(thisValue)), args);
 
     public static object? Change(object? thisValue, object?[] args, Func<JSArray, object?[], object?> method)
     {
-        if (thisValue is JSArray array) return method(array, args);
+        if (IsPlainArray(thisValue, out var array)) return method(array, args);
         var target = JSConvert.ToObject(thisValue);
         var copy = Copy(target);
         object? result = method(copy, args);
         WriteBack(copy, target);
         return ReferenceEquals(result, copy) ? target : result;
+    }
+
+    /// <summary>An array that inherits no elements: the methods run on it directly.</summary>
+    private static bool IsPlainArray(object? value, out JSArray array)
+    {
+        array = (value as JSArray)!;
+        return array is not null && !(SharedPrototype.HoldsElements && array.Prototype is not null);
     }
 
     private static JSArray Copy(JSObject source)
