@@ -166,6 +166,7 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         // regular expressions read the ES3 way
         { "return /a|[]/.test('a') + ',' + /[]/.test('a') + ',' + /^[^]$/.test('\\n') + ',' + String(/\\1(A)/.exec('AA')) + ',' + /(a)\\1/.test('aa') + ',' + /[\\]]x/.test(']x') + ',' + 'a1b2'.replace(/[0-9]/g, '#');", "true,false,true,A,A,true,true,a#b#" },
         { "var r = ''; try { new RegExp('('); } catch (e) { r = e.name; } return r;", "SyntaxError" },
+        { "var m = /((a)|b)+/.exec('ab'); var n = /(?:(x)|(y))+/.exec('xy'); var o = /(z)+/.exec('zz'); return [m.length, m[0], m[1], typeof m[2], n[1], n[2], o[1]].join() + ';' + 'ab'.replace(/((a)|b)+/, '[$2]') + ';' + 'ab'.replace(/((a)|b)+/, function(all, one, two) { return typeof two; }) + ';' + 'xaby'.split(/((a)|b)/).length;", "3,ab,b,undefined,,y,z;[];undefined;7" },
         // conditional compilation
         { "var r = 'off'; /*@if (@_jscript_version >= 8) r = 'hidden'; @end @*/ return r;", "off" },
         { "var r = 'plain'; //@ note\n /*@ note @*/ /*@*/ //@\n return r;", "plain" },

@@ -19,7 +19,8 @@ public sealed class RegExpObject : JSObject
                 default: throw Errors.SyntaxError("Invalid regular expression flag '" + flag + "'");
             }
         }
-        Regex = Build(source, IgnoreCase, Multiline);
+        (string pattern, Captures) = RegExpPattern.ToDotNet(source);
+        Regex = Build(pattern, IgnoreCase, Multiline);
         const PropertyFlags constant = PropertyFlags.Hidden | PropertyFlags.ReadOnly;
         Define("source", source, constant);
         Define("global", Global, constant);
@@ -38,6 +39,9 @@ public sealed class RegExpObject : JSObject
 
     public Regex Regex { get; }
 
+    /// <summary>How the script's groups are read from a match.</summary>
+    internal CapturePlan Captures { get; }
+
     public override string ClassName => "RegExp";
 
     public int LastIndex
@@ -46,9 +50,8 @@ public sealed class RegExpObject : JSObject
         set => Put("lastIndex", Boxes.Number(value));
     }
 
-    private static Regex Build(string script, bool ignoreCase, bool multiline)
+    private static Regex Build(string source, bool ignoreCase, bool multiline)
     {
-        string source = RegExpPattern.ToDotNet(script);
         var options = RegexOptions.CultureInvariant;
         if (ignoreCase) options |= RegexOptions.IgnoreCase;
         if (multiline) options |= RegexOptions.Multiline;
