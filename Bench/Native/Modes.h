@@ -9,4 +9,7 @@ int RunColdStart();
 // "memory": the resident set after 100 and after 10 000 domain cycles.
 int RunMemoryGrowth();
 
+// "jscript": one workload of Bench/jscript run as an untyped JScript procedure.
+int RunJScriptWorkload(int argc, char** argv);
+
 } // namespace AmbrelBench

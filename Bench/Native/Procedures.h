@@ -10,6 +10,9 @@ namespace AmbrelBench {
 // Every measured procedure takes text (VT_BSTR); the ones that loop also take count (VT_INT).
 enum class TParameters { Text, TextAndCount };
 
+// The content of a file; throws std::runtime_error when it cannot be read.
+std::string FileText(const std::string& path);
+
 // The content of one file of Bench/scripts; throws std::runtime_error when it cannot be read.
 std::string ScriptText(const std::string& fileName);
 

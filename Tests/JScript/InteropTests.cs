@@ -81,7 +81,7 @@ public sealed class InteropTests : IDisposable
         var assembly = _host.Load("class P {\n  static function Run() {\n    " + statement + "\n  }\n}\n");
         var e = Assert.Throws<Runtime.JScriptException>(() => ScriptHost.Invoke(assembly, "P", "Run"));
         Assert.Contains(shown, e.Message);
-        Assert.Contains("line 3", e.Message);
+        Assert.DoesNotContain("line", e.Message);
         Assert.Equal(3, e.Line);
     }
 

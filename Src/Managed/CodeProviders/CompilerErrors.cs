@@ -10,19 +10,20 @@ internal static class CompilerErrors
         !diagnostic.IsSuppressed && diagnostic.Severity is DiagnosticSeverity.Error or DiagnosticSeverity.Warning;
 
     /// <summary>
-    /// The diagnostic at its mapped position, 1-based; one without a source position has an empty
-    /// file name and line and column 0.
+    /// The diagnostic at the mapped position of <paramref name="location"/> (by default its own), 1-based; one
+    /// without a source position has an empty file name and line and column 0. References are named as the
+    /// host gave them.
     /// </summary>
-    public static CompilerError From(Diagnostic diagnostic)
+    public static CompilerError From(Diagnostic diagnostic, ReferenceSet references, Location? location = null)
     {
-        var span = diagnostic.Location.GetMappedLineSpan();
+        var span = (location ?? diagnostic.Location).GetMappedLineSpan();
         var start = span.StartLinePosition;
         return new CompilerError(
             span.IsValid ? span.Path : "",
             span.IsValid ? start.Line + 1 : 0,
             span.IsValid ? start.Character + 1 : 0,
             diagnostic.Id,
-            diagnostic.GetMessage())
+            references.AsGiven(diagnostic.GetMessage()))
         {
             IsWarning = diagnostic.Severity == DiagnosticSeverity.Warning,
         };

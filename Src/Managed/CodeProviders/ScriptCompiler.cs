@@ -10,7 +10,8 @@ namespace Ambrel.CodeProviders;
 /// </summary>
 internal static class ScriptCompiler
 {
-    private static readonly EmitOptions ReleaseEmitOptions = new();
+    // A release build carries its symbols inside the image, so every load path has line information.
+    private static readonly EmitOptions ReleaseEmitOptions = new(debugInformationFormat: DebugInformationFormat.Embedded);
 
     public static CompilerResults Compile(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources)
     {
@@ -24,7 +25,8 @@ internal static class ScriptCompiler
         string assemblyPath = OutputPathOf(parameters);
         string assemblyName = Path.GetFileNameWithoutExtension(assemblyPath);
         bool debug = parameters.IncludeDebugInformation;
-        var compilation = CompilationTemplates.Get(language, ReferenceSet.From(parameters.ReferencedAssemblies))
+        var references = ReferenceSet.From(parameters.ReferencedAssemblies);
+        var compilation = CompilationTemplates.Get(language, references)
             .WithAssemblyName(assemblyName)
             .WithOptions(language.CreateOptions(parameters))
             .AddSyntaxTrees(sources.Select((text, index) =>
@@ -33,10 +35,18 @@ internal static class ScriptCompiler
         var results = new CompilerResults(parameters.TempFiles);
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
-        var emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+        var prepared = language.Prepare(compilation);
+        var emitted = prepared.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+        if (!emitted.Success && prepared != compilation)
+        {
+            // Errors are reported against the sources as written.
+            assembly.SetLength(0);
+            symbols?.SetLength(0);
+            emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+        }
         foreach (var diagnostic in emitted.Diagnostics.Where(CompilerErrors.IsReported))
         {
-            results.Errors.Add(CompilerErrors.From(diagnostic));
+            results.Errors.Add(CompilerErrors.From(diagnostic, references, language.AsWritten(diagnostic.Location)));
         }
         if (emitted.Success)
         {

@@ -1,12 +1,15 @@
 #include "Commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "Component.h"
 #include "DependencyResolver.h"
+#include "FailureReport.h"
 #include "HostObject.h"
 #include "InstallLayout.h"
+#include "Probe.h"
 #include "ScriptArguments.h"
 #include "ScriptCompilation.h"
 #include "ScriptFile.h"
@@ -44,8 +47,10 @@ CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
     return domain.LoadAssemblyNoLock(path, Utf16(file.filename().string()), Utf16(file.parent_path().string()));
 }
 
-// Initialises the static objects and runs Main.Execute; what the script throws is reported here.
-int execute(IAssembly& assembly, const CCommandLine& line, const CArray<CComVariant>& arguments, IDispatch* host)
+// Initialises the static objects and runs Main.Execute; what the script throws is reported here,
+// at the script's line.
+int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script, const CArray<CComVariant>& arguments,
+    IDispatch* host)
 {
     try {
         for (const std::string& name : line.staticObjects) {
@@ -57,7 +62,7 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CArray<CComVari
         assembly.Execute(arguments);
         return EC_Success;
     } catch (Kovra::CException* exception) {
-        PrintError("the script failed: " + TakeFullText(exception));
+        std::fputs(FailureReport(script.path, script.text.ToUtf8(), TakeFullText(exception)).c_str(), stderr);
         return EC_ScriptFailed;
     }
 }
@@ -75,6 +80,31 @@ int releaseHost(IDomain& domain, IDispatch* host, int scriptResult)
         PrintError("cannot release the host object: " + TakeMessage(exception));
         return scriptResult == EC_Success ? EC_Usage : scriptResult;
     }
+}
+
+bool sameTypes(const std::vector<CDeclaredParameter>& left, const std::vector<CDeclaredParameter>& right)
+{
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+        [](const CDeclaredParameter& a, const CDeclaredParameter& b) { return a.type == b.type; });
+}
+
+// A procedure has the parameters the command line declares; a whole source those of its own
+// Main.Execute, which -p, when given, must match.
+std::vector<CDeclaredParameter> runParameters(const CCommandLine& line, CProbe& probe, const IAssembly& assembly)
+{
+    if (!line.wholeSource)
+        return line.parameters;
+    std::vector<CDeclaredParameter> entry = probe.EntryParameters(assembly);
+    if (line.parametersGiven && !sameTypes(entry, line.parameters))
+        throw UsageError(line.file + ": Main.Execute takes (" + ParameterList(entry) + "), but -p declares ("
+            + ParameterList(line.parameters) + ")");
+    return line.parametersGiven ? line.parameters : entry;
+}
+
+// The script's Environment.ExitCode decides when the script itself succeeded.
+int exitCode(int scriptResult, CProbe& probe)
+{
+    return scriptResult == EC_Success ? probe.ScriptExitCode() : scriptResult;
 }
 
 void printIdentity(const IAssemblyInfo& info)
@@ -100,11 +130,20 @@ int Check(const CCommandLine& line)
     return EC_Success;
 }
 
+int Version()
+{
+    const CComponent component;
+    const CDependencyResolver resolver({ HostApiAssemblyPath() });
+    const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
+    domain->SetAssemblyResolveCallback(&resolver);
+    std::printf("ambrel %s\n%s\n", AMBREL_VERSION, CProbe(*domain).RuntimeDescription().c_str());
+    return EC_Success;
+}
+
 int Run(const CCommandLine& line)
 {
     const CScript script = ReadScript(line.file, line.language);
-    const CComPtr<IDispatch> host = CHostObject::Create(JoinedArguments(line.arguments));
-    const CArray<CComVariant> arguments = ScriptArguments(line.parameters, line.arguments, host);
+    const CComPtr<IDispatch> host = CHostObject::Create(line.arguments);
     const CComponent component;
     // Declared before the domain: the domain calls it until the domain is gone.
     const CDependencyResolver resolver(dependencyFiles(line));
@@ -117,7 +156,9 @@ int Run(const CCommandLine& line)
     const CPtr<IAssembly> assembly = loadCompiled(*domain, path);
     if (!assembly->IsExecutable())
         throw CToolError(line.file + " has no class Main with a public static method Execute", EC_ScriptErrors);
-    return releaseHost(*domain, host, execute(*assembly, line, arguments, host));
+    CProbe probe(*domain);
+    const CArray<CComVariant> arguments = ScriptArguments(runParameters(line, probe, *assembly), line.arguments, host);
+    return exitCode(releaseHost(*domain, host, execute(*assembly, line, script, arguments, host)), probe);
 }
 
 int Info(const CCommandLine& line)

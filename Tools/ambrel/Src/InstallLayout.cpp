@@ -1,18 +1,14 @@
 #include "InstallLayout.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 #include "ToolError.h"
-
-// Exported by the component library; its address tells which file the loader mapped.
-extern "C" int __KovraUsed;
 
 namespace AmbrelTool {
 namespace {
 
 constexpr const char* HostApiFileName = "Ambrel.Host.dll";
+constexpr const char* ProbeFileName = "Ambrel.Tool.Probe.dll";
 
 std::filesystem::path executableDirectory()
 {
@@ -23,27 +19,30 @@ std::filesystem::path executableDirectory()
     return executable.parent_path();
 }
 
-} // namespace
-
-std::string ComponentLibraryPath()
-{
-    Dl_info info {};
-    if (dladdr(&__KovraUsed, &info) == 0 || info.dli_fname == nullptr)
-        throw CToolError("cannot find the component library the tool is linked with");
-    return info.dli_fname;
-}
-
-std::string HostApiAssemblyPath()
+// The tool's own assemblies lie beside the executable in the build tree, in ../<libdir>/ambrel/ once installed.
+std::string toolAssemblyPath(const std::string& fileName)
 {
     const std::filesystem::path directory = executableDirectory();
     for (const std::filesystem::path& candidate :
-        { directory / HostApiFileName, directory / ".." / AMBREL_INSTALL_LIBDIR / "ambrel" / HostApiFileName }) {
+        { directory / fileName, directory / ".." / AMBREL_INSTALL_LIBDIR / "ambrel" / fileName }) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error))
             return candidate.lexically_normal().string();
     }
-    throw CToolError(std::string("cannot find ") + HostApiFileName + " beside " + directory.string() + " or in ../"
-        + AMBREL_INSTALL_LIBDIR + "/ambrel/: reinstall ambrel");
+    throw CToolError("cannot find " + fileName + " beside " + directory.string() + " or in ../" + AMBREL_INSTALL_LIBDIR
+        + "/ambrel/: reinstall ambrel");
+}
+
+} // namespace
+
+std::string HostApiAssemblyPath()
+{
+    return toolAssemblyPath(HostApiFileName);
+}
+
+std::string ProbeAssemblyPath()
+{
+    return toolAssemblyPath(ProbeFileName);
 }
 
 } // namespace AmbrelTool

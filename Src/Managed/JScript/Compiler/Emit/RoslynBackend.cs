@@ -23,14 +23,16 @@ public static class RoslynBackend
         var options = new CSharpCompilationOptions(
             OutputKind.DynamicallyLinkedLibrary,
             optimizationLevel: debug ? OptimizationLevel.Debug : OptimizationLevel.Release,
-            nullableContextOptions: NullableContextOptions.Enable,
+            nullableContextOptions: NullableContextOptions.Annotations,
             concurrentBuild: false);
         string assemblyName = Path.GetFileNameWithoutExtension(outputPath);
         var compilation = referencesOnly.WithAssemblyName(assemblyName).WithOptions(options).AddSyntaxTrees(tree);
         string pdbPath = Path.ChangeExtension(outputPath, ".pdb");
         using var peStream = new MemoryStream();
         using var pdbStream = debug ? new MemoryStream() : null;
-        var emitOptions = new EmitOptions(debugInformationFormat: DebugInformationFormat.PortablePdb, pdbFilePath: pdbPath);
+        // A release build carries its symbols inside the image.
+        var emitOptions = new EmitOptions(
+            debugInformationFormat: debug ? DebugInformationFormat.PortablePdb : DebugInformationFormat.Embedded, pdbFilePath: pdbPath);
         var result = compilation.Emit(peStream, pdbStream, options: emitOptions);
         foreach (var diagnostic in result.Diagnostics.Where(d => d.Severity == DiagnosticSeverity.Error))
         {

@@ -8,6 +8,10 @@ public sealed partial class Lowerer
     private string EmitCall(CallExpression c)
     {
         var callee = c.Callee;
+        if (c.Type == JsType.Double && MathIntrinsics.MethodOf(c) is { } mathMethod)
+        {
+            return "global::System.Math." + mathMethod + "(" + EmitAs(c.Arguments[0], JsType.Double) + ")";
+        }
         if (c.BoundMethod is { Method: var method } && callee is MemberExpression bound)
         {
             return ClrMemberTarget(bound, method.IsStatic, method.ContainingType) + "." + CSharpNames.Keyword(method.Name) + "(" + BoundArguments(method, c.Arguments) + ")";

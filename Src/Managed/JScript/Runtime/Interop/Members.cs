@@ -1,12 +1,16 @@
+using System.Runtime.CompilerServices;
 using System.Dynamic;
 
 namespace Ambrel.JScript.Runtime;
 
 /// <summary>Member access, indexing, calls and <c>new</c> on untyped values, as the compiled code uses them.</summary>
+// Late-bound members are never inlined into a script, so a failure keeps the line of its call.
 public static class Members
 {
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? GetMember(object? target, string name) => GetMember(target, name, null);
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? GetMember(object? target, string name, Type? staticType)
     {
         switch (target)
@@ -47,8 +51,10 @@ public static class Members
         return ClrMembers.TryGet(target, target.GetType(), name, out value);
     }
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? SetMember(object? target, string name, object? value) => SetMember(target, name, value, null);
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? SetMember(object? target, string name, object? value, Type? staticType)
     {
         switch (target)
@@ -81,7 +87,7 @@ public static class Members
     {
         if (target is JSArray array && JSConvert.TryGetArrayIndex(key, out uint index)) return array.GetElement(index);
         if (target is JSObject or string or double or int or bool or null or Undefined or TypeValue or IExpando) return GetMember(target, JSConvert.ToPropertyKey(key));
-        if (target is DynamicObject d && d.TryGetIndex(new ScriptGetIndexBinder(), [key!], out object? dynamicValue)) return dynamicValue;
+        if (target is DynamicObject d && d.TryGetIndex(new ScriptGetIndexBinder(), [DynamicMembers.ForDotNet(key)!], out object? dynamicValue)) return dynamicValue;
         if (ClrMembers.TryGetIndex(target, key, out object? value)) return value;
         return GetMember(target, JSConvert.ToPropertyKey(key));
     }
@@ -111,13 +117,15 @@ public static class Members
             return value;
         }
         if (target is JSObject or string or double or int or bool or null or Undefined or TypeValue or IExpando) return SetMember(target, JSConvert.ToPropertyKey(key), value);
-        if (target is DynamicObject d && d.TrySetIndex(new ScriptSetIndexBinder(), [key!], value)) return value;
+        if (target is DynamicObject d && d.TrySetIndex(new ScriptSetIndexBinder(), [DynamicMembers.ForDotNet(key)!], DynamicMembers.ForDotNet(value))) return value;
         if (ClrMembers.TrySetIndex(target, key, value)) return value;
         return SetMember(target, JSConvert.ToPropertyKey(key), value);
     }
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? CallMember(object? target, string name, object?[] arguments) => CallMember(target, name, arguments, null);
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? CallMember(object? target, string name, object?[] arguments, Type? staticType)
     {
         switch (target)
@@ -145,6 +153,7 @@ public static class Members
     public static object? CallIndex(object? target, object? key, object?[] arguments) =>
         target is JSObject o ? CallValue(GetIndex(o, key), o, arguments) : CallMember(target, JSConvert.ToPropertyKey(key), arguments);
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? CallValue(object? function, object? thisValue, object?[] arguments) => CallValue(function, thisValue, arguments, null);
 
     private static object? CallValue(object? function, object? thisValue, object?[] arguments, string? name) => function switch
@@ -153,6 +162,7 @@ public static class Members
         MethodGroup m => m.Invoke(arguments),
         TypeValue t => ClrConversion.To(arguments.Length > 0 ? arguments[0] : Undefined.Value, t.Type),
         Delegate d => d.DynamicInvoke(ConvertForDelegate(d, arguments)),
+        IDynamicMetaObjectProvider d => DynamicMembers.InvokeValue(d, arguments),
         _ => throw Errors.TypeError(name is null ? "Function expected" : "Object doesn't support this property or method: '" + name + "'"),
     };
 
@@ -167,6 +177,7 @@ public static class Members
         return result;
     }
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? Construct(object? constructor, object?[] arguments) => constructor switch
     {
         JSFunction f => f.Construct(arguments),
