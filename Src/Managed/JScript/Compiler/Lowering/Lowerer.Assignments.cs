@@ -18,7 +18,7 @@ public sealed partial class Lowerer
             case MemberExpression { Symbol: FieldSymbol or PropertySymbol or ClrMemberSymbol } m:
                 return AssignToKnownMember(m, binary, value);
             case MemberExpression m:
-                return DynamicMemberAssignment(CheckedBase(m.Target), m.Name, binary, value, StaticTypeHint(m.Target.Type));
+                return DynamicMemberAssignment(binary is null ? EmitAs(m.Target, JsType.Object) : CheckedBase(m.Target), m.Name, binary, value, StaticTypeHint(m.Target.Type));
             case IndexExpression { Target.Type: ArrayType array } i:
                 return AssignToArrayElement(i, array, binary, value);
             case IndexExpression i:
@@ -77,12 +77,12 @@ public sealed partial class Lowerer
 
     private string DynamicIndexAssignment(IndexExpression i, string? binary, Expression value)
     {
-        string target = NewTemp("base"), v = EmitAs(value, JsType.Object);
-        string key = R + ".References.KeyOn(" + target + ", " + (binary is null ? IndexKey(i.Index) : EmitAs(i.Index, JsType.Object)) + ")";
-        string assignment = binary is null
-            ? R + ".Members.SetIndex(" + target + ", " + key + ", " + v + ")"
-            : R + ".Members.UpdateIndex(" + target + ", " + key + ", " + R + ".Operators." + RuntimeBinaryOperators[binary] + ", " + v + ")";
-        return "((" + EmitAs(i.Target, JsType.Object) + ") is var " + target + " ? " + assignment + " : default!)";
+        string v = EmitAs(value, JsType.Object);
+        if (binary is null) return R + ".Members.SetIndex(" + EmitAs(i.Target, JsType.Object) + ", " + IndexKey(i.Index) + ", " + v + ")";
+        string target = NewTemp("base");
+        string key = R + ".References.KeyOn(" + target + ", " + EmitAs(i.Index, JsType.Object) + ")";
+        string update = R + ".Members.UpdateIndex(" + target + ", " + key + ", " + R + ".Operators." + RuntimeBinaryOperators[binary] + ", " + v + ")";
+        return "((" + EmitAs(i.Target, JsType.Object) + ") is var " + target + " ? " + update + " : default!)";
     }
 
     /// <summary>++ and --: native on typed variables, through the runtime otherwise.</summary>
