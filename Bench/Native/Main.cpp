@@ -27,6 +27,8 @@ int runMode(int argc, char** argv)
         return AmbrelBench::RunColdStart();
     if (argc > 1 && std::strcmp(argv[1], "memory") == 0)
         return AmbrelBench::RunMemoryGrowth();
+    if (argc > 1 && std::strcmp(argv[1], "checks") == 0)
+        return AmbrelBench::RunScriptChecks();
     if (argc > 1 && std::strcmp(argv[1], "jscript") == 0)
         return AmbrelBench::RunJScriptWorkload(argc, argv);
     return runBenchmarks(argc, argv);

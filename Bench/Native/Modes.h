@@ -12,4 +12,7 @@ int RunMemoryGrowth();
 // "jscript": one workload of Bench/jscript run as an untyped JScript procedure.
 int RunJScriptWorkload(int argc, char** argv);
 
+// "checks": the loops with and without the compiled-in interrupt checks, then the interrupt latency.
+int RunScriptChecks();
+
 } // namespace AmbrelBench

@@ -1,6 +1,7 @@
 using System.CodeDom;
 using System.CodeDom.Compiler;
 using System.Text;
+using Ambrel.CodeProviders.Checks;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.CSharp;
 using Microsoft.CodeAnalysis.Text;
@@ -26,9 +27,16 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
 
     public override string OutputFileErrorNumber => "CS2012";
 
+    public override string NestingErrorNumber => "CS8078";
+
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         CSharpSyntaxTree.ParseText(
             SourceText.From(text, Encoding.UTF8), debug ? DebugParseOptions : ReleaseParseOptions, path);
+
+    public override IEnumerable<SyntaxToken> Tokenize(string text, bool debug) =>
+        SyntaxFactory.ParseTokens(text, options: debug ? DebugParseOptions : ReleaseParseOptions);
+
+    public override SyntaxTree AddChecks(SyntaxTree tree) => CSharpChecks.Add(tree);
 
     public override Compilation CreateTemplate(IEnumerable<MetadataReference> references) =>
         CSharpCompilation.Create(

@@ -1,11 +1,12 @@
 using System.CodeDom.Compiler;
+using Ambrel.CodeProviders.Checks;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Emit;
 
 namespace Ambrel.CodeProviders;
 
 /// <summary>
-/// Compiles sources in memory on the calling thread and writes the assembly only when the
+/// Compiles sources in memory on a compiler thread and writes the assembly only when the
 /// compilation succeeds. <see cref="CompilerParameters.CompilerOptions"/> is not interpreted.
 /// </summary>
 internal static class ScriptCompiler
@@ -13,7 +14,12 @@ internal static class ScriptCompiler
     // A release build carries its symbols inside the image, so every load path has line information.
     private static readonly EmitOptions ReleaseEmitOptions = new(debugInformationFormat: DebugInformationFormat.Embedded);
 
-    public static CompilerResults Compile(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources)
+    public static CompilerResults Compile(
+        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation = default) =>
+        CompilerThread.Run(() => CompileHere(language, parameters, sources, cancellation), cancellation);
+
+    private static CompilerResults CompileHere(
+        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation)
     {
         ArgumentNullException.ThrowIfNull(parameters);
         ArgumentNullException.ThrowIfNull(sources);
@@ -26,23 +32,34 @@ internal static class ScriptCompiler
         string assemblyName = Path.GetFileNameWithoutExtension(assemblyPath);
         bool debug = parameters.IncludeDebugInformation;
         var references = ReferenceSet.From(parameters.ReferencedAssemblies);
+        var results = new CompilerResults(parameters.TempFiles);
+        var trees = new List<SyntaxTree>();
+        foreach (var (text, index) in sources.Select((text, index) => (text, index)))
+        {
+            var tree = NestingLimit.Parse(language, text, $"{assemblyName}.{index}{language.SourceExtension}", debug, out var tooDeep);
+            if (tooDeep is not null) results.Errors.Add(CompilerErrors.From(tooDeep, references));
+            else trees.Add(ScriptChecks.Apply(tree!, language.AddChecks));
+        }
+        if (results.Errors.HasErrors)
+        {
+            results.NativeCompilerReturnValue = 1;
+            return results;
+        }
         var compilation = CompilationTemplates.Get(language, references)
             .WithAssemblyName(assemblyName)
             .WithOptions(language.CreateOptions(parameters))
-            .AddSyntaxTrees(sources.Select((text, index) =>
-                language.Parse(text, $"{assemblyName}.{index}{language.SourceExtension}", debug)));
+            .AddSyntaxTrees(trees);
 
-        var results = new CompilerResults(parameters.TempFiles);
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
         var prepared = language.Prepare(compilation);
-        var emitted = prepared.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+        var emitted = prepared.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug), cancellationToken: cancellation);
         if (!emitted.Success && prepared != compilation)
         {
             // Errors are reported against the sources as written.
             assembly.SetLength(0);
             symbols?.SetLength(0);
-            emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
+            emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug), cancellationToken: cancellation);
         }
         foreach (var diagnostic in emitted.Diagnostics.Where(CompilerErrors.IsReported))
         {
