@@ -30,9 +30,9 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
         CSharpSyntaxTree.ParseText(
             SourceText.From(text, Encoding.UTF8), debug ? DebugParseOptions : ReleaseParseOptions, path);
 
-    public override Compilation CreateTemplate(IEnumerable<MetadataReference> references) =>
+    public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>
         CSharpCompilation.Create(
-            "template", references: references, options: new CSharpCompilationOptions(OutputKind.DynamicallyLinkedLibrary));
+            assemblyName, references: references, options: new CSharpCompilationOptions(OutputKind.DynamicallyLinkedLibrary));
 
     public override CompilationOptions CreateOptions(CompilerParameters parameters) =>
         new CSharpCompilationOptions(

@@ -13,18 +13,31 @@ internal static class CompilerErrors
     /// The diagnostic at its mapped position, 1-based; one without a source position has an empty
     /// file name and line and column 0.
     /// </summary>
-    public static CompilerError From(Diagnostic diagnostic)
+    /// <remarks>
+    /// A pseudo file name of the sources, which starts with <paramref name="assemblyName"/>, is given in
+    /// terms of <paramref name="emittedName"/>, as the messages are.
+    /// </remarks>
+    public static ScriptDiagnostic From(Diagnostic diagnostic, string assemblyName, string emittedName)
     {
         var span = diagnostic.Location.GetMappedLineSpan();
         var start = span.StartLinePosition;
-        return new CompilerError(
-            span.IsValid ? span.Path : "",
+        return new ScriptDiagnostic(
+            span.IsValid ? Renamed(span.Path, assemblyName, emittedName) : "",
             span.IsValid ? start.Line + 1 : 0,
             span.IsValid ? start.Character + 1 : 0,
             diagnostic.Id,
-            diagnostic.GetMessage())
-        {
-            IsWarning = diagnostic.Severity == DiagnosticSeverity.Warning,
-        };
+            diagnostic.GetMessage(),
+            diagnostic.Severity == DiagnosticSeverity.Warning);
     }
+
+    /// <summary>The diagnostic with <paramref name="emittedName"/> replaced by <paramref name="assemblyName"/>.</summary>
+    public static CompilerError Named(ScriptDiagnostic diagnostic, string emittedName, string assemblyName) =>
+        new(Renamed(diagnostic.FileName, emittedName, assemblyName), diagnostic.Line, diagnostic.Column, diagnostic.Number,
+            emittedName == assemblyName ? diagnostic.Text : diagnostic.Text.Replace(emittedName, assemblyName, StringComparison.Ordinal))
+        {
+            IsWarning = diagnostic.IsWarning,
+        };
+
+    private static string Renamed(string fileName, string from, string to) =>
+        from != to && fileName.StartsWith(from + ".", StringComparison.Ordinal) ? to + fileName[from.Length..] : fileName;
 }

@@ -1,16 +1,21 @@
 using System.CodeDom.Compiler;
+using System.Collections.Immutable;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Emit;
+using Ambrel.CodeProviders.CompileCache;
 
 namespace Ambrel.CodeProviders;
 
 /// <summary>
 /// Compiles sources in memory on the calling thread and writes the assembly only when the
 /// compilation succeeds. <see cref="CompilerParameters.CompilerOptions"/> is not interpreted.
+/// An output name with a placeholder is compiled under the placeholder, so that the reference binding
+/// is shared, and renamed in the image; such outputs are kept in the compile cache.
 /// </summary>
 internal static class ScriptCompiler
 {
-    private static readonly EmitOptions ReleaseEmitOptions = new();
+    // A release build carries its symbols inside the image, so every load path has line information.
+    private static readonly EmitOptions ReleaseEmitOptions = new(debugInformationFormat: DebugInformationFormat.Embedded);
 
     public static CompilerResults Compile(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources)
     {
@@ -23,28 +28,29 @@ internal static class ScriptCompiler
 
         string assemblyPath = OutputPathOf(parameters);
         string assemblyName = Path.GetFileNameWithoutExtension(assemblyPath);
-        bool debug = parameters.IncludeDebugInformation;
-        var compilation = CompilationTemplates.Get(language, ReferenceSet.From(parameters.ReferencedAssemblies))
-            .WithAssemblyName(assemblyName)
-            .WithOptions(language.CreateOptions(parameters))
-            .AddSyntaxTrees(sources.Select((text, index) =>
-                language.Parse(text, $"{assemblyName}.{index}{language.SourceExtension}", debug)));
+        var references = ReferenceSet.From(parameters.ReferencedAssemblies);
+        string? placeholder = PlaceholderName.For(assemblyName);
+        var cache = placeholder is null ? null : CacheOf(parameters);
+        string? key = cache is null ? null : CompileCacheKey.Of(language, parameters, sources, references, placeholder!);
 
-        var results = new CompilerResults(parameters.TempFiles);
-        using var assembly = new MemoryStream();
-        using var symbols = debug ? new MemoryStream() : null;
-        var emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug));
-        foreach (var diagnostic in emitted.Diagnostics.Where(CompilerErrors.IsReported))
+        if (key is not null && cache!.TryGet(key) is { } cached)
         {
-            results.Errors.Add(CompilerErrors.From(diagnostic));
+            return Finish(language, cached, assemblyName, assemblyPath, Guid.NewGuid(), parameters);
         }
-        if (emitted.Success)
+        var output = Emit(language, parameters, sources, references, assemblyName, placeholder);
+        if (key is not null && output.EmittedName == placeholder)
         {
-            WriteOutput(language, results, assemblyPath, assembly, symbols);
+            cache!.Put(key, output);
         }
-        results.NativeCompilerReturnValue = results.Errors.HasErrors ? 1 : 0;
-        return results;
+        return Finish(language, output, assemblyName, assemblyPath, moduleId: null, parameters);
     }
+
+    private static CompileCache.CompileCache? CacheOf(CompilerParameters parameters) => parameters switch
+    {
+        ScriptCompilerParameters { UseCompileCache: false } => null,
+        ScriptCompilerParameters { Cache: { } cache } => cache,
+        _ => CompileCache.CompileCache.Default,
+    };
 
     /// <summary>The full output path; without one, a kept file among the parameters' temporary files.</summary>
     private static string OutputPathOf(CompilerParameters parameters)
@@ -61,13 +67,73 @@ internal static class ScriptCompiler
         return path;
     }
 
-    private static EmitOptions EmitOptionsFor(string assemblyPath, bool debug) =>
+    /// <summary>
+    /// Compiles under the placeholder when there is one and the image can be renamed afterwards; under
+    /// the assembly name otherwise.
+    /// </summary>
+    private static CompileOutput Emit(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources,
+        ReferenceSet references, string assemblyName, string? placeholder)
+    {
+        bool debug = parameters.IncludeDebugInformation;
+        SyntaxTree[] trees = [.. sources.Select((text, index) =>
+            language.Parse(text, $"{assemblyName}.{index}{language.SourceExtension}", debug))];
+        var options = language.CreateOptions(parameters);
+        if (placeholder is not null)
+        {
+            var template = CompilationTemplates.Get(language, references, placeholder);
+            var output = Emit(template.WithOptions(options).AddSyntaxTrees(trees), placeholder, assemblyName, debug);
+            if (!output.Success || ImageRenamer.CanRename(output.Image, placeholder))
+            {
+                return output;
+            }
+        }
+        var named = CompilationTemplates.Get(language, references, CompilationTemplates.UnnamedTemplate).WithAssemblyName(assemblyName);
+        return Emit(named.WithOptions(options).AddSyntaxTrees(trees), assemblyName, assemblyName, debug);
+    }
+
+    private static CompileOutput Emit(Compilation compilation, string emittedName, string assemblyName, bool debug)
+    {
+        using var assembly = new MemoryStream();
+        using var symbols = debug ? new MemoryStream() : null;
+        var emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug));
+        var diagnostics = emitted.Diagnostics
+            .Where(CompilerErrors.IsReported)
+            .Select(diagnostic => CompilerErrors.From(diagnostic, assemblyName, emittedName))
+            .ToImmutableArray();
+        return emitted.Success
+            ? new CompileOutput(emittedName, true, diagnostics, assembly.ToArray(), symbols?.ToArray())
+            : new CompileOutput(emittedName, false, diagnostics, [], null);
+    }
+
+    /// <summary>The symbols file is named without a directory: the runtime looks for it beside the assembly.</summary>
+    private static EmitOptions EmitOptionsFor(string emittedName, bool debug) =>
         debug
-            ? new EmitOptions(debugInformationFormat: DebugInformationFormat.PortablePdb, pdbFilePath: OutputFiles.SymbolsPathFor(assemblyPath))
+            ? new EmitOptions(debugInformationFormat: DebugInformationFormat.PortablePdb, pdbFilePath: emittedName + ".pdb")
             : ReleaseEmitOptions;
 
+    /// <summary>The results of <paramref name="output"/> under the assembly name, its files written when it succeeded.</summary>
+    private static CompilerResults Finish(ScriptLanguage language, CompileOutput output, string assemblyName, string assemblyPath,
+        Guid? moduleId, CompilerParameters parameters)
+    {
+        var results = new CompilerResults(parameters.TempFiles);
+        foreach (var diagnostic in output.Diagnostics)
+        {
+            results.Errors.Add(CompilerErrors.Named(diagnostic, output.EmittedName, assemblyName));
+        }
+        if (output.Success)
+        {
+            if (output.EmittedName != assemblyName)
+            {
+                ImageRenamer.Rename(output.Image, output.EmittedName, assemblyName, moduleId);
+            }
+            WriteOutput(language, results, assemblyPath, output.Image, output.Symbols);
+        }
+        results.NativeCompilerReturnValue = results.Errors.HasErrors ? 1 : 0;
+        return results;
+    }
+
     private static void WriteOutput(
-        ScriptLanguage language, CompilerResults results, string assemblyPath, MemoryStream assembly, MemoryStream? symbols)
+        ScriptLanguage language, CompilerResults results, string assemblyPath, byte[] assembly, byte[]? symbols)
     {
         try
         {

@@ -18,8 +18,8 @@ internal abstract class ScriptLanguage
 
     public abstract SyntaxTree Parse(string text, string path, bool debug);
 
-    /// <summary>A compilation with these references, no sources and default options.</summary>
-    public abstract Compilation CreateTemplate(IEnumerable<MetadataReference> references);
+    /// <summary>A compilation of this name with these references, no sources and default options.</summary>
+    public abstract Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references);
 
     public abstract CompilationOptions CreateOptions(CompilerParameters parameters);
 

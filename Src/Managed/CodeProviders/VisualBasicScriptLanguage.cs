@@ -31,9 +31,9 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         VisualBasicSyntaxTree.ParseText(SourceText.From(text, Encoding.UTF8), ParseOptionsFor(debug), path);
 
-    public override Compilation CreateTemplate(IEnumerable<MetadataReference> references) =>
+    public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>
         VisualBasicCompilation.Create(
-            "template", references: references, options: new VisualBasicCompilationOptions(OutputKind.DynamicallyLinkedLibrary));
+            assemblyName, references: references, options: new VisualBasicCompilationOptions(OutputKind.DynamicallyLinkedLibrary));
 
     public override CompilationOptions CreateOptions(CompilerParameters parameters) =>
         new VisualBasicCompilationOptions(

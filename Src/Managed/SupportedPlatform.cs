@@ -1,0 +1,2 @@
+// The component runs on Linux only.
+[assembly: System.Runtime.Versioning.SupportedOSPlatform("linux")]
