@@ -65,6 +65,7 @@ struct AmbrelCompileRequest {
     int32_t paramCount;
     void* diagnostics; // handed to addDiagnostic
     void* pathSink;    // receives the written assembly's path
+    int32_t usesCompileCache;
 };
 
 // Callbacks the managed half makes into native code. None of them throws: a native exception

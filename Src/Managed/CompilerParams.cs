@@ -29,13 +29,15 @@ public static class CCompilerParams
         }
     }
 
-    public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references)
+    public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,
+        bool usesCompileCache)
     {
-        var parameters = new CompilerParameters
+        var parameters = new ScriptCompilerParameters
         {
             GenerateExecutable = false,
             GenerateInMemory = false,
             OutputAssembly = outputAssembly,
+            UseCompileCache = usesCompileCache,
         };
         foreach (string reference in references)
             parameters.ReferencedAssemblies.Add(reference);

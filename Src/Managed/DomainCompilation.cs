@@ -24,14 +24,14 @@ public static class DomainCompilation
 {
     // Whole source when procedure is null; else the procedure wrapped into class Main.
     public static CompilerResults? Compile(int language, string outputAssembly, IEnumerable<string> references,
-        string source, ProcedureText? procedure)
+        string source, ProcedureText? procedure, bool usesCompileCache)
     {
         CodeDomProvider? provider = CCompilerParams.GetCodeProvider(language);
         if (provider == null)
             return null;
         using (provider)
         {
-            CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references);
+            CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache);
             return procedure == null
                 ? provider.CompileAssemblyFromSource(parameters, source)
                 : provider.CompileAssemblyFromDom(parameters, createCompileUnit(procedure));

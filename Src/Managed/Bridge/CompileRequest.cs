@@ -42,4 +42,5 @@ internal unsafe struct NativeCompileRequest
     public int ParamCount;
     public IntPtr Diagnostics;
     public IntPtr PathSink;
+    public int UsesCompileCache;
 }

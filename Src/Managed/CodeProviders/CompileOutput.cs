@@ -7,7 +7,7 @@ internal sealed record ScriptDiagnostic(string FileName, int Line, int Column, s
 
 /// <summary>
 /// What one compilation produced, in terms of <see cref="EmittedName"/>: the assembly name of the image,
-/// which the diagnostics' pseudo file names and messages use too. Image and symbols are empty when
+/// which the diagnostics' pseudo file names use too. Image and symbols are empty when
 /// the compilation failed; symbols are null when they are embedded or not asked for.
 /// </summary>
 internal sealed record CompileOutput(

@@ -15,7 +15,7 @@ internal static class CompilerErrors
     /// </summary>
     /// <remarks>
     /// A pseudo file name of the sources, which starts with <paramref name="assemblyName"/>, is given in
-    /// terms of <paramref name="emittedName"/>, as the messages are.
+    /// terms of <paramref name="emittedName"/>.
     /// </remarks>
     public static ScriptDiagnostic From(Diagnostic diagnostic, string assemblyName, string emittedName)
     {
@@ -30,10 +30,9 @@ internal static class CompilerErrors
             diagnostic.Severity == DiagnosticSeverity.Warning);
     }
 
-    /// <summary>The diagnostic with <paramref name="emittedName"/> replaced by <paramref name="assemblyName"/>.</summary>
+    /// <summary>The diagnostic with a pseudo file name of <paramref name="emittedName"/> given under <paramref name="assemblyName"/>.</summary>
     public static CompilerError Named(ScriptDiagnostic diagnostic, string emittedName, string assemblyName) =>
-        new(Renamed(diagnostic.FileName, emittedName, assemblyName), diagnostic.Line, diagnostic.Column, diagnostic.Number,
-            emittedName == assemblyName ? diagnostic.Text : diagnostic.Text.Replace(emittedName, assemblyName, StringComparison.Ordinal))
+        new(Renamed(diagnostic.FileName, emittedName, assemblyName), diagnostic.Line, diagnostic.Column, diagnostic.Number, diagnostic.Text)
         {
             IsWarning = diagnostic.IsWarning,
         };

@@ -68,8 +68,8 @@ internal static class ScriptCompiler
     }
 
     /// <summary>
-    /// Compiles under the placeholder when there is one and the image can be renamed afterwards; under
-    /// the assembly name otherwise.
+    /// Compiles under the placeholder when there is one, the image can be renamed afterwards and no
+    /// message names it; under the assembly name otherwise.
     /// </summary>
     private static CompileOutput Emit(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources,
         ReferenceSet references, string assemblyName, string? placeholder)
@@ -82,7 +82,8 @@ internal static class ScriptCompiler
         {
             var template = CompilationTemplates.Get(language, references, placeholder);
             var output = Emit(template.WithOptions(options).AddSyntaxTrees(trees), placeholder, assemblyName, debug);
-            if (!output.Success || ImageRenamer.CanRename(output.Image, placeholder))
+            if ((!output.Success || ImageRenamer.CanRename(output.Image, placeholder))
+                && !output.Diagnostics.Any(diagnostic => diagnostic.Text.Contains(placeholder, StringComparison.Ordinal)))
             {
                 return output;
             }

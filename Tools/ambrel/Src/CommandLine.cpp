@@ -75,6 +75,7 @@ const std::map<std::string, TFlagOption>& flagOptions()
     static const std::map<std::string, TFlagOption> options = {
         { "--procedure", [](CCommandLine& line) { line.wholeSource = false; } },
         { "--assembly", [](CCommandLine& line) { line.wholeSource = true; } },
+        { "--no-cache", [](CCommandLine& line) { line.noCache = true; } },
         { "-h", showHelp },
         { "--help", showHelp },
     };

@@ -41,6 +41,8 @@ struct CCommandLine {
     std::vector<std::string> imports;
     // Classes whose static Initialize receives the host object before the script runs.
     std::vector<std::string> staticObjects;
+    // --no-cache: the compile cache neither answers nor keeps this compilation.
+    bool noCache = false;
     // Empty: the compiled assembly is not kept.
     std::string outputDirectory;
 };

@@ -35,6 +35,7 @@ Options (before FILE; what follows FILE is the script's arguments):
   -i NAMESPACE        import NAMESPACE into the procedure
   -s, --static NAME   run: pass the host object to NAME.Initialize before running
   -o DIR              keep the compiled assembly (and its symbols) in DIR
+  --no-cache          compile without the compile cache (also AMBREL_COMPILE_CACHE=0)
   --                  end of options; FILE follows
 
 Arguments:
@@ -47,6 +48,9 @@ The host object (Ambrel.Host.dll, referenced by every script):
   host.Write(text)        write text to standard output
   host.Arguments          the script's arguments as one text
   host.Environment(name)  an environment variable's value, or ""
+
+Compiled scripts are kept in $XDG_CACHE_HOME/ambrel/compile (or ~/.cache/...), so
+an unchanged script with the same options is not compiled again.
 
 Script files are UTF-8 (a byte order mark is skipped) with LF or CR LF line ends.
 Diagnostics read FILE(line,column): error|warning: message; run prints them to

@@ -30,6 +30,10 @@ internal static class CacheDirectory
     /// </summary>
     public static bool TryPrepare(string path)
     {
+        if (!OperatingSystem.IsLinux())
+        {
+            return false;
+        }
         try
         {
             var directory = Directory.CreateDirectory(path, OwnerOnly);

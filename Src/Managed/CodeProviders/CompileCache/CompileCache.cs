@@ -50,6 +50,10 @@ internal sealed class CompileCache
 
     public void Put(string key, CompileOutput output)
     {
+        if (!OperatingSystem.IsLinux())
+        {
+            return;
+        }
         string path = EntryPath(key);
         string temporary = Path.Combine(directory, $".{key}.{Guid.NewGuid():N}.tmp");
         try

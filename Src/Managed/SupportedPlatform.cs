@@ -1,2 +1,0 @@
-// The component runs on Linux only.
-[assembly: System.Runtime.Versioning.SupportedOSPlatform("linux")]
