@@ -1,5 +1,6 @@
 // The bench program. Without a mode it runs the benchmarks (Google Benchmark flags apply);
 // "cold" and "memory" are the measurements that need a fresh process of their own.
+#include <cstdlib>
 #include <cstring>
 
 #include <benchmark/benchmark.h>
@@ -27,6 +28,8 @@ int runMode(int argc, char** argv)
         return AmbrelBench::RunColdStart();
     if (argc > 1 && std::strcmp(argv[1], "memory") == 0)
         return AmbrelBench::RunMemoryGrowth();
+    if (argc > 2 && std::strcmp(argv[1], "threads") == 0)
+        return AmbrelBench::RunThreadedCycles(std::atoi(argv[2]));
     return runBenchmarks(argc, argv);
 }
 

@@ -6,7 +6,10 @@ namespace AmbrelBench {
 // "cold": the module load with the runtime start, then the first compilation, in this fresh process.
 int RunColdStart();
 
-// "memory": the resident set after 100 and after 10 000 domain cycles.
+// "memory": the resident set after 100, 5 000 and 20 000 domain cycles.
 int RunMemoryGrowth();
+
+// "threads N": domain cycles per second on N threads at once, each thread with its own domains.
+int RunThreadedCycles(int threads);
 
 } // namespace AmbrelBench
