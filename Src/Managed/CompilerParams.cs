@@ -1,5 +1,6 @@
 using Ambrel.Native;
 using System.CodeDom.Compiler;
+using System.Runtime.CompilerServices;
 using Ambrel.JScript;
 using Ambrel.CodeProviders;
 
@@ -22,12 +23,16 @@ public static class CCompilerParams
             case VisualBasic:
                 return new VisualBasicScriptProvider();
             case JScript:
-                return new JScriptCodeProvider(ScriptReferences.Resolve);
+                return createJScriptProvider();
             default:
                 InternalError.Report();
                 return null;
         }
     }
+
+    // Apart, so that the JScript compiler is loaded only by a process that uses it.
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    private static CodeDomProvider createJScriptProvider() => new JScriptCodeProvider(ScriptReferences.Resolve);
 
     public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,
         bool usesCompileCache)

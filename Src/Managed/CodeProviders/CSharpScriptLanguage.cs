@@ -11,9 +11,6 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
 {
     private const int DefaultWarningLevel = 4;
 
-    private static readonly CSharpParseOptions ReleaseParseOptions = CreateParseOptions();
-    private static readonly CSharpParseOptions DebugParseOptions = CreateParseOptions("DEBUG");
-
     public static CSharpScriptLanguage Instance { get; } = new();
 
     private CSharpScriptLanguage()
@@ -28,7 +25,7 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
 
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         CSharpSyntaxTree.ParseText(
-            SourceText.From(text, Encoding.UTF8), debug ? DebugParseOptions : ReleaseParseOptions, path);
+            SourceText.From(text, Encoding.UTF8), debug ? ParseOptions.Debug : ParseOptions.Release, path);
 
     public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>
         CSharpCompilation.Create(
@@ -58,6 +55,13 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
         writer.WriteLine("#line default");
     }
 
-    private static CSharpParseOptions CreateParseOptions(params string[] symbols) =>
-        new(LanguageVersion.Latest, DocumentationMode.None, SourceCodeKind.Regular, symbols);
+    /// <summary>Apart, so that a compilation the cache answers never loads the compiler.</summary>
+    private static class ParseOptions
+    {
+        public static readonly CSharpParseOptions Release = Create();
+        public static readonly CSharpParseOptions Debug = Create("DEBUG");
+
+        private static CSharpParseOptions Create(params string[] symbols) =>
+            new(LanguageVersion.Latest, DocumentationMode.None, SourceCodeKind.Regular, symbols);
+    }
 }

@@ -14,9 +14,6 @@ namespace Ambrel.CodeProviders;
 /// </summary>
 internal static class ScriptCompiler
 {
-    // A release build carries its symbols inside the image, so every load path has line information.
-    private static readonly EmitOptions ReleaseEmitOptions = new(debugInformationFormat: DebugInformationFormat.Embedded);
-
     public static CompilerResults Compile(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources)
     {
         ArgumentNullException.ThrowIfNull(parameters);
@@ -110,7 +107,14 @@ internal static class ScriptCompiler
     private static EmitOptions EmitOptionsFor(string emittedName, bool debug) =>
         debug
             ? new EmitOptions(debugInformationFormat: DebugInformationFormat.PortablePdb, pdbFilePath: emittedName + ".pdb")
-            : ReleaseEmitOptions;
+            : ReleaseEmitOptions.Value;
+
+    /// <summary>Apart, so that a compilation the cache answers never loads the compiler.</summary>
+    private static class ReleaseEmitOptions
+    {
+        // A release build carries its symbols inside the image, so every load path has line information.
+        public static readonly EmitOptions Value = new(debugInformationFormat: DebugInformationFormat.Embedded);
+    }
 
     /// <summary>The results of <paramref name="output"/> under the assembly name, its files written when it succeeded.</summary>
     private static CompilerResults Finish(ScriptLanguage language, CompileOutput output, string assemblyName, string assemblyPath,

@@ -13,9 +13,6 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
     private static readonly KeyValuePair<string, object> EmptyMyType = new("_MYTYPE", "Empty");
     private static readonly KeyValuePair<string, object> Debug = new("DEBUG", true);
 
-    private static readonly VisualBasicParseOptions ReleaseParseOptions = CreateParseOptions([EmptyMyType]);
-    private static readonly VisualBasicParseOptions DebugParseOptions = CreateParseOptions([EmptyMyType, Debug]);
-
     public static VisualBasicScriptLanguage Instance { get; } = new();
 
     private VisualBasicScriptLanguage()
@@ -63,7 +60,14 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
         writer.WriteLine("#End ExternalSource");
     }
 
-    private static VisualBasicParseOptions ParseOptionsFor(bool debug) => debug ? DebugParseOptions : ReleaseParseOptions;
+    private static VisualBasicParseOptions ParseOptionsFor(bool debug) => debug ? ParseOptions.Debug : ParseOptions.Release;
+
+    /// <summary>Apart, so that a compilation the cache answers never loads the compiler.</summary>
+    private static class ParseOptions
+    {
+        public static readonly VisualBasicParseOptions Release = CreateParseOptions([EmptyMyType]);
+        public static readonly VisualBasicParseOptions Debug = CreateParseOptions([EmptyMyType, VisualBasicScriptLanguage.Debug]);
+    }
 
     private static VisualBasicParseOptions CreateParseOptions(IEnumerable<KeyValuePair<string, object>> symbols) =>
         new(LanguageVersion.Latest, DocumentationMode.None, SourceCodeKind.Regular, symbols);

@@ -1,17 +1,17 @@
 using System.Collections.Immutable;
-using System.Security.Cryptography;
+using System.IO.Hashing;
 using System.Text;
 
 namespace Ambrel.CodeProviders.CompileCache;
 
 /// <summary>
-/// The file form of a cached <see cref="CompileOutput"/>: a magic, the SHA-256 of the body, and the body,
+/// The file form of a cached <see cref="CompileOutput"/>: a magic, the 128-bit XXH3 hash of the body, and the body,
 /// which starts with the key so that a file under the wrong name is not taken for the entry.
 /// </summary>
 internal static class CompileCacheEntry
 {
-    private static readonly byte[] Magic = "AMBRELC1"u8.ToArray();
-    private const int HashLength = 32;
+    private static readonly byte[] Magic = "AMBRELC2"u8.ToArray();
+    private const int HashLength = 16;
 
     public static byte[] Write(string key, CompileOutput output)
     {
@@ -36,7 +36,7 @@ internal static class CompileCacheEntry
             WriteBytes(writer, output.Symbols ?? []);
         }
         byte[] content = body.ToArray();
-        return [.. Magic, .. SHA256.HashData(content), .. content];
+        return [.. Magic, .. XxHash128.Hash(content), .. content];
     }
 
     /// <summary>The output the file holds for <paramref name="key"/>; null when it is damaged or holds another key.</summary>
@@ -48,7 +48,7 @@ internal static class CompileCacheEntry
             return null;
         }
         var body = file.AsSpan(bodyStart);
-        if (!SHA256.HashData(body).AsSpan().SequenceEqual(file.AsSpan(Magic.Length, HashLength)))
+        if (!XxHash128.Hash(body).AsSpan().SequenceEqual(file.AsSpan(Magic.Length, HashLength)))
         {
             return null;
         }

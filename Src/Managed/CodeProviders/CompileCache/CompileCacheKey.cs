@@ -1,7 +1,6 @@
 using System.CodeDom.Compiler;
-using System.Security.Cryptography;
+using System.IO.Hashing;
 using System.Text;
-using Microsoft.CodeAnalysis;
 
 namespace Ambrel.CodeProviders.CompileCache;
 
@@ -11,21 +10,33 @@ namespace Ambrel.CodeProviders.CompileCache;
 /// </summary>
 internal static class CompileCacheKey
 {
+    private static readonly string[] CompilerFiles =
+        ["Microsoft.CodeAnalysis.dll", "Microsoft.CodeAnalysis.CSharp.dll", "Microsoft.CodeAnalysis.VisualBasic.dll"];
+
+    /// <summary>This component's build, the compiler's files beside it (not loaded: a hit never needs them), the runtime.</summary>
     private static readonly string Versions = string.Join('|',
-        typeof(CompileCacheKey).Module.ModuleVersionId,
-        typeof(Compilation).Assembly.ManifestModule.ModuleVersionId,
-        Environment.Version,
-        FrameworkReferences.Directory);
+        [
+            typeof(CompileCacheKey).Module.ModuleVersionId.ToString(),
+            .. CompilerFiles.Select(StampBesideThisAssembly),
+            Environment.Version.ToString(),
+            FrameworkReferences.Directory,
+        ]);
+
+    private static string StampBesideThisAssembly(string file)
+    {
+        var stamp = FileStamp.Of(Path.Combine(Path.GetDirectoryName(typeof(CompileCacheKey).Assembly.Location) ?? "", file));
+        return $"{file}:{stamp.Length}:{stamp.LastWriteTimeUtc.Ticks}";
+    }
 
     public static string Of(
         ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, ReferenceSet references, string emittedName)
     {
-        using var hash = IncrementalHash.CreateHash(HashAlgorithmName.SHA256);
+        var hash = new XxHash128();
         void Add(string? text)
         {
             byte[] bytes = Encoding.UTF8.GetBytes(text ?? "");
-            hash.AppendData(BitConverter.GetBytes(bytes.Length));
-            hash.AppendData(bytes);
+            hash.Append(BitConverter.GetBytes(bytes.Length));
+            hash.Append(bytes);
         }
 
         Add(Versions);
@@ -45,6 +56,6 @@ internal static class CompileCacheKey
         {
             Add(source);
         }
-        return Convert.ToHexStringLower(hash.GetHashAndReset());
+        return Convert.ToHexStringLower(hash.GetCurrentHash());
     }
 }
