@@ -87,6 +87,7 @@ for ((rep = 1; rep <= repetitions; rep++)); do
   [[ -f $roslyn_peer ]] && measure dotnet "$roslyn_peer" "$procedure" warm "$warm_rounds" 1
   [[ -f $scripting_peer ]] && measure dotnet "$scripting_peer" "$procedure" "$scripting_rounds"
   measure "$bench" cold
+  measure "$bench" cold 2000
   [[ -f $roslyn_peer ]] && measure dotnet "$roslyn_peer" "$procedure" cold
   timed process/ambrel_run "the script unchanged" "$tool" run hello.cs
   timed process/dotnet_run_cached "the file unchanged" dotnet run app.cs
@@ -114,7 +115,8 @@ compile_warm/csharp|the same, against the floor|roslyn/floor|%s× the floor|<= 1
 compile_warm/csharp|the same, against the scripting API|scripting/compile_warm|%s× scripting|
 compile_hit/csharp|CompileProcedure answered by the compile cache, mean|compile_warm/csharp|%s× a warm compile|<= 0.02
 roslyn/cold|peer: Roslyn direct cold (ReadyToRun), first compilation of a fresh process|||
-cold/compile/csharp|CompileProcedure cold: first of a fresh process, cache off|roslyn/cold|%s× Roslyn cold|<= 0.7
+cold/compile/csharp|CompileProcedure cold: first of a fresh process right after the service, cache off|roslyn/cold|%s× Roslyn cold|<= 0.7
+cold/compile_after_idle/csharp|the same 2 s after the service (the background warm-up done)|roslyn/cold|%s× Roslyn cold|<= 0.7
 process/dotnet_run_cached|peer: dotnet run app.cs, the file unchanged (its build cached)|||
 process/ambrel_run|ambrel run hello.cs, unchanged (a cache hit), whole process|process/dotnet_run_cached|%s× dotnet run cached|<= 0.5
 process/dotnet_run_new|peer: dotnet run app.cs, a new file|||

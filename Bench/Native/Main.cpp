@@ -25,7 +25,7 @@ int runBenchmarks(int argc, char** argv)
 int runMode(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "cold") == 0)
-        return AmbrelBench::RunColdStart();
+        return AmbrelBench::RunColdStart(argc > 2 ? std::atoi(argv[2]) : 0);
     if (argc > 1 && std::strcmp(argv[1], "memory") == 0)
         return AmbrelBench::RunMemoryGrowth();
     if (argc > 2 && std::strcmp(argv[1], "threads") == 0)

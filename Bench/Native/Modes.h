@@ -3,8 +3,9 @@
 
 namespace AmbrelBench {
 
-// "cold": the module load with the runtime start, then the first compilation, in this fresh process.
-int RunColdStart();
+// "cold [IDLE_MS]": the module load with the runtime start, then the first compilation, in this fresh
+// process; with IDLE_MS, the compilation starts that long after the service was created.
+int RunColdStart(int idleMs);
 
 // "memory": the resident set after 100, 5 000 and 20 000 domain cycles.
 int RunMemoryGrowth();

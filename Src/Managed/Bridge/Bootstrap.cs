@@ -21,6 +21,7 @@ public static unsafe class Bootstrap
         NativeCallbacks.Attach(*(NativeApi*)native);
         ResolveComponentDependencies();
         *(ManagedApi*)managed = Exports.Table();
+        CodeProviders.CompilerWarmUp.Start();
         return Ok;
     }
 

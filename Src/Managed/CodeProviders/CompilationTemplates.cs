@@ -17,7 +17,8 @@ internal static class CompilationTemplates
     private sealed record Entry(ImmutableArray<MetadataReference> References, Compilation Template);
 
     private static readonly ConcurrentDictionary<string, Entry> Entries = new(StringComparer.Ordinal);
-    private static readonly Lock Gate = new();
+    // One per key: binding one template never waits for another.
+    private static readonly ConcurrentDictionary<string, Lock> Gates = new(StringComparer.Ordinal);
 
     public static Compilation Get(ScriptLanguage language, ReferenceSet referenceSet, string assemblyName)
     {
@@ -29,7 +30,7 @@ internal static class CompilationTemplates
         {
             return cached;
         }
-        lock (Gate)
+        lock (Gates.GetOrAdd(key, _ => new Lock()))
         {
             if (TryGetCurrent(key, references) is { } raced)
             {

@@ -42,6 +42,17 @@ internal static class ScriptCompiler
         return Finish(language, output, assemblyName, assemblyPath, moduleId: null, parameters);
     }
 
+    /// <summary>
+    /// Compiles <paramref name="source"/> in memory with default parameters and no references, as a
+    /// compilation of output name <paramref name="assemblyName"/> would be, and drops the result.
+    /// </summary>
+    public static void CompileInMemory(ScriptLanguage language, string source, string assemblyName)
+    {
+        var parameters = new CompilerParameters();
+        Emit(language, parameters, [source], ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName,
+            PlaceholderName.For(assemblyName));
+    }
+
     private static CompileCache.CompileCache? CacheOf(CompilerParameters parameters) => parameters switch
     {
         ScriptCompilerParameters { UseCompileCache: false } => null,
