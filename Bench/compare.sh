@@ -127,7 +127,8 @@ process/ambrel_check|ambrel check hello.cs, unchanged, whole process|process/csc
 process/ambrel_check|the same, against csc without the server|process/csc|%s× csc|
 cycles/threads/1|cycles per second, 1 thread (create, compile, load, execute, release; cache off)|||
 cycles/threads/8|cycles per second, 8 threads|cycles/threads/1|%s× one thread|>= 4
-memory/rss/5000|RSS after 5 000 cycles (cache off)|||
+memory/rss/100|RSS after 100 cycles (cache off)|||
+memory/rss/5000|RSS after 5 000 cycles|||
 memory/rss/20000|RSS after 20 000 cycles|memory/rss/5000|%s× the RSS after 5 000|<= 1.05
 ROWS
 )

@@ -77,6 +77,7 @@ scripting/cold|peer: Roslyn scripting cold (first in a fresh process), median|co
 execute/noop|Execute of a no-op (VT_BSTR, VT_INT)|native_call/noop|%s× the native call|<= 20
 native_call/noop|peer: native call into a managed no-op|||
 cycle|cycle: create, compile, load, execute, release; mean|||
+cycle/in_place|cycle with the file loaded in place (collected after release); mean|cycle|%s× the cycle without lock|
 memory/rss/100|RSS after 100 cycles|||
 memory/rss/5000|RSS after 5 000 cycles|||
 memory/rss/10000|RSS after 10 000 cycles|memory/rss/100|%s× the RSS after 100|<= 1.1

@@ -10,6 +10,7 @@
 #include <hostfxr.h>
 #include <nethost.h>
 
+#include "BridgeDescription.h"
 #include "NativeCallbacks.h"
 
 namespace Ambrel {
@@ -23,11 +24,12 @@ constexpr const char* RuntimeConfigFile = "Ambrel.Managed.runtimeconfig.json";
 constexpr const char* BootstrapType = "Ambrel.Bridge.Bootstrap, Ambrel.Managed";
 constexpr const char* BootstrapMethod = "Initialize";
 
-using TBootstrap = int32_t (*)(const AmbrelNativeApi* native, int32_t nativeSize, AmbrelManagedApi* managed,
-    int32_t managedSize);
+using TBootstrap = int32_t (*)(const char16_t* description, int32_t descriptionLength, const AmbrelNativeApi* native,
+    AmbrelManagedApi* managed, char16_t* message, int32_t messageCapacity, int32_t* messageLength);
 
 std::mutex startLock;
 bool started = false;
+TBootstrap bootstrapEntry = nullptr;
 AmbrelManagedApi managedApi{};
 std::string hostErrors;
 
@@ -149,13 +151,15 @@ TBootstrap loadManagedHalf(const CRuntimeDelegates& runtime, const std::string& 
     return reinterpret_cast<TBootstrap>(bootstrap);
 }
 
-void exchangeTables(TBootstrap bootstrap, const std::string& managedAssembly)
+void exchangeTables(TBootstrap bootstrap, const std::u16string& description)
 {
-    const AmbrelNativeApi& native = NativeCallbacks();
-    const int32_t code = bootstrap(&native, sizeof native, &managedApi, sizeof managedApi);
+    char16_t message[2048];
+    int32_t messageLength = 0;
+    const int32_t code = bootstrap(description.data(), static_cast<int32_t>(description.size()), &NativeCallbacks(),
+        &managedApi, message, static_cast<int32_t>(std::size(message)), &messageLength);
     if (code != 0)
-        fail("The managed half " + managedAssembly + " does not match this component library (error "
-            + std::to_string(code) + "): rebuild both from one tree.");
+        throw new CException(u"The managed half does not match this component library: "
+            + CUnicodeString(message, messageLength) + u" Rebuild both from one tree.");
 }
 
 void start()
@@ -172,7 +176,8 @@ void start()
     const hostfxr_error_writer_fn previousWriter = host.setErrorWriter(collectHostError);
     try {
         const CRuntimeDelegates runtime = startRuntime(host, runtimeConfig);
-        exchangeTables(loadManagedHalf(runtime, managedAssembly), managedAssembly);
+        bootstrapEntry = loadManagedHalf(runtime, managedAssembly);
+        exchangeTables(bootstrapEntry, BridgeDescription());
     } catch (CException*) {
         host.setErrorWriter(previousWriter);
         throw;
@@ -195,6 +200,14 @@ bool DotNetRuntimeStarted()
 {
     std::lock_guard<std::mutex> guard(startLock);
     return started;
+}
+
+void ExchangeBridgeTables(const std::u16string& description)
+{
+    std::lock_guard<std::mutex> guard(startLock);
+    if (!started)
+        throw new CException(u"The component is not initialised: load it with Kovra::LoadModule first.");
+    exchangeTables(bootstrapEntry, description);
 }
 
 const AmbrelManagedApi& ManagedApi()

@@ -1,6 +1,8 @@
 // Starts .NET in this process (once) and hands out the managed half's export table.
 #pragma once
 
+#include <string>
+
 #include <Kovra/Kovra.h>
 
 #include "Bridge/Bridge.h"
@@ -12,6 +14,10 @@ namespace Ambrel {
 void StartDotNetRuntime();
 
 bool DotNetRuntimeStarted();
+
+// Hands the bridge tables to the managed half again, checked against `description` (as
+// BridgeDescription gives it); throws what a start with a mismatched managed half throws.
+void ExchangeBridgeTables(const std::u16string& description);
 
 // The managed half's exports; StartDotNetRuntime must have succeeded.
 const AmbrelManagedApi& ManagedApi();

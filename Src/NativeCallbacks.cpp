@@ -72,8 +72,13 @@ void deleteString(void* text) noexcept
     delete static_cast<CUnicodeString*>(text);
 }
 
-const AmbrelNativeApi callbacks { UnicodeStr, reportInternalError, resolveThroughHost, deleteNativeException, newString,
-    stringText, deleteString, AddCompilerDiagnostic };
+// Entries named as their fields; these two live with what they fill.
+constexpr auto* setString = &UnicodeStr;
+constexpr auto* addDiagnostic = &AddCompilerDiagnostic;
+
+#define AMBREL_CALLBACK(result, name, parameters) .name = name,
+const AmbrelNativeApi callbacks { AMBREL_NATIVE_API(AMBREL_CALLBACK) };
+#undef AMBREL_CALLBACK
 
 } // namespace
 

@@ -22,8 +22,9 @@ std::string newScratchDirectory()
 
 } // namespace
 
-CDomainCycle::CDomainCycle(bool compileEachTime)
+CDomainCycle::CDomainCycle(bool compileEachTime, bool inPlace)
     : compileEachTime(compileEachTime)
+    , inPlace(inPlace)
     , source(U(ScriptText(NoOpScript)))
     , params(ProcedureParams(DNL_CSharp, TParameters::TextAndCount))
     , arguments(TextAndCountArguments(u"text", 1))
@@ -63,14 +64,15 @@ void CDomainCycle::Run() const
 {
     const CPtr<IDomain> domain = Service().CreateDomain(U("cycle"));
     const CUnicodeString path = compileEachTime ? CompileOrThrow(*domain, source, *params) : compiledFile;
-    const CPtr<IAssembly> assembly = domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString());
+    const CPtr<IAssembly> assembly =
+        inPlace ? domain->LoadAssembly(path) : domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString());
     if (executes)
         assembly->Execute(arguments);
 }
 
 std::string CDomainCycle::Steps() const
 {
-    return std::string("create") + (compileEachTime ? " + compile" : "") + " + load" + (executes ? " + execute" : "")
+    return std::string("create") + (compileEachTime ? " + compile" : "") + (inPlace ? " + load in place" : " + load") + (executes ? " + execute" : "")
         + " + release";
 }
 

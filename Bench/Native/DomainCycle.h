@@ -1,4 +1,4 @@
-// One domain's life as a host lives it: create, compile, load without lock, execute, release.
+// One domain's life as a host lives it: create, compile, load (without lock or in place), execute, release.
 #pragma once
 
 #include <string>
@@ -9,9 +9,10 @@ namespace AmbrelBench {
 
 class CDomainCycle {
 public:
-    // With compileEachTime false every cycle loads one file compiled up front. Execute is left out
-    // when this build cannot run scripts; Note() says so.
-    explicit CDomainCycle(bool compileEachTime);
+    // With compileEachTime false every cycle loads one file compiled up front; with inPlace the
+    // file is loaded in place, else read into memory. Execute is left out when this build cannot
+    // run scripts; Note() says so.
+    explicit CDomainCycle(bool compileEachTime, bool inPlace = false);
     ~CDomainCycle();
     CDomainCycle(const CDomainCycle&) = delete;
     CDomainCycle& operator=(const CDomainCycle&) = delete;
@@ -26,6 +27,7 @@ private:
     void probe();
 
     bool compileEachTime;
+    bool inPlace;
     bool executes = true;
     std::string note;
     CUnicodeString source;

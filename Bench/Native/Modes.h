@@ -13,4 +13,7 @@ int RunMemoryGrowth();
 // "threads N": domain cycles per second on N threads at once, each thread with its own domains.
 int RunThreadedCycles(int threads);
 
+// "jscript": one workload of Bench/jscript run as an untyped JScript procedure.
+int RunJScriptWorkload(int argc, char** argv);
+
 } // namespace AmbrelBench

@@ -25,15 +25,19 @@ std::string describe(const CArray<CCompilerError>& errors)
 
 } // namespace
 
-std::string ScriptText(const std::string& fileName)
+std::string FileText(const std::string& path)
 {
-    const std::string path = std::string(AMBREL_BENCH_SCRIPT_DIR) + "/" + fileName;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw std::runtime_error("Cannot read the script " + path + ".");
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+std::string ScriptText(const std::string& fileName)
+{
+    return FileText(std::string(AMBREL_BENCH_SCRIPT_DIR) + "/" + fileName);
 }
 
 CPtr<ICompilerParams> ProcedureParams(TDotNetLanguage language, TParameters parameters, TCompileCache cache)

@@ -13,6 +13,9 @@ enum class TParameters { Text, TextAndCount };
 // Whether the user's compile cache answers: off, every compilation is measured in full.
 enum class TCompileCache { Off, Used };
 
+// The content of a file; throws std::runtime_error when it cannot be read.
+std::string FileText(const std::string& path);
+
 // The content of one file of Bench/scripts; throws std::runtime_error when it cannot be read.
 std::string ScriptText(const std::string& fileName);
 

@@ -1,5 +1,6 @@
-// The one table each way between the native and the managed half. Mirrored field by field in
-// Src/Managed/Native/NativeApi.cs and Src/Managed/Bridge/ManagedApi.cs; the bootstrap checks both sizes.
+// The one table each way between the native and the managed half, and the structures they carry.
+// The managed half mirrors the structures (Src/Managed/Bridge, Src/Managed/Native) and the native
+// table (NativeApi.cs); at start-up it checks both tables, entry by entry, against this file.
 #pragma once
 
 #include <cstdint>
@@ -68,75 +69,98 @@ struct AmbrelCompileRequest {
     int32_t usesCompileCache;
 };
 
-// Callbacks the managed half makes into native code. None of them throws: a native exception
-// raised inside is parked in *parked and reported through the status.
+// Each table is one list: X(result, name, (parameters)). The C++ structs below and the description
+// the bootstrap hands to the managed half (BridgeDescription.h) are generated from it; the managed
+// half checks every entry's name and signature against its own NativeApi fields and its exports.
+
+// Callbacks the managed half makes into native code, owned by the native half for the life of the
+// process. None of them throws: a native exception raised inside is parked in *parked and reported
+// through the status.
+#define AMBREL_NATIVE_API(X) \
+    /* Writes text into a Kovra::CUnicodeString sink the caller owns. */ \
+    X(void, setString, (void* sink, const char16_t* text, int32_t length)) \
+    /* Reports an internal error of the managed half at file:line. */ \
+    X(int32_t, reportInternalError, (const char16_t* file, int32_t fileLength, int32_t line, void** parked)) \
+    /* Asks the host callback (an IAssemblyResolveCallback*) for an assembly for the IDomain* domain. */ \
+    /* outcome: 0 none, 1 an assembly of this domain (its full name written to fullNameSink), */ \
+    /* 2 an assembly of another domain. */ \
+    X(int32_t, resolveThroughHost, (const void* callback, void* domain, const char16_t* name, int32_t nameLength, \
+        void* fullNameSink, int32_t* outcome, void** parked)) \
+    /* Drops a parked native exception that managed code swallows. */ \
+    X(void, deleteNativeException, (void* exception)) \
+    /* A native string (CUnicodeString*) for native callbacks to fill; the managed caller deletes it. */ \
+    X(void*, newString, ()) \
+    /* The characters of a native string, valid while it lives. */ \
+    X(const char16_t*, stringText, (const void* text, int32_t* length)) \
+    X(void, deleteString, (void* text)) \
+    /* One compiler diagnostic for the compilation whose request carried `diagnostics`. */ \
+    X(void, addDiagnostic, (void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, \
+        int32_t column, const char16_t* message, int32_t messageLength, int32_t isWarning))
+
+// Exports of the managed half, filled by the bootstrap. Every one but noOperation returns an
+// AmbrelStatus and fills *failure when it is not AmbrelOk. Ids are storage ids of the managed
+// half, owned by the native handle that holds them.
+#define AMBREL_MANAGED_API(X) \
+    /* The calling thread's culture and UI culture, by name. */ \
+    X(int32_t, setThreadCulture, (const char16_t* name, int32_t length, AmbrelFailure* failure)) \
+    X(int32_t, getThreadCultures, (void* cultureSink, void* uiCultureSink, AmbrelFailure* failure)) \
+    /* The storage of managed objects behind ids, for the life of the loaded module. */ \
+    X(int32_t, initializeStorage, (AmbrelFailure* failure)) \
+    X(int32_t, deinitializeStorage, (AmbrelFailure* failure)) \
+    /* Path of the framework's System assembly. */ \
+    X(int32_t, systemAssemblyPath, (void* sink, AmbrelFailure* failure)) \
+    /* The identity of the assembly file at path, without loading it. */ \
+    X(int32_t, readAssemblyName, (const char16_t* path, int32_t length, AmbrelAssemblyName* out, \
+        AmbrelFailure* failure)) \
+    /* Storage ids, valid in the calling thread's current domain. */ \
+    X(int32_t, storageRelease, (int32_t id, AmbrelFailure* failure)) \
+    X(int32_t, storageDuplicate, (int32_t id, int32_t* newId, AmbrelFailure* failure)) \
+    /* Script domains. */ \
+    X(int32_t, createDomain, (const char16_t* name, int32_t length, int32_t* domainId, AmbrelFailure* failure)) \
+    X(int32_t, domainFriendlyName, (int32_t domainId, void* sink, AmbrelFailure* failure)) \
+    X(int32_t, domainIsCurrent, (int32_t domainId, int32_t* isCurrent, AmbrelFailure* failure)) \
+    X(int32_t, unloadDomain, (int32_t domainId, AmbrelFailure* failure)) \
+    /* The resolver of a domain; nativeDomain is the IDomain* the host callback is asked for. */ \
+    X(int32_t, createResolver, (int32_t domainId, void* nativeDomain, int32_t* resolverId, AmbrelFailure* failure)) \
+    /* Registering assemblies with a resolver: a file loaded in place, an image read into memory */ \
+    /* (symbolPath may be empty), a framework assembly by name (*proxyId 0: none). */ \
+    X(int32_t, resolverRegisterFile, (int32_t resolverId, const char16_t* path, int32_t length, int32_t* proxyId, \
+        AmbrelFailure* failure)) \
+    X(int32_t, resolverRegisterImage, (int32_t resolverId, const char16_t* path, int32_t length, \
+        const char16_t* symbolPath, int32_t symbolPathLength, int32_t* proxyId, AmbrelFailure* failure)) \
+    X(int32_t, resolverRegisterFromCache, (int32_t resolverId, const char16_t* name, int32_t length, \
+        int32_t* proxyId, AmbrelFailure* failure)) \
+    /* The host's IAssemblyResolveCallback*, or null; the native domain keeps it alive. */ \
+    X(int32_t, resolverSetCallback, (int32_t resolverId, const void* callback, AmbrelFailure* failure)) \
+    X(int32_t, resolverUninitialize, (int32_t resolverId, AmbrelFailure* failure)) \
+    /* Releases the managed wrappers of these IUnknown* objects. */ \
+    X(int32_t, resolverReleaseComObjects, (int32_t resolverId, void* const* unknowns, int32_t count, \
+        AmbrelFailure* failure)) \
+    /* The proxy of a loaded assembly. */ \
+    X(int32_t, proxyLocation, (int32_t proxyId, void* sink, AmbrelFailure* failure)) \
+    X(int32_t, proxyAssemblyName, (int32_t proxyId, AmbrelAssemblyName* out, AmbrelFailure* failure)) \
+    X(int32_t, proxyIsExecutable, (int32_t proxyId, int32_t* isExecutable, AmbrelFailure* failure)) \
+    /* Runs the entry point with count VARIANTs the caller owns. */ \
+    X(int32_t, proxyExecute, (int32_t proxyId, const void* variants, int32_t count, AmbrelFailure* failure)) \
+    /* Sets the static field `name` to the IDispatch* dispatch; *found 0: no such field. */ \
+    X(int32_t, proxyInitializeStaticObject, (int32_t proxyId, const char16_t* name, int32_t length, void* dispatch, \
+        int32_t* found, AmbrelFailure* failure)) \
+    /* Compiles on the calling thread in its current domain; *hasErrors tells whether an error was reported. */ \
+    X(int32_t, compile, (const AmbrelCompileRequest* request, int32_t* hasErrors, AmbrelFailure* failure)) \
+    /* Does nothing: the cost of one call into the managed half, for measurements. */ \
+    X(int32_t, noOperation, ()) \
+    /* Diagnostics: load contexts of unloaded domains not collected yet (after forced collections */ \
+    /* when collectFirst is not 0). */ \
+    X(int32_t, liveUnloadedContexts, (int32_t collectFirst, int32_t* count, AmbrelFailure* failure))
+
+#define AMBREL_BRIDGE_FIELD(result, name, parameters) result(*name) parameters;
+
 struct AmbrelNativeApi {
-    void (*setString)(void* sink, const char16_t* text, int32_t length);
-    int32_t (*reportInternalError)(const char16_t* file, int32_t fileLength, int32_t line, void** parked);
-    // Asks the host callback for an assembly. outcome: 0 none, 1 an assembly of this domain (its
-    // full name written to fullNameSink), 2 an assembly of another domain.
-    int32_t (*resolveThroughHost)(const void* callback, void* domain, const char16_t* name, int32_t nameLength,
-        void* fullNameSink, int32_t* outcome, void** parked);
-    // Drops a parked native exception that managed code swallows.
-    void (*deleteNativeException)(void* exception);
-    // Native strings that native callbacks fill for the managed half.
-    void* (*newString)();
-    const char16_t* (*stringText)(const void* text, int32_t* length);
-    void (*deleteString)(void* text);
-    // One compiler diagnostic for the compilation whose request carried `diagnostics`.
-    void (*addDiagnostic)(void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, int32_t column,
-        const char16_t* message, int32_t messageLength, int32_t isWarning);
+    AMBREL_NATIVE_API(AMBREL_BRIDGE_FIELD)
 };
 
-// Exports of the managed half. Every one returns an AmbrelStatus.
 struct AmbrelManagedApi {
-    int32_t (*setThreadCulture)(const char16_t* name, int32_t length, AmbrelFailure* failure);
-    int32_t (*getThreadCultures)(void* cultureSink, void* uiCultureSink, AmbrelFailure* failure);
-    int32_t (*initializeStorage)(AmbrelFailure* failure);
-    int32_t (*deinitializeStorage)(AmbrelFailure* failure);
-    int32_t (*systemAssemblyPath)(void* sink, AmbrelFailure* failure);
-    int32_t (*readAssemblyName)(const char16_t* path, int32_t length, AmbrelAssemblyName* out, AmbrelFailure* failure);
-
-    // Storage ids, valid in the calling thread's current domain.
-    int32_t (*storageRelease)(int32_t id, AmbrelFailure* failure);
-    int32_t (*storageDuplicate)(int32_t id, int32_t* newId, AmbrelFailure* failure);
-
-    // Script domains.
-    int32_t (*createDomain)(const char16_t* name, int32_t length, int32_t* domainId, AmbrelFailure* failure);
-    int32_t (*domainFriendlyName)(int32_t domainId, void* sink, AmbrelFailure* failure);
-    int32_t (*domainIsCurrent)(int32_t domainId, int32_t* isCurrent, AmbrelFailure* failure);
-    int32_t (*unloadDomain)(int32_t domainId, AmbrelFailure* failure);
-    int32_t (*createResolver)(int32_t domainId, void* nativeDomain, int32_t* resolverId, AmbrelFailure* failure);
-
-    // The resolver of a domain.
-    int32_t (*resolverRegisterFile)(int32_t resolverId, const char16_t* path, int32_t length, int32_t* proxyId,
-        AmbrelFailure* failure);
-    int32_t (*resolverRegisterImage)(int32_t resolverId, const char16_t* path, int32_t length,
-        const char16_t* symbolPath, int32_t symbolPathLength, int32_t* proxyId, AmbrelFailure* failure);
-    int32_t (*resolverRegisterFromCache)(int32_t resolverId, const char16_t* name, int32_t length, int32_t* proxyId,
-        AmbrelFailure* failure);
-    int32_t (*resolverSetCallback)(int32_t resolverId, const void* callback, AmbrelFailure* failure);
-    int32_t (*resolverUninitialize)(int32_t resolverId, AmbrelFailure* failure);
-    int32_t (*resolverReleaseComObjects)(int32_t resolverId, void* const* unknowns, int32_t count,
-        AmbrelFailure* failure);
-
-    // The proxy of a loaded assembly.
-    int32_t (*proxyLocation)(int32_t proxyId, void* sink, AmbrelFailure* failure);
-    int32_t (*proxyAssemblyName)(int32_t proxyId, AmbrelAssemblyName* out, AmbrelFailure* failure);
-    int32_t (*proxyIsExecutable)(int32_t proxyId, int32_t* isExecutable, AmbrelFailure* failure);
-    int32_t (*proxyExecute)(int32_t proxyId, const void* variants, int32_t count, AmbrelFailure* failure);
-    int32_t (*proxyInitializeStaticObject)(int32_t proxyId, const char16_t* name, int32_t length, void* dispatch,
-        int32_t* found, AmbrelFailure* failure);
-
-    // Compiles on the calling thread in its current domain; *hasErrors tells whether an error was reported.
-    int32_t (*compile)(const AmbrelCompileRequest* request, int32_t* hasErrors, AmbrelFailure* failure);
-
-    // Does nothing: the cost of one call into the managed half, for measurements.
-    int32_t (*noOperation)();
-
-    // Diagnostics: load contexts of unloaded domains not collected yet (after forced collections
-    // when collectFirst is not 0).
-    int32_t (*liveUnloadedContexts)(int32_t collectFirst, int32_t* count, AmbrelFailure* failure);
+    AMBREL_MANAGED_API(AMBREL_BRIDGE_FIELD)
 };
 
 } // extern "C"

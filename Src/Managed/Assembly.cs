@@ -6,7 +6,7 @@ using Ambrel.Interop;
 namespace Ambrel;
 
 // Lives in the script domain beside one loaded assembly and does the reflection work there.
-public sealed class CAssemblyProxy
+public sealed class CAssemblyProxy : IDomainBound
 {
     public const string MainClassName = "Main";
     public const string MainMethodName = "Execute";

@@ -6,7 +6,7 @@ namespace Ambrel;
 
 // The resolver of one script domain: loads assemblies there, keeps them by full name and answers
 // the domain's binding requests from that registry or through the host's callback.
-public sealed class CDomainAssemblyResolveProxy : IDisposable
+public sealed class CDomainAssemblyResolveProxy : IDisposable, IDomainBound
 {
     private readonly Dictionary<string, Assembly> dictionary = new(StringComparer.Ordinal);
     private readonly IntPtr domain;

@@ -1,5 +1,7 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,37 @@ TEST_F(Loading, InPlaceKeepsTheFilePathAndEachLoadIsANewObject)
     EXPECT_EQ(first->ParentDomain(), domain.Ptr());
     EXPECT_EQ(first->Info(), first->Info());
     EXPECT_EQ(Utf8(first->Info()->InternalName()), "ScriptMain");
+}
+
+// Whether the process maps the file or holds it open.
+bool processUses(const std::string& path)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(path) != std::string::npos)
+            return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() == path)
+            return true;
+    }
+    return false;
+}
+
+TEST(LoadingInPlace, TheFileIsClosedAndUnmappedSoonAfterTheDomainGoes)
+{
+    CScratchDirectory scratch;
+    const std::string copy = scratch.File("InPlace.dll");
+    CopyFile(Fixture("ScriptMain", "ScriptMain.dll"), copy);
+    {
+        const CPtr<IDomain> domain = Service().CreateDomain(U("in place"));
+        EXPECT_TRUE(domain->LoadAssembly(U(copy))->IsExecutable());
+        EXPECT_TRUE(processUses(copy));
+    }
+    const auto released = std::chrono::steady_clock::now();
+    while (processUses(copy) && std::chrono::steady_clock::now() - released < std::chrono::seconds(1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(processUses(copy));
 }
 
 TEST_F(Loading, ExecutableOnlyWithMainExecuteInTheGlobalNamespace)

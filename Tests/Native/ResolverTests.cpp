@@ -52,6 +52,24 @@ TEST_F(Resolver, HostLoadsTheRequestedAssemblyIntoTheSameDomain)
     EXPECT_EQ(callback.requests.size(), 1u);
 }
 
+TEST_F(Resolver, ScriptLoadBySimpleNameGoesToTheHost)
+{
+    // The registry holds BaseLib under its full name; the bare name is the host's to answer.
+    const CPtr<IAssembly> registered = domain->LoadAssemblyNoLock(Fixture("BaseLib", "BaseLib.dll"), none, none);
+    callback.answer = [&](IDomain*, const std::string&) { return registered; };
+    const CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_CSharp);
+    CArray<CCompilerError> errors;
+    const CUnicodeString path = domain->CompileProcedure(
+        U("if (System.Reflection.Assembly.Load(\"BaseLib\").GetName().Name != \"BaseLib\") throw null;"),
+        params.Ptr(), errors);
+    ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
+    EXPECT_EQ(FailureOf([&] { domain->LoadAssemblyNoLock(path, none, none)->Execute(CArray<CComVariant>()); }),
+        "no exception");
+    ASSERT_EQ(callback.requests.size(), 1u);
+    EXPECT_EQ(callback.requests[0].rfind("BaseLib,", 0), 0u) << callback.requests[0];
+    EXPECT_EQ(callback.requests[0].find("Version="), std::string::npos) << callback.requests[0];
+}
+
 TEST_F(Resolver, NoAnswerOrNoCallbackLeavesTheDependencyUnbound)
 {
     // The entry lookup does not throw for a type that cannot load: the assembly is not executable.

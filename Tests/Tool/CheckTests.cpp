@@ -73,7 +73,7 @@ TEST(Check, ParametersImportsAndReferences)
               "'Length' accepting a first argument of type 'object' could be found (are you missing a using directive or an "
               "assembly reference?)" } },
         { "implicit import", "import.cs", "var b = new StringBuilder();\n", { "-i", "System.Text" }, 0, {} },
-        { "no implicit import", "noimport.cs", "var b = new StringBuilder();\n", {}, 1,
+        { "no implicit import", "noimport.cs", "var b = new StringBuilder();\n", { "--no-default-imports" }, 1,
             { "noimport.cs(1,13): error: The type or namespace name 'StringBuilder' could not be found (are you missing a using "
               "directive or an assembly reference?)" } },
         { "reference by display name", "reference.cs", "return;\n", { "-r", "/nonexistent/Shared.dll=Shared library" }, 1,

@@ -186,7 +186,7 @@ TEST(Run, ScriptExceptionsEndWithExitCodeThree)
         { "static initialiser", "init.cs",
             "public class Main { public static void Execute() {} }\n"
             "public static class Setup { public static void Initialize(object o) { throw new System.Exception(\"init failed\"); } }",
-            { "--assembly", "--static", "Setup", "-p", "h:host" }, "init failed" },
+            { "--assembly", "--static", "Setup" }, "init failed" },
     };
     for (const auto& item : cases) {
         const CToolResult result = runScript(item.file, item.content, item.options, {});

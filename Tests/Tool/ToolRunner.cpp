@@ -25,11 +25,13 @@ std::string readFile(const std::string& path)
 }
 
 [[noreturn]] void execInChild(const std::vector<std::string>& arguments, const std::string& directory,
-    const TEnvironment& environment, const std::string& outPath, const std::string& errPath)
+    const TEnvironment& environment, const std::string& inPath, const std::string& outPath, const std::string& errPath)
 {
+    const int in = open(inPath.c_str(), O_RDONLY);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0)
+    if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0
+        || dup2(err, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0)
         _exit(127);
     for (const auto& [name, value] : environment)
         setenv(name.c_str(), value.c_str(), 1);
@@ -71,16 +73,18 @@ std::string CScratchDirectory::Write(const std::string& name, const std::string&
     return name;
 }
 
-CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment)
+CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment,
+    const std::string& input)
 {
     const CScratchDirectory capture;
+    const std::string inPath = capture.Path() + "/" + capture.Write("in", input);
     const std::string outPath = capture.Path() + "/out";
     const std::string errPath = capture.Path() + "/err";
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0)
-        execInChild(arguments, directory, environment, outPath, errPath);
+        execInChild(arguments, directory, environment, inPath, outPath, errPath);
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR)

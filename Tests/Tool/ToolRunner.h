@@ -35,9 +35,10 @@ private:
 
 using TEnvironment = std::vector<std::pair<std::string, std::string>>;
 
-// Runs ambrel with the arguments in the directory, with extra environment variables. A run that
-// does not end within a generous limit is killed.
-CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment = {});
+// Runs ambrel with the arguments in the directory, with extra environment variables and the input
+// as its standard input. A run that does not end within a generous limit is killed.
+CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment = {},
+    const std::string& input = "");
 
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);

@@ -4,25 +4,43 @@ using System.Runtime.Loader;
 
 namespace Ambrel.Bridge;
 
-// The one entry the native half looks up: exchanges the two function tables.
+// The one entry the native half looks up: checks the native half's description of the two tables
+// against this half, then exchanges them. Nothing changes when the check fails.
 public static unsafe class Bootstrap
 {
     private const int Ok = 0;
-    private const int NativeTableMismatch = 1;
-    private const int ManagedTableMismatch = 2;
+    private const int Mismatch = 1;
+
+    private static bool attached;
 
     [UnmanagedCallersOnly]
-    public static int Initialize(IntPtr native, int nativeSize, IntPtr managed, int managedSize)
+    public static int Initialize(char* description, int descriptionLength, IntPtr native, IntPtr* managed,
+        char* message, int messageCapacity, int* messageLength)
     {
-        if (nativeSize != sizeof(NativeApi))
-            return NativeTableMismatch;
-        if (managedSize != sizeof(ManagedApi))
-            return ManagedTableMismatch;
+        try
+        {
+            IntPtr[] exports = BridgeContract.Check(new string(description, 0, descriptionLength));
+            Attach(native);
+            exports.CopyTo(new Span<IntPtr>(managed, exports.Length));
+            return Ok;
+        }
+        catch (Exception exception)
+        {
+            var text = exception is BridgeMismatchException ? exception.Message : exception.ToString();
+            *messageLength = Math.Min(text.Length, messageCapacity);
+            text.AsSpan(0, *messageLength).CopyTo(new Span<char>(message, messageCapacity));
+            return Mismatch;
+        }
+    }
+
+    private static void Attach(IntPtr native)
+    {
         NativeCallbacks.Attach(*(NativeApi*)native);
+        if (attached)
+            return;
         ResolveComponentDependencies();
-        *(ManagedApi*)managed = Exports.Table();
+        attached = true;
         CodeProviders.CompilerWarmUp.Start();
-        return Ok;
     }
 
     // The default context knows only the framework; the component's own dependencies lie beside it.

@@ -7,9 +7,8 @@ namespace Ambrel.Bridge;
 internal static unsafe partial class Exports
 {
     [UnmanagedCallersOnly]
-    private static int Compile(NativeCompileRequest* request, int* hasErrors, Failure* failure)
-    {
-        try
+    private static int Compile(NativeCompileRequest* request, int* hasErrors, Failure* failure) =>
+        Run(failure, () =>
         {
             CompilerResults? results = DomainCompilation.Compile(request->Language,
                 NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
@@ -18,13 +17,7 @@ internal static unsafe partial class Exports
             *hasErrors = results == null || results.Errors.HasErrors ? 1 : 0;
             if (results != null)
                 Report(results, request);
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+        });
 
     private static void Report(CompilerResults results, NativeCompileRequest* request)
     {

@@ -8,139 +8,58 @@ namespace Ambrel.Bridge;
 internal static unsafe partial class Exports
 {
     [UnmanagedCallersOnly]
-    private static int SetThreadCulture(char* name, int length, Failure* failure)
-    {
-        try
+    private static int SetThreadCulture(char* name, int length, Failure* failure) =>
+        Run(failure, () =>
         {
             var culture = new CultureInfo(NativeText.Read(name, length));
             Thread.CurrentThread.CurrentCulture = culture;
             Thread.CurrentThread.CurrentUICulture = culture;
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+        });
 
     [UnmanagedCallersOnly]
-    private static int GetThreadCultures(IntPtr cultureSink, IntPtr uiCultureSink, Failure* failure)
-    {
-        try
+    private static int GetThreadCultures(IntPtr cultureSink, IntPtr uiCultureSink, Failure* failure) =>
+        Run(failure, () =>
         {
             NativeCallbacks.SetString(cultureSink, Thread.CurrentThread.CurrentCulture.Name);
             NativeCallbacks.SetString(uiCultureSink, Thread.CurrentThread.CurrentUICulture.Name);
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+        });
 
     [UnmanagedCallersOnly]
-    private static int InitializeStorage(Failure* failure)
-    {
-        try
-        {
-            CManagedObjectStorage.Initialize();
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+    private static int InitializeStorage(Failure* failure) => Run(failure, CManagedObjectStorage.Initialize);
 
     [UnmanagedCallersOnly]
-    private static int DeinitializeStorage(Failure* failure)
-    {
-        try
-        {
-            CManagedObjectStorage.Deinitialize();
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+    private static int DeinitializeStorage(Failure* failure) => Run(failure, CManagedObjectStorage.Deinitialize);
 
     [UnmanagedCallersOnly]
-    private static int SystemAssemblyPath(IntPtr sink, Failure* failure)
-    {
-        try
-        {
-            NativeCallbacks.SetString(sink, typeof(Uri).Assembly.Location);
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+    private static int SystemAssemblyPath(IntPtr sink, Failure* failure) =>
+        Run(failure, () => NativeCallbacks.SetString(sink, typeof(Uri).Assembly.Location));
 
     [UnmanagedCallersOnly]
-    private static int ReadAssemblyName(char* path, int length, NativeAssemblyName* name, Failure* failure)
-    {
-        try
-        {
-            NativeAssemblyName.Write(AssemblyName.GetAssemblyName(NativeText.Read(path, length)), name);
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+    private static int ReadAssemblyName(char* path, int length, NativeAssemblyName* name, Failure* failure) =>
+        Run(failure, () => NativeAssemblyName.Write(AssemblyName.GetAssemblyName(NativeText.Read(path, length)), name));
 
     [UnmanagedCallersOnly]
-    private static int StorageRelease(int id, Failure* failure)
-    {
-        try
-        {
-            Storage.Release(id);
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+    private static int StorageRelease(int id, Failure* failure) => Run(failure, () => Storage.Release(id));
 
     [UnmanagedCallersOnly]
-    private static int StorageDuplicate(int id, int* newId, Failure* failure)
-    {
-        try
+    private static int StorageDuplicate(int id, int* newId, Failure* failure) =>
+        Run(failure, () =>
         {
             CManagedObjectStorage storage = Storage;
             *newId = storage.Add(storage.Get(id));
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+        });
 
     [UnmanagedCallersOnly]
     private static int NoOperation() => Failure.Ok;
 
     [UnmanagedCallersOnly]
-    private static int LiveUnloadedContexts(int collectFirst, int* count, Failure* failure)
-    {
-        try
+    private static int LiveUnloadedContexts(int collectFirst, int* count, Failure* failure) =>
+        Run(failure, () =>
         {
             if (collectFirst != 0)
                 CollectGarbage();
             *count = Domains.ScriptDomain.LiveUnloadedContexts();
-            return Failure.Ok;
-        }
-        catch (Exception exception)
-        {
-            return Failure.Report(exception, failure);
-        }
-    }
+        });
 
     private static void CollectGarbage()
     {

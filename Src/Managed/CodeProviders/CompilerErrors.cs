@@ -11,13 +11,13 @@ internal static class CompilerErrors
 
     /// <summary>
     /// The diagnostic at its mapped position, 1-based; one without a source position has an empty
-    /// file name and line and column 0.
+    /// file name and line and column 0. References are named as the host gave them.
     /// </summary>
     /// <remarks>
     /// A pseudo file name of the sources, which starts with <paramref name="assemblyName"/>, is given in
     /// terms of <paramref name="emittedName"/>.
     /// </remarks>
-    public static ScriptDiagnostic From(Diagnostic diagnostic, string assemblyName, string emittedName)
+    public static ScriptDiagnostic From(Diagnostic diagnostic, ReferenceSet references, string assemblyName, string emittedName)
     {
         var span = diagnostic.Location.GetMappedLineSpan();
         var start = span.StartLinePosition;
@@ -26,7 +26,7 @@ internal static class CompilerErrors
             span.IsValid ? start.Line + 1 : 0,
             span.IsValid ? start.Character + 1 : 0,
             diagnostic.Id,
-            diagnostic.GetMessage(),
+            references.AsGiven(diagnostic.GetMessage()),
             diagnostic.Severity == DiagnosticSeverity.Warning);
     }
 

@@ -9,17 +9,32 @@ namespace Ambrel.CodeProviders;
 /// </summary>
 internal sealed class ReferenceSet
 {
-    private ReferenceSet(ImmutableArray<string> paths)
+    private readonly IReadOnlyDictionary<string, string> givenAs;
+
+    private ReferenceSet(ImmutableArray<string> paths, IReadOnlyDictionary<string, string> givenAs)
     {
         Paths = paths;
+        this.givenAs = givenAs;
     }
 
     public ImmutableArray<string> Paths { get; }
+
+    /// <summary>
+    /// The message with each full path that was resolved from a shorter reference written as that
+    /// reference was given, so that the host's display names replace what the host passed.
+    /// </summary>
+    public string AsGiven(string message)
+    {
+        foreach ((string path, string given) in givenAs)
+            message = message.Replace(path, given, StringComparison.Ordinal);
+        return message;
+    }
 
     public static ReferenceSet From(StringCollection references)
     {
         var seen = new HashSet<string>(StringComparer.Ordinal);
         var paths = ImmutableArray.CreateBuilder<string>();
+        var givenAs = new Dictionary<string, string>(StringComparer.Ordinal);
         foreach (string? reference in references)
         {
             if (string.IsNullOrEmpty(reference))
@@ -30,9 +45,11 @@ internal sealed class ReferenceSet
             if (!FrameworkReferences.Contains(path) && seen.Add(path))
             {
                 paths.Add(path);
+                if (path != reference)
+                    givenAs[path] = reference;
             }
         }
-        return new ReferenceSet(paths.ToImmutable());
+        return new ReferenceSet(paths.ToImmutable(), givenAs);
     }
 
     /// <summary>

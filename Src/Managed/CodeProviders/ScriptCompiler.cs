@@ -89,7 +89,7 @@ internal static class ScriptCompiler
         if (placeholder is not null)
         {
             var template = CompilationTemplates.Get(language, references, placeholder);
-            var output = Emit(template.WithOptions(options).AddSyntaxTrees(trees), placeholder, assemblyName, debug);
+            var output = Emit(language, template.WithOptions(options).AddSyntaxTrees(trees), references, placeholder, assemblyName, debug);
             if ((!output.Success || ImageRenamer.CanRename(output.Image, placeholder))
                 && !output.Diagnostics.Any(diagnostic => diagnostic.Text.Contains(placeholder, StringComparison.Ordinal)))
             {
@@ -97,17 +97,26 @@ internal static class ScriptCompiler
             }
         }
         var named = CompilationTemplates.Get(language, references, CompilationTemplates.UnnamedTemplate).WithAssemblyName(assemblyName);
-        return Emit(named.WithOptions(options).AddSyntaxTrees(trees), assemblyName, assemblyName, debug);
+        return Emit(language, named.WithOptions(options).AddSyntaxTrees(trees), references, assemblyName, assemblyName, debug);
     }
 
-    private static CompileOutput Emit(Compilation compilation, string emittedName, string assemblyName, bool debug)
+    private static CompileOutput Emit(ScriptLanguage language, Compilation compilation, ReferenceSet references,
+        string emittedName, string assemblyName, bool debug)
     {
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
-        var emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug));
+        var prepared = language.Prepare(compilation);
+        var emitted = prepared.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug));
+        if (!emitted.Success && prepared != compilation)
+        {
+            // Errors are reported against the sources as written.
+            assembly.SetLength(0);
+            symbols?.SetLength(0);
+            emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug));
+        }
         var diagnostics = emitted.Diagnostics
             .Where(CompilerErrors.IsReported)
-            .Select(diagnostic => CompilerErrors.From(diagnostic, assemblyName, emittedName))
+            .Select(diagnostic => CompilerErrors.From(diagnostic, references, assemblyName, emittedName))
             .ToImmutableArray();
         return emitted.Success
             ? new CompileOutput(emittedName, true, diagnostics, assembly.ToArray(), symbols?.ToArray())

@@ -23,6 +23,9 @@ internal abstract class ScriptLanguage
 
     public abstract CompilationOptions CreateOptions(CompilerParameters parameters);
 
+    /// <summary>The compilation to emit: the sources as written, or rewritten where the language's defaults mislead.</summary>
+    public virtual Compilation Prepare(Compilation compilation) => compilation;
+
     /// <summary>Writes one import directive, under its line pragma when it has one.</summary>
     public abstract void WriteImport(TextWriter writer, string namespaceName, CodeLinePragma? pragma);
 

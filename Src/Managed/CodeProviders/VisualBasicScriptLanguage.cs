@@ -48,6 +48,8 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
             generalDiagnosticOption: parameters.WarningLevel == 0 ? ReportDiagnostic.Suppress : WarningReportOf(parameters),
             concurrentBuild: false);
 
+    public override Compilation Prepare(Compilation compilation) => LateBoundArguments.PassByValue(compilation);
+
     public override void WriteImport(TextWriter writer, string namespaceName, CodeLinePragma? pragma)
     {
         if (pragma is null)

@@ -18,12 +18,17 @@ public sealed class ScriptDomain
 
     private readonly List<ScriptLoadContext> contexts = new();
 
+    // The contexts that hold a file loaded in place.
+    private readonly List<ScriptLoadContext> inPlace = new();
+
+    // The domain's own copies of the late-binding runtimes, shared by all its assemblies.
+    private readonly Dictionary<string, Assembly> privateRuntimes = new(StringComparer.Ordinal);
+    private ScriptLoadContext? runtimeContext;
+
     private ScriptDomain(int id, string friendlyName)
     {
         Id = id;
         FriendlyName = friendlyName;
-        if (!IsDefaultAppDomain)
-            contexts.Add(new ScriptLoadContext(this, friendlyName));
     }
 
     public static ScriptDomain Default { get; } = new(DefaultDomainId, "DefaultDomain");
@@ -75,15 +80,17 @@ public sealed class ScriptDomain
     public Assembly LoadFromAssemblyPath(string path)
     {
         string fullPath = Path.GetFullPath(path);
-        return ContextFor(AssemblyName.GetAssemblyName(fullPath)).LoadFromAssemblyPath(fullPath);
+        ScriptLoadContext context = NewContext();
+        Assembly assembly = context.LoadFromAssemblyPath(fullPath);
+        inPlace.Add(context);
+        return assembly;
     }
 
     public Assembly LoadFromImage(byte[] image, byte[]? symbols)
     {
         using var imageStream = new MemoryStream(image, writable: false);
         using var symbolStream = symbols == null ? null : new MemoryStream(symbols, writable: false);
-        AssemblyName name = ImageIdentity.Read(image);
-        return ContextFor(name).LoadFromStream(imageStream, symbolStream);
+        return NewContext().LoadFromStream(imageStream, symbolStream);
     }
 
     // How many load contexts of unloaded domains have not been collected yet.
@@ -116,6 +123,13 @@ public sealed class ScriptDomain
             }
         }
         contexts.Clear();
+        UnloadCollector.Collect(inPlace);
+        inPlace.Clear();
+        lock (privateRuntimes)
+        {
+            privateRuntimes.Clear();
+            runtimeContext = null;
+        }
     }
 
     internal Assembly? RaiseAssemblyResolve(AssemblyName name)
@@ -132,15 +146,28 @@ public sealed class ScriptDomain
         return null;
     }
 
-    // One context cannot hold two assemblies of one name, so a second copy gets a context of its own.
-    private ScriptLoadContext ContextFor(AssemblyName name)
+    internal Assembly LoadPrivateRuntime(string path)
+    {
+        lock (privateRuntimes)
+        {
+            if (!privateRuntimes.TryGetValue(path, out Assembly? runtime))
+            {
+                runtimeContext ??= NewContext();
+                runtime = runtimeContext.LoadFromAssemblyPath(path);
+                privateRuntimes.Add(path, runtime);
+            }
+            return runtime;
+        }
+    }
+
+    // Every loaded assembly gets a context of its own, so that every binding request of the
+    // domain's code, by full or by simple name, reaches the domain's handlers: a context answers a
+    // name that it holds itself without asking anyone.
+    private ScriptLoadContext NewContext()
     {
         ObjectDisposedException.ThrowIf(IsUnloaded, this);
-        foreach (ScriptLoadContext context in contexts)
-        {
-            if (!context.Holds(name))
-                return context;
-        }
+        if (IsDefaultAppDomain)
+            throw new InvalidOperationException("Assemblies are loaded into script domains only.");
         var added = new ScriptLoadContext(this, $"{FriendlyName}#{contexts.Count}");
         contexts.Add(added);
         return added;

@@ -3,7 +3,7 @@ using System.Runtime.Loader;
 
 namespace Ambrel.Domains;
 
-// A collectible context of a script domain. The framework and the component's shared assemblies
+// A collectible context of a script domain, holding one assembly (or the domain's late-binding runtimes). The framework and the component's shared assemblies
 // come from the default context; every other name is bound only through the domain's handlers.
 internal sealed class ScriptLoadContext : AssemblyLoadContext
 {
@@ -15,15 +15,12 @@ internal sealed class ScriptLoadContext : AssemblyLoadContext
         this.domain = domain;
     }
 
-    public bool Holds(AssemblyName name)
-        => Assemblies.Any(loaded => string.Equals(loaded.GetName().Name, name.Name, StringComparison.OrdinalIgnoreCase));
-
     protected override Assembly? Load(AssemblyName assemblyName)
     {
         if (SharedAssemblies.IsShared(assemblyName))
             return null;
         if (SharedAssemblies.DomainPrivatePath(assemblyName) is { } privateCopy)
-            return LoadFromAssemblyPath(privateCopy);
+            return domain.LoadPrivateRuntime(privateCopy);
         return domain.RaiseAssemblyResolve(assemblyName)
             ?? throw new FileNotFoundException(
                 $"Could not load file or assembly '{assemblyName.FullName}' into script domain '{domain.FriendlyName}': "

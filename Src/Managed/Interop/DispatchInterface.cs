@@ -8,6 +8,7 @@ internal static unsafe class DispatchInterface
     public const int DispIdValue = 0;
     public const int DispIdUnknown = -1;
     public const int DispIdPropertyPut = -3;
+    public const int DispIdNewEnum = -4;
     public const ushort Method = 1;
     public const ushort PropertyGet = 2;
     public const ushort PropertyPut = 4;

@@ -1,12 +1,15 @@
+using System.Collections;
 using System.Dynamic;
+using System.Linq.Expressions;
 
 namespace Ambrel.Interop;
 
 /// <summary>
 /// Late-bound access to a host automation object through IDispatch, for C# <c>dynamic</c>, VB late binding
-/// and typed proxies. Member names are resolved case-insensitively and their DISPIDs cached.
+/// and typed proxies. Member names are resolved case-insensitively and their DISPIDs cached. A collection
+/// enumerates through its _NewEnum member.
 /// </summary>
-public sealed class DispatchObject : DynamicObject, IAutomationObject
+public sealed class DispatchObject : DynamicObject, IAutomationObject, IEnumerable
 {
     private const ushort MethodOrGet = DispatchInterface.Method | DispatchInterface.PropertyGet;
     private static readonly DispatchMember DefaultMember = new(null, DispatchInterface.DispIdValue);
@@ -29,8 +32,7 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject
     public override bool TryGetMember(GetMemberBinder binder, out object? result)
     {
         DispatchMember member = Resolve(binder.Name);
-        if (DispatchInvoker.TryInvoke(Pointer, member.DispId, DispatchInterface.PropertyGet, [], [], reference.Owner,
-                out result, out DispatchFailure? failure))
+        if (TryInvoke(member, DispatchInterface.PropertyGet, [], [], null, out result, out DispatchFailure? failure))
             return true;
         if (failure!.HResult is HResults.BadParameterCount or HResults.ParameterNotFound or HResults.TypeMismatch)
             return false;
@@ -45,7 +47,7 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject
 
     public override bool TryInvokeMember(InvokeMemberBinder binder, object?[]? args, out object? result)
     {
-        result = Call(Resolve(binder.Name), MethodOrGet, args ?? [], binder.CallInfo.ArgumentNames);
+        result = InvokeMember(binder.Name, args ?? [], binder.CallInfo.ArgumentNames, null);
         return true;
     }
 
@@ -63,9 +65,43 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject
 
     public override bool TryInvoke(InvokeBinder binder, object?[]? args, out object? result)
     {
-        result = Call(DefaultMember, MethodOrGet, args ?? [], binder.CallInfo.ArgumentNames);
+        result = InvokeDefault(args ?? [], binder.CallInfo.ArgumentNames, null);
         return true;
     }
+
+    /// <summary>Calls by-reference arguments through the dispatch interface; every other operation is the base's.</summary>
+    public override DynamicMetaObject GetMetaObject(Expression parameter) =>
+        new DispatchMetaObject(parameter, this, base.GetMetaObject(parameter));
+
+    public IEnumerator GetEnumerator()
+    {
+        if (!DispatchInvoker.TryInvokeForInterface(Pointer, DispatchInterface.DispIdNewEnum, MethodOrGet,
+                EnumVariantInterface.Iid, out IntPtr enumerator, out DispatchFailure? failure))
+            throw failure!.ToException("_NewEnum");
+        GC.KeepAlive(this);
+        return new AutomationEnumerator(new ComReference(reference.Owner, enumerator, enumerator, isDispatch: false));
+    }
+
+    /// <summary>
+    /// <c>obj.Name(args)</c>: a method call or a property read; when the member takes no arguments, its value's
+    /// default member is called with them. See <see cref="DispatchInvoker.TryInvoke"/> for <paramref name="byReference"/>.
+    /// </summary>
+    internal object? InvokeMember(string name, object?[] arguments, IReadOnlyList<string> argumentNames, bool[]? byReference)
+    {
+        DispatchMember member = Resolve(name);
+        int[] namedIds = ResolveParameters(member, argumentNames);
+        if (TryInvoke(member, MethodOrGet, arguments, namedIds, byReference, out object? result, out DispatchFailure? failure))
+            return result;
+        if (failure!.HResult == HResults.BadParameterCount && arguments.Length > 0 && argumentNames.Count == 0
+            && TryInvoke(member, DispatchInterface.PropertyGet, [], [], null, out object? value, out _)
+            && value is DispatchObject valueObject)
+            return valueObject.Call(DefaultMember, MethodOrGet, arguments, [], byReference);
+        throw failure.ToException(member.Name);
+    }
+
+    /// <summary>The default member called with <paramref name="arguments"/>, as <see cref="InvokeMember"/> does.</summary>
+    internal object? InvokeDefault(object?[] arguments, IReadOnlyList<string> argumentNames, bool[]? byReference) =>
+        Call(DefaultMember, MethodOrGet, arguments, argumentNames, byReference);
 
     internal object? GetProperty(string name, object?[] index) => Call(Resolve(name), DispatchInterface.PropertyGet, index, []);
 
@@ -73,10 +109,11 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject
 
     internal object? CallMethod(string name, object?[] arguments) => Call(Resolve(name), DispatchInterface.Method, arguments, []);
 
-    private object? Call(DispatchMember member, ushort flags, object?[] arguments, IReadOnlyList<string> argumentNames)
+    private object? Call(DispatchMember member, ushort flags, object?[] arguments, IReadOnlyList<string> argumentNames,
+        bool[]? byReference = null)
     {
         int[] namedIds = ResolveParameters(member, argumentNames);
-        if (!TryInvoke(member, flags, arguments, namedIds, out object? result, out DispatchFailure? failure))
+        if (!TryInvoke(member, flags, arguments, namedIds, byReference, out object? result, out DispatchFailure? failure))
             throw failure!.ToException(member.Name);
         return result;
     }
@@ -86,18 +123,18 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject
     {
         object?[] arguments = [.. index, value];
         int[] namedIds = [.. ResolveParameters(member, indexNames), DispatchInterface.DispIdPropertyPut];
-        if (TryInvoke(member, DispatchInterface.PropertyPut, arguments, namedIds, out _, out DispatchFailure? failure))
+        if (TryInvoke(member, DispatchInterface.PropertyPut, arguments, namedIds, null, out _, out DispatchFailure? failure))
             return;
-        if (value is IAutomationObject && TryInvoke(member, DispatchInterface.PropertyPutRef, arguments, namedIds, out _, out _))
+        if (value is IAutomationObject && TryInvoke(member, DispatchInterface.PropertyPutRef, arguments, namedIds, null, out _, out _))
             return;
         throw failure!.ToException(member.Name);
     }
 
-    private bool TryInvoke(DispatchMember member, ushort flags, object?[] arguments, int[] namedIds,
+    private bool TryInvoke(DispatchMember member, ushort flags, object?[] arguments, int[] namedIds, bool[]? byReference,
         out object? result, out DispatchFailure? failure)
     {
-        bool succeeded = DispatchInvoker.TryInvoke(Pointer, member.DispId, flags, arguments, namedIds, reference.Owner,
-            out result, out failure);
+        bool succeeded = DispatchInvoker.TryInvoke(Pointer, member.DispId, flags, arguments, namedIds, byReference,
+            reference.Owner, out result, out failure);
         // The wrapper must outlive the call: its collection would let the cache release the host object.
         GC.KeepAlive(this);
         return succeeded;

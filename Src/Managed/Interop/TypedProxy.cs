@@ -1,18 +1,23 @@
+using System.Dynamic;
+using System.Linq.Expressions;
 using System.Reflection;
 
 namespace Ambrel.Interop;
 
 /// <summary>
 /// Base of the generated classes that implement a script's interface over a <see cref="DispatchObject"/>:
-/// <c>get_X</c> reads property X, <c>set_X</c> writes it, any other method is called by name.
+/// <c>get_X</c> reads property X, <c>set_X</c> writes it, any other method is called by name. Bound late, it is
+/// its target.
 /// </summary>
-internal abstract class TypedProxy : IAutomationObject
+internal abstract class TypedProxy : IAutomationObject, IDynamicMetaObjectProvider
 {
     protected TypedProxy(DispatchObject target) => Target = target;
 
     public DispatchObject Target { get; }
 
     ComReference IAutomationObject.Reference => ((IAutomationObject)Target).Reference;
+
+    DynamicMetaObject IDynamicMetaObjectProvider.GetMetaObject(Expression parameter) => new ProxyMetaObject(parameter, this);
 
     /// <summary>Called by every generated interface method with its interface method and arguments.</summary>
     protected object? Invoke(MethodInfo method, object?[] arguments)

@@ -54,7 +54,7 @@ public sealed class ReferenceTests : IDisposable
     }
 
     [Fact]
-    public void MissingBareNameIsLookedForInTheCurrentDirectory()
+    public void MissingBareNameIsLookedForInTheCurrentDirectoryAndNamedAsGiven()
     {
         var parameters = _output.Parameters();
         parameters.ReferencedAssemblies.Add("NoSuchLibrary.dll");
@@ -62,7 +62,7 @@ public sealed class ReferenceTests : IDisposable
         var results = new CSharpScriptProvider().CompileAssemblyFromSource(parameters, "");
 
         var error = Assert.Single(results.Errors.Cast<CompilerError>());
-        Assert.Contains(Path.GetFullPath("NoSuchLibrary.dll"), error.ErrorText);
+        Assert.Equal("Metadata file 'NoSuchLibrary.dll' could not be found", error.ErrorText);
     }
 
     [Theory]

@@ -1,8 +1,12 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "ScriptLanguage.h"
 #include "ToolError.h"
@@ -31,12 +35,24 @@ TParameterType parameterTypeByName(const std::string& name, const std::string& o
     throw UsageError("unknown parameter type '" + name + "' in '-p " + option + "': use string, int, bool, object or host");
 }
 
+// Letters, digits and _, not starting with a digit; bytes beyond ASCII count as letters.
+bool isIdentifier(const std::string& name)
+{
+    const auto isLetter = [](unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; };
+    return !name.empty() && isLetter(static_cast<unsigned char>(name[0]))
+        && std::all_of(name.begin(), name.end(), [&](unsigned char c) { return isLetter(c) || std::isdigit(c); });
+}
+
 CDeclaredParameter parseParameter(const std::string& text)
 {
     const size_t colon = text.find(':');
     if (colon == std::string::npos || colon == 0)
         throw UsageError("'-p " + text + "' is not NAME:TYPE");
-    return { text.substr(0, colon), parameterTypeByName(text.substr(colon + 1), text) };
+    const std::string name = text.substr(0, colon);
+    if (!isIdentifier(name))
+        throw UsageError("'" + name + "' in '-p " + text
+            + "' is not a parameter name: use letters, digits and _, not starting with a digit");
+    return { name, parameterTypeByName(text.substr(colon + 1), text) };
 }
 
 CReferencedAssembly parseReference(const std::string& text)
@@ -75,11 +91,21 @@ const std::map<std::string, TFlagOption>& flagOptions()
     static const std::map<std::string, TFlagOption> options = {
         { "--procedure", [](CCommandLine& line) { line.wholeSource = false; } },
         { "--assembly", [](CCommandLine& line) { line.wholeSource = true; } },
+        { "--no-default-imports", [](CCommandLine& line) { line.defaultImports = false; } },
         { "--no-cache", [](CCommandLine& line) { line.noCache = true; } },
         { "-h", showHelp },
         { "--help", showHelp },
     };
     return options;
+}
+
+// "--name=value" as two arguments; everything else as it is.
+std::pair<std::string, std::optional<std::string>> splitInlineValue(const std::string& argument)
+{
+    const size_t equals = argument.find('=');
+    if (argument.rfind("--", 0) != 0 || equals == std::string::npos)
+        return { argument, std::nullopt };
+    return { argument.substr(0, equals), argument.substr(equals + 1) };
 }
 
 bool isHelp(const std::string& argument)
@@ -95,6 +121,8 @@ TCommand commandByName(const std::string& name)
         return TCommand::Run;
     if (name == "info")
         return TCommand::Info;
+    if (name == "--version" || name == "version")
+        return TCommand::Version;
     if (!name.empty() && name[0] == '-')
         throw UsageError("unknown option '" + name + "'");
     throw UsageError("unknown command '" + name + "'");
@@ -109,18 +137,26 @@ size_t parseOptions(const std::vector<std::string>& arguments, size_t position, 
             return position + 1;
         if (argument.size() < 2 || argument[0] != '-')
             return position;
-        if (const auto flag = flagOptions().find(argument); flag != flagOptions().end()) {
+        const auto [name, inlineValue] = splitInlineValue(argument);
+        if (const auto flag = flagOptions().find(name); flag != flagOptions().end()) {
+            if (inlineValue)
+                throw UsageError("option '" + name + "' takes no value");
             flag->second(line);
             if (line.command == TCommand::Help)
                 return arguments.size();
             ++position;
             continue;
         }
-        const auto option = valueOptions().find(argument);
+        const auto option = valueOptions().find(name);
         if (option == valueOptions().end())
-            throw UsageError("unknown option '" + argument + "'");
+            throw UsageError("unknown option '" + name + "'");
+        if (inlineValue) {
+            option->second(line, *inlineValue);
+            ++position;
+            continue;
+        }
         if (position + 1 >= arguments.size())
-            throw UsageError("option '" + argument + "' needs a value");
+            throw UsageError("option '" + name + "' needs a value");
         option->second(line, arguments[position + 1]);
         position += 2;
     }
@@ -129,7 +165,7 @@ size_t parseOptions(const std::vector<std::string>& arguments, size_t position, 
 
 bool hasOptions(const CCommandLine& line)
 {
-    return line.language || line.wholeSource || !line.references.empty() || !line.parameters.empty() || !line.imports.empty()
+    return line.language || line.wholeSource || !line.defaultImports || !line.references.empty() || !line.parameters.empty() || !line.imports.empty()
         || !line.staticObjects.empty() || !line.outputDirectory.empty();
 }
 
@@ -144,6 +180,8 @@ void checkCommandShape(const CCommandLine& line, const char* commandName)
         throw UsageError("ambrel info takes no options");
     if (line.wholeSource && !line.imports.empty())
         throw UsageError("-i applies to procedures only: a whole source imports its namespaces itself");
+    if (line.file == "-" && !line.language)
+        throw UsageError("a script read from standard input ('-') needs --lang cs|vb|js");
     if (line.command == TCommand::Check && !line.staticObjects.empty())
         throw UsageError("ambrel check runs nothing: --static applies to run only");
 }
@@ -158,6 +196,11 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     if (isHelp(arguments[0]))
         return line;
     line.command = commandByName(arguments[0]);
+    if (line.command == TCommand::Version) {
+        if (arguments.size() > 1)
+            throw UsageError("ambrel --version takes nothing more; unexpected '" + arguments[1] + "'");
+        return line;
+    }
     const char* commandName = arguments[0].c_str();
     size_t position = parseOptions(arguments, 1, line);
     if (line.command == TCommand::Help)
@@ -166,9 +209,19 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         line.file = arguments[position++];
     line.arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(position), arguments.end());
     checkCommandShape(line, commandName);
-    if (line.parameters.empty())
+    // A whole source without -p runs with the parameters its Main.Execute declares.
+    line.parametersGiven = !line.parameters.empty();
+    if (!line.parametersGiven && !line.wholeSource)
         line.parameters.push_back({ "host", TParameterType::Host });
     return line;
+}
+
+std::string ParameterList(const std::vector<CDeclaredParameter>& parameters)
+{
+    std::string list;
+    for (const CDeclaredParameter& parameter : parameters)
+        list += (list.empty() ? "" : " ") + parameter.name + ":" + ParameterTypeName(parameter.type);
+    return list;
 }
 
 const char* ParameterTypeName(TParameterType type)

@@ -9,7 +9,7 @@
 
 namespace AmbrelTool {
 
-enum class TCommand { Help, Check, Run, Info };
+enum class TCommand { Help, Version, Check, Run, Info };
 
 enum class TParameterType { String, Int, Bool, Object, Host };
 
@@ -27,7 +27,7 @@ struct CReferencedAssembly {
 
 struct CCommandLine {
     TCommand command = TCommand::Help;
-    // The script (check, run) or the assembly (info).
+    // The script (check, run; "-" for standard input) or the assembly (info).
     std::string file;
     // The positional arguments after the script (run).
     std::vector<std::string> arguments;
@@ -36,9 +36,13 @@ struct CCommandLine {
     // --assembly: the file is a whole source; otherwise it is a procedure body.
     bool wholeSource = false;
     std::vector<CReferencedAssembly> references;
-    // In order; one `host` parameter when none is given.
+    // In order. Without -p a procedure has one `host` parameter, and a whole source those
+    // its Main.Execute declares.
     std::vector<CDeclaredParameter> parameters;
+    bool parametersGiven = false;
     std::vector<std::string> imports;
+    // Procedures import the language's usual namespaces unless --no-default-imports.
+    bool defaultImports = true;
     // Classes whose static Initialize receives the host object before the script runs.
     std::vector<std::string> staticObjects;
     // --no-cache: the compile cache neither answers nor keeps this compilation.
@@ -52,5 +56,8 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The name by which -p gives the type: "string", "int", ...
 const char* ParameterTypeName(TParameterType type);
+
+// "n:int host:host", in order.
+std::string ParameterList(const std::vector<CDeclaredParameter>& parameters);
 
 } // namespace AmbrelTool

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -7,6 +8,7 @@
 #include "DependencyResolver.h"
 #include "HostObject.h"
 #include "InstallLayout.h"
+#include "Probe.h"
 #include "ScriptArguments.h"
 #include "ScriptCompilation.h"
 #include "ScriptFile.h"
@@ -77,6 +79,31 @@ int releaseHost(IDomain& domain, IDispatch* host, int scriptResult)
     }
 }
 
+bool sameTypes(const std::vector<CDeclaredParameter>& left, const std::vector<CDeclaredParameter>& right)
+{
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+        [](const CDeclaredParameter& a, const CDeclaredParameter& b) { return a.type == b.type; });
+}
+
+// A procedure has the parameters the command line declares; a whole source those of its own
+// Main.Execute, which -p, when given, must match.
+std::vector<CDeclaredParameter> runParameters(const CCommandLine& line, CProbe& probe, const IAssembly& assembly)
+{
+    if (!line.wholeSource)
+        return line.parameters;
+    std::vector<CDeclaredParameter> entry = probe.EntryParameters(assembly);
+    if (line.parametersGiven && !sameTypes(entry, line.parameters))
+        throw UsageError(line.file + ": Main.Execute takes (" + ParameterList(entry) + "), but -p declares ("
+            + ParameterList(line.parameters) + ")");
+    return line.parametersGiven ? line.parameters : entry;
+}
+
+// The script's Environment.ExitCode decides when the script itself succeeded.
+int exitCode(int scriptResult, CProbe& probe)
+{
+    return scriptResult == EC_Success ? probe.ScriptExitCode() : scriptResult;
+}
+
 void printIdentity(const IAssemblyInfo& info)
 {
     const CUnicodeString token = info.PublicKeyToken();
@@ -100,11 +127,20 @@ int Check(const CCommandLine& line)
     return EC_Success;
 }
 
+int Version()
+{
+    const CComponent component;
+    const CDependencyResolver resolver({ HostApiAssemblyPath() });
+    const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
+    domain->SetAssemblyResolveCallback(&resolver);
+    std::printf("ambrel %s\n%s\n", AMBREL_VERSION, CProbe(*domain).RuntimeDescription().c_str());
+    return EC_Success;
+}
+
 int Run(const CCommandLine& line)
 {
     const CScript script = ReadScript(line.file, line.language);
-    const CComPtr<IDispatch> host = CHostObject::Create(JoinedArguments(line.arguments));
-    const CArray<CComVariant> arguments = ScriptArguments(line.parameters, line.arguments, host);
+    const CComPtr<IDispatch> host = CHostObject::Create(line.arguments);
     const CComponent component;
     // Declared before the domain: the domain calls it until the domain is gone.
     const CDependencyResolver resolver(dependencyFiles(line));
@@ -117,7 +153,9 @@ int Run(const CCommandLine& line)
     const CPtr<IAssembly> assembly = loadCompiled(*domain, path);
     if (!assembly->IsExecutable())
         throw CToolError(line.file + " has no class Main with a public static method Execute", EC_ScriptErrors);
-    return releaseHost(*domain, host, execute(*assembly, line, arguments, host));
+    CProbe probe(*domain);
+    const CArray<CComVariant> arguments = ScriptArguments(runParameters(line, probe, *assembly), line.arguments, host);
+    return exitCode(releaseHost(*domain, host, execute(*assembly, line, arguments, host)), probe);
 }
 
 int Info(const CCommandLine& line)

@@ -5,6 +5,9 @@
 
 namespace AmbrelTool {
 
+// Prints the tool's version and the .NET runtime's.
+int Version();
+
 // Compiles the script and prints its diagnostics to standard output.
 int Check(const CCommandLine& line);
 

@@ -10,6 +10,7 @@ Usage:
   ambrel check [OPTIONS] FILE          compile and print every diagnostic
   ambrel run [OPTIONS] FILE [ARG...]   compile, then run Main.Execute
   ambrel info ASSEMBLY                 print an assembly's identity
+  ambrel --version                     print the tool's and the .NET runtime's versions
   ambrel --help                        print this text
 
 Examples:
@@ -17,9 +18,12 @@ Examples:
   ambrel run hello.vb World
   ambrel run -p n:int -p loud:bool -p host:host count.cs 3 true
   ambrel run --assembly static-object.cs
+  echo 'Console.WriteLine("hi");' | ambrel run --lang cs -
   ambrel info build/hello.dll
 
-Options (before FILE; what follows FILE is the script's arguments):
+FILE "-" reads the script from standard input (give --lang); diagnostics name it <stdin>.
+
+Options (before FILE; what follows FILE is the script's arguments; --name=value works too):
   --lang cs|vb|js     the language; by default the extension .cs, .vb or .js tells it
   --procedure         FILE is a procedure body, compiled as Main.Execute (the default)
   --assembly          FILE is a whole source file; run needs a class Main with a
@@ -31,8 +35,14 @@ Options (before FILE; what follows FILE is the script's arguments):
                         bool     true, false, 1 or 0 (any letter case)
                         object   typed System.Object; receives the text
                         host     the host object (Ambrel.Host.IHost), no ARG
-                      without -p there is one parameter, host:host
+                      without -p a procedure has one parameter, host:host, and a
+                      whole source those its Main.Execute declares
   -i NAMESPACE        import NAMESPACE into the procedure
+  --no-default-imports
+                      a procedure imports only what -i names; by default C# imports
+                      System, System.Collections.Generic, System.IO, System.Linq and
+                      System.Text, VB.NET System, System.Collections.Generic,
+                      System.Linq and Microsoft.VisualBasic, JScript System
   -s, --static NAME   run: pass the host object to NAME.Initialize before running
   -o DIR              keep the compiled assembly (and its symbols) in DIR
   --no-cache          compile without the compile cache (also AMBREL_COMPILE_CACHE=0)
@@ -40,23 +50,27 @@ Options (before FILE; what follows FILE is the script's arguments):
 
 Arguments:
   The ARGs fill the parameters other than host, in order. A script without such
-  parameters takes any ARGs. Either way host.Arguments holds all of them,
-  separated by spaces.
+  parameters takes any ARGs. Either way host.Argument(i) gives each of them as
+  given, and host.Arguments all of them separated by spaces.
 
 The host object (Ambrel.Host.dll, referenced by every script):
   host.WriteLine(text)    write text and a line end to standard output
   host.Write(text)        write text to standard output
   host.Arguments          the script's arguments as one text
+  host.ArgumentCount      how many arguments there are
+  host.Argument(index)    one argument, counted from 0
   host.Environment(name)  an environment variable's value, or ""
 
 Compiled scripts are kept in $XDG_CACHE_HOME/ambrel/compile (or ~/.cache/...), so
 an unchanged script with the same options is not compiled again.
 
-Script files are UTF-8 (a byte order mark is skipped) with LF or CR LF line ends.
+Script files are UTF-8 (a byte order mark is skipped), or UTF-16 with a byte order
+mark, with LF or CR LF line ends; a file that is neither is refused with the offset
+of its first foreign byte.
 Diagnostics read FILE(line,column): error|warning: message; run prints them to
 standard error.
 
-Exit codes:
+Exit codes (run: Environment.ExitCode, when a script that succeeds sets it):
   0  success (warnings allowed)
   1  the script has compile errors or cannot be run; info: not an assembly
   2  usage, input/output or environment error

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "Text.h"
 
@@ -16,22 +17,28 @@ enum THostMember : DISPID {
     HM_Write,
     HM_Arguments,
     HM_Environment,
+    HM_ArgumentCount,
+    HM_Argument,
 };
+
+enum class TArgumentKind { None, Text, Index };
 
 struct CMemberInfo {
     const char16_t* name;
     THostMember id;
     // DISPATCH_METHOD or DISPATCH_PROPERTYGET.
     WORD kind;
-    // Each is one text.
-    UINT argumentCount;
+    // No argument, or one of this kind.
+    TArgumentKind argument;
 };
 
-constexpr std::array<CMemberInfo, 4> Members = { {
-    { u"WriteLine", HM_WriteLine, DISPATCH_METHOD, 1 },
-    { u"Write", HM_Write, DISPATCH_METHOD, 1 },
-    { u"Arguments", HM_Arguments, DISPATCH_PROPERTYGET, 0 },
-    { u"Environment", HM_Environment, DISPATCH_METHOD, 1 },
+constexpr std::array<CMemberInfo, 6> Members = { {
+    { u"WriteLine", HM_WriteLine, DISPATCH_METHOD, TArgumentKind::Text },
+    { u"Write", HM_Write, DISPATCH_METHOD, TArgumentKind::Text },
+    { u"Arguments", HM_Arguments, DISPATCH_PROPERTYGET, TArgumentKind::None },
+    { u"Environment", HM_Environment, DISPATCH_METHOD, TArgumentKind::Text },
+    { u"ArgumentCount", HM_ArgumentCount, DISPATCH_PROPERTYGET, TArgumentKind::None },
+    { u"Argument", HM_Argument, DISPATCH_METHOD, TArgumentKind::Index },
 } };
 
 const CMemberInfo* memberById(DISPID id)
@@ -67,6 +74,52 @@ HRESULT readText(const VARIANT& argument, CUnicodeString& text)
     return S_OK;
 }
 
+// An index argument: any integral number (scripts may pass doubles), by value or by reference.
+HRESULT readIndex(const VARIANT& argument, long long& index)
+{
+    const VARIANT& value = argument.vt == (VT_VARIANT | VT_BYREF) && argument.pvarVal != nullptr ? *argument.pvarVal : argument;
+    switch (value.vt) {
+    case VT_I2:
+        index = value.iVal;
+        return S_OK;
+    case VT_I4:
+    case VT_INT:
+        index = value.lVal;
+        return S_OK;
+    case VT_I8:
+        index = value.llVal;
+        return S_OK;
+    case VT_R8:
+        if (value.dblVal != static_cast<double>(static_cast<long long>(value.dblVal)))
+            return DISP_E_TYPEMISMATCH;
+        index = static_cast<long long>(value.dblVal);
+        return S_OK;
+    default:
+        return DISP_E_TYPEMISMATCH;
+    }
+}
+
+HRESULT fail(EXCEPINFO* failure, const CUnicodeString& description)
+{
+    if (failure == nullptr)
+        return DISP_E_EXCEPTION;
+    *failure = EXCEPINFO {};
+    failure->bstrSource = SysAllocString(u"ambrel");
+    failure->bstrDescription = SysAllocStringLen(description.Ptr(), static_cast<UINT>(description.Length()));
+    failure->scode = DISP_E_BADINDEX;
+    return DISP_E_EXCEPTION;
+}
+
+HRESULT setIntResult(VARIANT* result, int value)
+{
+    if (result != nullptr) {
+        VariantInit(result);
+        result->vt = VT_I4;
+        result->lVal = value;
+    }
+    return S_OK;
+}
+
 HRESULT setTextResult(VARIANT* result, const CUnicodeString& text)
 {
     if (result == nullptr)
@@ -80,14 +133,6 @@ HRESULT setTextResult(VARIANT* result, const CUnicodeString& text)
     return S_OK;
 }
 
-// Flushed at once, so that it keeps its place among what the script writes to the console itself.
-void writeOut(const CUnicodeString& text)
-{
-    const std::string bytes = text.ToUtf8();
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
-}
-
 CUnicodeString environmentValue(const CUnicodeString& name)
 {
     const char* value = std::getenv(name.ToUtf8().c_str());
@@ -96,16 +141,41 @@ CUnicodeString environmentValue(const CUnicodeString& name)
 
 } // namespace
 
-CComPtr<IDispatch> CHostObject::Create(const CUnicodeString& arguments)
+void CHostObject::WriteToStandardOutput(const CUnicodeString& text)
+{
+    // Flushed at once, so that it keeps its place among what the script writes to the console itself.
+    const std::string bytes = text.ToUtf8();
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+CComPtr<IDispatch> CHostObject::Create(std::vector<std::string> arguments, TOutput output)
 {
     CComPtr<IDispatch> object;
-    object.Attach(new CHostObject(arguments));
+    object.Attach(new CHostObject(std::move(arguments), std::move(output)));
     return object;
 }
 
-CHostObject::CHostObject(const CUnicodeString& arguments)
-    : arguments(arguments)
+CHostObject::CHostObject(std::vector<std::string> arguments, TOutput output)
+    : arguments(std::move(arguments))
+    , output(std::move(output))
 {
+}
+
+CUnicodeString CHostObject::joinedArguments() const
+{
+    std::string text;
+    for (size_t i = 0; i < arguments.size(); ++i)
+        text += (i == 0 ? "" : " ") + arguments[i];
+    return Utf16(text);
+}
+
+HRESULT CHostObject::argument(long long index, VARIANT* result, EXCEPINFO* failure) const
+{
+    if (index < 0 || static_cast<unsigned long long>(index) >= arguments.size())
+        return fail(failure, Utf16("Argument(" + std::to_string(index) + ") is out of range: the script has "
+            + std::to_string(arguments.size()) + (arguments.size() == 1 ? " argument." : " arguments.")));
+    return setTextResult(result, Utf16(arguments[static_cast<size_t>(index)]));
 }
 
 HRESULT CHostObject::QueryInterface(REFIID riid, void** ppv)
@@ -164,47 +234,55 @@ HRESULT CHostObject::GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT cNames, LCI
 }
 
 HRESULT CHostObject::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
-    EXCEPINFO*, UINT* puArgErr)
+    EXCEPINFO* pExcepInfo, UINT* puArgErr)
 {
     const DISPPARAMS noArguments = { nullptr, nullptr, 0, 0 };
     try {
-        return invokeMember(dispIdMember, wFlags, pDispParams == nullptr ? noArguments : *pDispParams, pVarResult, puArgErr);
+        return invokeMember(
+            dispIdMember, wFlags, pDispParams == nullptr ? noArguments : *pDispParams, pVarResult, pExcepInfo, puArgErr);
     } catch (...) {
         // Nothing may leave through the caller's frames; only allocations can fail here.
         return E_OUTOFMEMORY;
     }
 }
 
-HRESULT CHostObject::invokeMember(DISPID id, WORD flags, const DISPPARAMS& params, VARIANT* result, UINT* badArgument)
+HRESULT CHostObject::invokeMember(
+    DISPID id, WORD flags, const DISPPARAMS& params, VARIANT* result, EXCEPINFO* failure, UINT* badArgument)
 {
     const CMemberInfo* member = memberById(id);
     if (member == nullptr || (flags & member->kind) == 0)
         return DISP_E_MEMBERNOTFOUND;
     if (params.cNamedArgs != 0)
         return DISP_E_NONAMEDARGS;
-    if (params.cArgs != member->argumentCount)
+    if (params.cArgs != (member->argument == TArgumentKind::None ? 0U : 1U))
         return DISP_E_BADPARAMCOUNT;
     if (params.cArgs != 0 && params.rgvarg == nullptr)
         return E_INVALIDARG;
     CUnicodeString text;
-    if (member->argumentCount == 1) {
-        if (const HRESULT hr = readText(params.rgvarg[0], text); FAILED(hr)) {
-            if (badArgument != nullptr)
-                *badArgument = 0;
-            return hr;
-        }
+    long long index = 0;
+    const HRESULT read = member->argument == TArgumentKind::Text ? readText(params.rgvarg[0], text)
+        : member->argument == TArgumentKind::Index                ? readIndex(params.rgvarg[0], index)
+                                                                  : S_OK;
+    if (FAILED(read)) {
+        if (badArgument != nullptr)
+            *badArgument = 0;
+        return read;
     }
     switch (member->id) {
     case HM_WriteLine:
-        writeOut(text + u"\n");
+        output(text + u"\n");
         return S_OK;
     case HM_Write:
-        writeOut(text);
+        output(text);
         return S_OK;
     case HM_Arguments:
-        return setTextResult(result, arguments);
+        return setTextResult(result, joinedArguments());
     case HM_Environment:
         return setTextResult(result, environmentValue(text));
+    case HM_ArgumentCount:
+        return setIntResult(result, static_cast<int>(arguments.size()));
+    case HM_Argument:
+        return argument(index, result, failure);
     }
     return DISP_E_MEMBERNOTFOUND;
 }

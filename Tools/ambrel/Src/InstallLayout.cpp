@@ -13,6 +13,7 @@ namespace AmbrelTool {
 namespace {
 
 constexpr const char* HostApiFileName = "Ambrel.Host.dll";
+constexpr const char* ProbeFileName = "Ambrel.Tool.Probe.dll";
 
 std::filesystem::path executableDirectory()
 {
@@ -21,6 +22,20 @@ std::filesystem::path executableDirectory()
     if (error)
         throw CToolError("cannot find the ambrel executable: " + error.message());
     return executable.parent_path();
+}
+
+// The tool's own assemblies lie beside the executable in the build tree, in ../<libdir>/ambrel/ once installed.
+std::string toolAssemblyPath(const std::string& fileName)
+{
+    const std::filesystem::path directory = executableDirectory();
+    for (const std::filesystem::path& candidate :
+        { directory / fileName, directory / ".." / AMBREL_INSTALL_LIBDIR / "ambrel" / fileName }) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate.lexically_normal().string();
+    }
+    throw CToolError("cannot find " + fileName + " beside " + directory.string() + " or in ../" + AMBREL_INSTALL_LIBDIR
+        + "/ambrel/: reinstall ambrel");
 }
 
 } // namespace
@@ -35,15 +50,12 @@ std::string ComponentLibraryPath()
 
 std::string HostApiAssemblyPath()
 {
-    const std::filesystem::path directory = executableDirectory();
-    for (const std::filesystem::path& candidate :
-        { directory / HostApiFileName, directory / ".." / AMBREL_INSTALL_LIBDIR / "ambrel" / HostApiFileName }) {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(candidate, error))
-            return candidate.lexically_normal().string();
-    }
-    throw CToolError(std::string("cannot find ") + HostApiFileName + " beside " + directory.string() + " or in ../"
-        + AMBREL_INSTALL_LIBDIR + "/ambrel/: reinstall ambrel");
+    return toolAssemblyPath(HostApiFileName);
+}
+
+std::string ProbeAssemblyPath()
+{
+    return toolAssemblyPath(ProbeFileName);
 }
 
 } // namespace AmbrelTool

@@ -11,4 +11,7 @@ std::string ComponentLibraryPath();
 // Ambrel.Host.dll, beside the executable or in ../<libdir>/ambrel/. Throws a CToolError when it is in neither.
 std::string HostApiAssemblyPath();
 
+// Ambrel.Tool.Probe.dll, found the same way.
+std::string ProbeAssemblyPath();
+
 } // namespace AmbrelTool

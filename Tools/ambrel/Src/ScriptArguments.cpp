@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 
 #include "ToolError.h"
 #include "Text.h"
@@ -64,15 +65,11 @@ bool takesValue(const CDeclaredParameter& parameter)
     return parameter.type != TParameterType::Host;
 }
 
-std::string parameterList(const std::vector<CDeclaredParameter>& parameters)
+std::string valueParameterList(const std::vector<CDeclaredParameter>& parameters)
 {
-    std::string list;
-    for (const CDeclaredParameter& parameter : parameters) {
-        if (!takesValue(parameter))
-            continue;
-        list += (list.empty() ? "" : " ") + parameter.name + ":" + ParameterTypeName(parameter.type);
-    }
-    return list;
+    std::vector<CDeclaredParameter> valued;
+    std::copy_if(parameters.begin(), parameters.end(), std::back_inserter(valued), takesValue);
+    return ParameterList(valued);
 }
 
 void checkValueCount(const std::vector<CDeclaredParameter>& parameters, const std::vector<std::string>& values)
@@ -81,7 +78,7 @@ void checkValueCount(const std::vector<CDeclaredParameter>& parameters, const st
     if (expected == 0 || values.size() == expected)
         return;
     throw UsageError("the script takes " + std::to_string(expected) + (expected == 1 ? " argument" : " arguments") + " ("
-        + parameterList(parameters) + "), but " + std::to_string(values.size()) + " " + (values.size() == 1 ? "was" : "were")
+        + valueParameterList(parameters) + "), but " + std::to_string(values.size()) + " " + (values.size() == 1 ? "was" : "were")
         + " given");
 }
 
@@ -96,14 +93,6 @@ Ambrel::CArray<CComVariant> ScriptArguments(
     for (const CDeclaredParameter& parameter : parameters)
         arguments.Add(takesValue(parameter) ? convertedValue(parameter, values[next++]) : CComVariant(host));
     return arguments;
-}
-
-CUnicodeString JoinedArguments(const std::vector<std::string>& values)
-{
-    std::string text;
-    for (size_t i = 0; i < values.size(); ++i)
-        text += (i == 0 ? "" : " ") + values[i];
-    return Utf16(text);
 }
 
 } // namespace AmbrelTool

@@ -17,7 +17,4 @@ namespace AmbrelTool {
 Ambrel::CArray<CComVariant> ScriptArguments(
     const std::vector<CDeclaredParameter>& parameters, const std::vector<std::string>& values, IDispatch* host);
 
-// The values as one text, separated by single spaces.
-Ambrel::CUnicodeString JoinedArguments(const std::vector<std::string>& values);
-
 } // namespace AmbrelTool

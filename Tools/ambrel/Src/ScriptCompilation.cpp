@@ -1,8 +1,10 @@
 #include "ScriptCompilation.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "InstallLayout.h"
+#include "ScriptLanguage.h"
 #include "Text.h"
 #include "ToolError.h"
 
@@ -44,21 +46,24 @@ CScriptParam scriptParam(const CDeclaredParameter& parameter)
     return param;
 }
 
-// The assembly is named after the script: hello.cs gives hello.dll.
-CUnicodeString assemblyFileName(const std::string& scriptPath)
+// The assembly is named after the script: hello.cs gives hello.dll, standard input stdin.dll.
+CUnicodeString assemblyFileName(const CCommandLine& line)
 {
-    return Utf16(std::filesystem::path(scriptPath).stem().string() + ".dll");
+    return Utf16((line.file == "-" ? std::string("stdin") : std::filesystem::path(line.file).stem().string()) + ".dll");
 }
 
 CPtr<ICompilerParams> compilerParams(const CCommandLine& line, const CScript& script, IDotNetSupport& service)
 {
     CPtr<ICompilerParams> params = service.CreateCompilerParams(script.language);
-    params->SetAssemblyName(assemblyFileName(script.path));
+    params->SetAssemblyName(assemblyFileName(line));
     params->AddReferencedAssembly(Utf16(HostApiAssemblyPath()), HostApiDisplayName);
     for (const CReferencedAssembly& reference : line.references)
         params->AddReferencedAssembly(Utf16(reference.path), Utf16(reference.displayName));
     for (const CDeclaredParameter& parameter : line.parameters)
         params->AddScriptParam(scriptParam(parameter));
+    if (!line.wholeSource && line.defaultImports)
+        for (const std::string& name : DefaultImports(script.language))
+            params->AddImplicitIncludeNamespace(Utf16(name));
     for (const std::string& name : line.imports)
         params->AddImplicitIncludeNamespace(Utf16(name));
     if (auto* options = dynamic_cast<ICompileOptions*>(params.Ptr()))
@@ -66,11 +71,31 @@ CPtr<ICompilerParams> compilerParams(const CCommandLine& line, const CScript& sc
     return params;
 }
 
-void printDiagnostics(const std::string& path, const CArray<CCompilerError>& errors, std::FILE* out)
+bool declaresHost(const CCommandLine& line)
 {
-    for (const CCompilerError& error : errors)
+    return std::any_of(line.parameters.begin(), line.parameters.end(),
+        [](const CDeclaredParameter& parameter) { return parameter.name == "host"; });
+}
+
+// The compilers' words for a name that is not declared: C#, VB, JScript.
+bool saysHostIsUndeclared(const std::string& message)
+{
+    return message.find("'host'") != std::string::npos
+        && (message.find("does not exist") != std::string::npos || message.find("is not declared") != std::string::npos
+            || message.find("has not been declared") != std::string::npos);
+}
+
+void printDiagnostics(const CCommandLine& line, const std::string& path, const CArray<CCompilerError>& errors, std::FILE* out)
+{
+    // With -p the script has only the parameters given, so `host` needs declaring too.
+    const bool hintHost = line.parametersGiven && !line.wholeSource && !declaresHost(line);
+    for (const CCompilerError& error : errors) {
+        std::string message = error.message.ToUtf8();
+        if (hintHost && !error.isWarning && saysHostIsUndeclared(message))
+            message += " (declare it with -p host:host)";
         std::fprintf(out, "%s(%d,%d): %s: %s\n", path.c_str(), error.line, error.column, error.isWarning ? "warning" : "error",
-            error.message.ToUtf8().c_str());
+            message.c_str());
+    }
 }
 
 void copyIfPresent(const std::filesystem::path& from, const std::filesystem::path& directory)
@@ -88,7 +113,7 @@ CUnicodeString CompileScript(const CCommandLine& line, const CScript& script, ID
     CArray<CCompilerError> errors;
     const CUnicodeString assembly = line.wholeSource ? domain.CompileAssembly(script.text, params.Ptr(), errors)
                                                      : domain.CompileProcedure(script.text, params.Ptr(), errors);
-    printDiagnostics(script.path, errors, diagnostics);
+    printDiagnostics(line, script.path, errors, diagnostics);
     if (assembly.IsEmpty() && errors.IsEmpty())
         PrintError(script.path + " did not compile, and the compiler gave no diagnostic");
     return assembly;

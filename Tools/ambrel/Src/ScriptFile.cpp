@@ -4,7 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "ScriptLanguage.h"
@@ -14,7 +16,10 @@
 namespace AmbrelTool {
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view Utf16BigEndianMark = "\xFE\xFF";
+constexpr const char* StandardInputName = "<stdin>";
 
 CToolError readError(const std::string& path, const std::string& reason)
 {
@@ -32,13 +37,81 @@ std::ifstream openForReading(const std::string& path)
     return file;
 }
 
-std::string readBytes(const std::string& path)
+std::string readAll(std::istream& stream, const std::string& path)
 {
-    std::ifstream file = openForReading(path);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
+    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (stream.bad())
         throw readError(path, std::strerror(errno));
     return bytes;
+}
+
+std::string readBytes(const std::string& path)
+{
+    if (path == "-")
+        return readAll(std::cin, StandardInputName);
+    std::ifstream file = openForReading(path);
+    return readAll(file, path);
+}
+
+// The length of the well-formed UTF-8 sequence at the start of text, or 0.
+size_t utf8SequenceLength(std::string_view text)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto continuation = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return continuation(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        // No overlong forms, no surrogates.
+        const bool second = text.size() > 1 && (lead == 0xE0 ? byte(1) >= 0xA0 : lead == 0xED ? byte(1) < 0xA0 : true);
+        return second && continuation(1) && continuation(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const bool second = text.size() > 1 && (lead == 0xF0 ? byte(1) >= 0x90 : lead == 0xF4 ? byte(1) < 0x90 : true);
+        return second && continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The offset of the first byte that is not well-formed UTF-8, if any.
+std::optional<size_t> firstInvalidUtf8(std::string_view text)
+{
+    for (size_t offset = 0; offset < text.size();) {
+        const size_t length = utf8SequenceLength(text.substr(offset));
+        if (length == 0)
+            return offset;
+        offset += length;
+    }
+    return std::nullopt;
+}
+
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    return Ambrel::CUnicodeString(units.data(), static_cast<int>(units.size())).ToUtf8();
+}
+
+// UTF-8 with or without its byte order mark, or UTF-16 with one; anything else is refused, so
+// that no character is silently replaced.
+std::string decodedText(const std::string& path, std::string_view bytes)
+{
+    if (bytes.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark)
+        bytes.remove_prefix(Utf8ByteOrderMark.size());
+    else if (bytes.substr(0, Utf16LittleEndianMark.size()) == Utf16LittleEndianMark)
+        return utf16ToUtf8(bytes.substr(Utf16LittleEndianMark.size()), false);
+    else if (bytes.substr(0, Utf16BigEndianMark.size()) == Utf16BigEndianMark)
+        return utf16ToUtf8(bytes.substr(Utf16BigEndianMark.size()), true);
+    if (const std::optional<size_t> offset = firstInvalidUtf8(bytes))
+        throw readError(path, "it is not UTF-8 text (the byte at offset " + std::to_string(*offset)
+            + " is not): save it as UTF-8, or as UTF-16 with a byte order mark");
+    return std::string(bytes);
 }
 
 // LF, CR and CR LF all become CR LF.
@@ -61,11 +134,7 @@ std::string withCrLfLineEnds(std::string_view text)
 
 Ambrel::CUnicodeString readText(const std::string& path)
 {
-    const std::string bytes = readBytes(path);
-    std::string_view content = bytes;
-    if (content.substr(0, ByteOrderMark.size()) == ByteOrderMark)
-        content.remove_prefix(ByteOrderMark.size());
-    return Utf16(withCrLfLineEnds(content));
+    return Utf16(withCrLfLineEnds(decodedText(path, readBytes(path))));
 }
 
 } // namespace
@@ -73,7 +142,7 @@ Ambrel::CUnicodeString readText(const std::string& path)
 CScript ReadScript(const std::string& path, std::optional<Ambrel::TDotNetLanguage> language)
 {
     CScript script;
-    script.path = path;
+    script.path = path == "-" ? StandardInputName : path;
     script.language = language ? *language : LanguageOfFile(path);
     script.text = readText(path);
     return script;

@@ -9,16 +9,17 @@
 namespace AmbrelTool {
 
 struct CScript {
-    // As given on the command line; diagnostics name it.
+    // As given on the command line, "<stdin>" for "-"; diagnostics name it.
     std::string path;
     Ambrel::TDotNetLanguage language = Ambrel::DNL_CSharp;
-    // The file's UTF-8 text without a byte order mark, every line end (LF, CR or CR LF) made CR LF,
+    // The file's text (UTF-8, or UTF-16 with a byte order mark) without the mark, every line end (LF, CR or CR LF) made CR LF,
     // so that the compiler counts the file's own lines.
     Ambrel::CUnicodeString text;
 };
 
-// In the given language, or else the one its extension names. Throws a CToolError when the file
-// cannot be read or its extension names no language.
+// In the given language, or else the one its extension names; "-" reads standard input. Throws a
+// CToolError when the file cannot be read, is not UTF-8 or UTF-16 text, or its extension names no
+// language.
 CScript ReadScript(const std::string& path, std::optional<Ambrel::TDotNetLanguage> language);
 
 // Throws a CToolError when the file cannot be opened for reading.

@@ -13,12 +13,14 @@ namespace {
 struct CLanguageName {
     const char* name;
     Ambrel::TDotNetLanguage language;
+    // What a procedure imports unless --no-default-imports.
+    std::vector<std::string> defaultImports;
 };
 
-constexpr std::array<CLanguageName, 3> Languages = { {
-    { "cs", Ambrel::DNL_CSharp },
-    { "vb", Ambrel::DNL_VisualBasic },
-    { "js", Ambrel::DNL_JScript },
+const std::array<CLanguageName, 3> Languages = { {
+    { "cs", Ambrel::DNL_CSharp, { "System", "System.Collections.Generic", "System.IO", "System.Linq", "System.Text" } },
+    { "vb", Ambrel::DNL_VisualBasic, { "System", "System.Collections.Generic", "System.Linq", "Microsoft.VisualBasic" } },
+    { "js", Ambrel::DNL_JScript, { "System" } },
 } };
 
 const CLanguageName* findLanguage(std::string name)
@@ -29,6 +31,14 @@ const CLanguageName* findLanguage(std::string name)
 }
 
 } // namespace
+
+const std::vector<std::string>& DefaultImports(Ambrel::TDotNetLanguage language)
+{
+    const auto found = std::find_if(
+        Languages.begin(), Languages.end(), [&](const CLanguageName& item) { return item.language == language; });
+    static const std::vector<std::string> none;
+    return found == Languages.end() ? none : found->defaultImports;
+}
 
 Ambrel::TDotNetLanguage LanguageByName(const std::string& name)
 {

@@ -22,6 +22,8 @@ int runCommand(const CCommandLine& line)
         return Run(line);
     case TCommand::Info:
         return Info(line);
+    case TCommand::Version:
+        return Version();
     case TCommand::Help:
         break;
     }

@@ -4,6 +4,7 @@
 #include <Automation/ComPtr.h>
 #include <Automation/ComVariant.h>
 #include <Automation/Dispatch.h>
+#include <Automation/EnumVariant.h>
 #include <Automation/Export.h>
 #include <Automation/SafeArray.h>
 #include <Automation/Types.h>

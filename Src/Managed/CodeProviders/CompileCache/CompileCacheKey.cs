@@ -46,6 +46,11 @@ internal static class CompileCacheKey
         Add(parameters.MainClass);
         Add(parameters.CompilerOptions);
         Add(Path.GetExtension(parameters.OutputAssembly));
+        // As given too: messages name the references so.
+        foreach (string? given in parameters.ReferencedAssemblies)
+        {
+            Add(given);
+        }
         foreach (string path in references.Paths)
         {
             var stamp = FileStamp.Of(path);

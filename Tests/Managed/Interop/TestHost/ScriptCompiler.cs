@@ -1,5 +1,6 @@
 using System.Reflection;
 using System.Runtime.Loader;
+using Ambrel.CodeProviders;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.CSharp;
 using Microsoft.CodeAnalysis.VisualBasic;
@@ -20,9 +21,10 @@ internal static class ScriptCompiler
         Load(CSharpCompilation.Create(UniqueName(), [CSharpSyntaxTree.ParseText(source)], References.Value,
             new CSharpCompilationOptions(OutputKind.DynamicallyLinkedLibrary)), context);
 
+    /// <summary>Compiled as the component compiles VB, late-bound member accesses passed as values.</summary>
     public static Assembly LoadVisualBasic(string source, AssemblyLoadContext context) =>
-        Load(VisualBasicCompilation.Create(UniqueName(), [VisualBasicSyntaxTree.ParseText(source)], References.Value,
-            new VisualBasicCompilationOptions(OutputKind.DynamicallyLinkedLibrary, optionStrict: OptionStrict.Off)), context);
+        Load(LateBoundArguments.PassByValue(VisualBasicCompilation.Create(UniqueName(), [VisualBasicSyntaxTree.ParseText(source)],
+            References.Value, new VisualBasicCompilationOptions(OutputKind.DynamicallyLinkedLibrary, optionStrict: OptionStrict.Off))), context);
 
     private static Assembly Load(Compilation compilation, AssemblyLoadContext context)
     {

@@ -145,6 +145,7 @@ public sealed partial class Checker
                 else if (target.Type is ClrType instanceType && SymbolOf(target) is not TypeSymbol) BindClrCall(c, member, instanceType, isStatic: false);
                 break;
         }
+        if (_mathIsOnlyRead && MathIntrinsics.MethodOf(c) is not null) c.Type = JsType.Double;
     }
 
     private void CheckArgumentCount(CallExpression c, string name, int parameterCount)

@@ -281,7 +281,7 @@ public sealed partial class Checker
         if (t.CatchVariable is { } variable)
         {
             if (variable.TypeAnnotation is not null) _diagnostics.Error(variable.TypeAnnotation.Position, Messages.NotSupported("A typed catch clause"));
-            var symbol = new VariableSymbol(variable.Name, JsType.Object, VariableKind.Catch, isConst: false, CSharpNames.Escape(variable.Name) + "__catch" + _catchLayers.Count);
+            var symbol = new VariableSymbol(variable.Name, JsType.Object, VariableKind.Catch, isConst: false, CSharpNames.Generated("catch" + _catchLayers.Count, variable.Name));
             variable.Symbol = symbol;
             _catchLayers.Add((_scope, symbol));
             CheckStatement(t.Handler);

@@ -16,6 +16,7 @@ public sealed partial class Checker
     private readonly FunctionScope _globalScope = new(null, FunctionKind.GlobalCode, null, isStatic: true);
     private readonly LocalTypeInference _inference = new();
     private string? _currentPackage;
+    private bool _mathIsOnlyRead;
 
     public Checker(DiagnosticBag diagnostics, TypeResolver types)
     {
@@ -25,6 +26,7 @@ public sealed partial class Checker
 
     public CheckedProgram Check(IReadOnlyList<ProgramNode> programs)
     {
+        _mathIsOnlyRead = MathIntrinsics.IsOnlyRead(programs);
         foreach (var program in programs) DeclareTopLevel(program.Body);
         foreach (var program in programs) CheckImports(program.Body);
         foreach (var scriptClass in _classes) ResolveClassHeader(scriptClass);

@@ -58,9 +58,9 @@ public sealed class ScriptClassType(ScriptClass scriptClass) : JsType
 {
     public ScriptClass Class { get; } = scriptClass;
 
-    public override string CSharpName => "global::" + Class.FullName + (Class.IsEnum ? "" : "?");
+    public override string CSharpName => "global::" + Class.CSharpFullName + (Class.IsEnum ? "" : "?");
 
-    public string TypeOfName => "global::" + Class.FullName;
+    public string TypeOfName => "global::" + Class.CSharpFullName;
 
     public override string DisplayName => Class.FullName;
 }

@@ -5,8 +5,8 @@ namespace Ambrel.JScript.Binding;
 
 /// <summary>
 /// Gives an untyped local variable a static type (Number, String or Boolean) when that cannot change what the
-/// script does: it is not captured by a nested function, it is initialized at the top level of the function before
-/// any use, and every assignment keeps it in that type.
+/// script does: it is not captured by a nested function, it is initialized before any use (at the top level of the
+/// function, or in the head of a for loop that holds every use), and every assignment keeps it in that type.
 /// </summary>
 public sealed class LocalTypeInference
 {
@@ -61,10 +61,11 @@ public sealed class LocalTypeInference
     public void Infer(FunctionScope scope, IReadOnlyList<Statement> body)
     {
         var topLevel = TopLevelDeclarators(body);
+        var loopHeads = LoopHeadDeclarators(body);
         var candidates = new List<VariableSymbol>();
         foreach (var variable in scope.Variables)
         {
-            if (Hypothesis(variable, topLevel) is JsType type)
+            if (Hypothesis(variable, topLevel, loopHeads) is JsType type)
             {
                 variable.Type = type;
                 candidates.Add(variable);
@@ -84,13 +85,19 @@ public sealed class LocalTypeInference
         }
     }
 
-    private JsType? Hypothesis(VariableSymbol variable, HashSet<VariableDeclarator> topLevel)
+    private JsType? Hypothesis(VariableSymbol variable, HashSet<VariableDeclarator> topLevel, Dictionary<VariableDeclarator, ForStatement> loopHeads)
     {
         if (!_usages.TryGetValue(variable, out var usage) || usage.IsExcluded || !variable.Type.IsUntyped) return null;
         var first = usage.Declarators.Where(d => d.Initializer is not null).MinBy(d => (d.Position.Line, d.Position.Column));
-        if (first is null || !topLevel.Contains(first)) return null;
+        if (first is null) return null;
         var end = LastPosition(first.Initializer!);
-        if (usage.References.Any(r => (r.Line, r.Column).CompareTo((end.Line, end.Column)) <= 0)) return null;
+        if (usage.References.Any(r => !IsAfter(r, end))) return null;
+        if (!topLevel.Contains(first))
+        {
+            if (!loopHeads.TryGetValue(first, out var loop)) return null;
+            var loopEnd = LastPosition(loop);
+            if (usage.References.Any(r => IsAfter(r, loopEnd))) return null;
+        }
         var initial = first.Initializer!.Type;
         if (initial.IsNumeric) return JsType.Double;
         return initial == JsType.String || initial == JsType.Boolean ? initial : null;
@@ -136,6 +143,25 @@ public sealed class LocalTypeInference
         }
         return result;
     }
+
+    /// <summary>Declarators in the head of a for loop anywhere in the body, with their loop.</summary>
+    private static Dictionary<VariableDeclarator, ForStatement> LoopHeadDeclarators(IReadOnlyList<Statement> body)
+    {
+        var result = new Dictionary<VariableDeclarator, ForStatement>();
+        var pending = new Stack<Node>(body);
+        while (pending.TryPop(out var node))
+        {
+            if (node is ForStatement { Init: VariableStatement v } loop)
+            {
+                foreach (var declarator in v.Declarators) result[declarator] = loop;
+            }
+            foreach (var child in SyntaxChildren.Of(node)) pending.Push(child);
+        }
+        return result;
+    }
+
+    private static bool IsAfter(SourcePosition position, SourcePosition other) =>
+        (position.Line, position.Column).CompareTo((other.Line, other.Column)) > 0;
 
     private static SourcePosition LastPosition(Node node)
     {

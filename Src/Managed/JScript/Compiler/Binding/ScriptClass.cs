@@ -11,6 +11,9 @@ public sealed class ScriptClass(string name, string? package, Statement declarat
 
     public string FullName => Package is null ? Name : Package + "." + Name;
 
+    /// <summary>The dotted C# name of the class.</summary>
+    public string CSharpFullName => Package is null ? CSharpNames.Escape(Name) : CSharpNames.EscapeDotted(Package) + "." + CSharpNames.Escape(Name);
+
     public Statement Declaration { get; } = declaration;
 
     public ClassDeclaration? Class => Declaration as ClassDeclaration;

@@ -37,7 +37,7 @@ public sealed class FunctionSymbol(string name, FunctionNode node, bool isGlobal
     public string CSharpName { get; } = cSharpName;
 
     /// <summary>The JSFunction value, created when the function is used other than by a direct call.</summary>
-    public string ValueName => CSharpName + "__value";
+    public string ValueName => CSharpNames.Generated("value", Name);
 
     public bool IsUsedAsValue { get; set; }
 

@@ -23,7 +23,7 @@ public static class RoslynBackend
         var options = new CSharpCompilationOptions(
             OutputKind.DynamicallyLinkedLibrary,
             optimizationLevel: debug ? OptimizationLevel.Debug : OptimizationLevel.Release,
-            nullableContextOptions: NullableContextOptions.Enable,
+            nullableContextOptions: NullableContextOptions.Annotations,
             concurrentBuild: false);
         string assemblyName = Path.GetFileNameWithoutExtension(outputPath);
         var compilation = referencesOnly.WithAssemblyName(assemblyName).WithOptions(options).AddSyntaxTrees(tree);

@@ -11,7 +11,7 @@ internal sealed class CodeExpression : Expression
         : base(position)
     {
         Code = code;
-        Type = type;
+        this.Type = type;
     }
 
     public string Code { get; }

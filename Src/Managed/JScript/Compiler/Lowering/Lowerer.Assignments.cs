@@ -48,7 +48,7 @@ public sealed partial class Lowerer
         {
             FieldSymbol f => (f.IsStatic, f.CSharpName),
             PropertySymbol p => (p.IsStatic, p.CSharpName),
-            _ => (((ClrMemberSymbol)m.Symbol!).IsStatic, CSharpNames.Escape(m.Symbol!.Name)),
+            _ => (((ClrMemberSymbol)m.Symbol!).IsStatic, CSharpNames.Keyword(m.Symbol!.Name)),
         };
         if (isStatic || m.Target is ThisExpression or SuperExpression || binary is null)
         {

@@ -8,9 +8,13 @@ public sealed partial class Lowerer
     private string EmitCall(CallExpression c)
     {
         var callee = c.Callee;
+        if (c.Type == JsType.Double && MathIntrinsics.MethodOf(c) is { } mathMethod)
+        {
+            return "global::System.Math." + mathMethod + "(" + EmitAs(c.Arguments[0], JsType.Double) + ")";
+        }
         if (c.BoundMethod is { Method: var method } && callee is MemberExpression bound)
         {
-            return ClrMemberTarget(bound, method.IsStatic, method.ContainingType) + "." + CSharpNames.Escape(method.Name) + "(" + BoundArguments(method, c.Arguments) + ")";
+            return ClrMemberTarget(bound, method.IsStatic, method.ContainingType) + "." + CSharpNames.Keyword(method.Name) + "(" + BoundArguments(method, c.Arguments) + ")";
         }
         switch (callee)
         {
@@ -25,7 +29,7 @@ public sealed partial class Lowerer
             case MemberExpression { Symbol: TypeSymbol t } when c.Arguments.Count == 1:
                 return Convert(EmitAs(c.Arguments[0], JsType.Object), JsType.Object, t.Type);
             case MemberExpression { Target: SuperExpression, Symbol: null } m:
-                return "base." + CSharpNames.Escape(m.Name) + "(" + string.Join(", ", c.Arguments.Select(Emit)) + ")";
+                return "base." + CSharpNames.Keyword(m.Name) + "(" + string.Join(", ", c.Arguments.Select(Emit)) + ")";
             case MemberExpression { Symbol: null or MethodSymbol } m:
                 return R + ".Members.CallMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + ", " + ArgumentArray(c.Arguments) + StaticTypeHint(m.Target.Type) + ")";
             case IndexExpression i:

@@ -12,7 +12,7 @@ public sealed partial class Lowerer
     {
         if (scriptClass.Package is not null)
         {
-            w.Line("namespace " + scriptClass.Package);
+            w.Line("namespace " + CSharpNames.EscapeDotted(scriptClass.Package));
             w.OpenBrace();
         }
         if (scriptClass.Declaration is EnumDeclaration e) EmitEnum(w, scriptClass, e);
@@ -82,7 +82,7 @@ public sealed partial class Lowerer
         if (scriptClass.IsExpando && scriptClass.BaseClass?.IsExpando != true)
         {
             w.Line("private readonly " + R + ".JSObject __expando = new " + R + ".JSObject();");
-            w.Line("public " + R + ".JSObject ExpandoProperties => __expando;");
+            w.Line(R + ".JSObject " + R + ".IExpando.ExpandoProperties => __expando;");
         }
         bool hasFieldInitializers = fields.Any(f => !f.Header.Has(Modifiers.Static) && f.Declarators.Any(d => d.Initializer is not null));
         if (hasFieldInitializers) EmitFieldInitializerMethod(w, scriptClass, fields);

@@ -170,7 +170,7 @@ public sealed partial class Lowerer
             case PropertySymbol p:
                 return MemberTarget(m, p.IsStatic, p.Owner) + "." + p.CSharpName;
             case ClrMemberSymbol c:
-                return ClrMemberTarget(m, c.IsStatic, c.Member.ContainingType) + "." + CSharpNames.Escape(c.Name);
+                return ClrMemberTarget(m, c.IsStatic, c.Member.ContainingType) + "." + CSharpNames.Keyword(c.Name);
             case NamespaceSymbol:
                 return R + ".Undefined.Value";
         }

@@ -113,7 +113,7 @@ public sealed partial class Lowerer
         return R + ".JSFunction.CreateSelfReferencing(" + name + ", " + node.Parameters.Count + ", " + SelfParameterName(scope) + " => " + lambda + ")";
     }
 
-    private static string SelfParameterName(FunctionScope scope) => scope.SelfName!.CSharpName + "__self";
+    private static string SelfParameterName(FunctionScope scope) => CSharpNames.Generated("self", scope.SelfName!.Name);
 
     private void EmitLambdaPrologue(CSharpWriter w, FunctionNode node, string argsName)
     {
@@ -123,6 +123,6 @@ public sealed partial class Lowerer
             string value = Convert(R + ".Arguments.Get(" + argsName + ", " + i + ")", JsType.Object, symbol.Type);
             w.Line(symbol.Type.CSharpName + " " + symbol.CSharpName + " = " + value + ";");
         }
-        if (node.Scope!.SelfName is { } self) w.Line("object? " + self.CSharpName + " = " + SelfParameterName(node.Scope) + ";");
+        if (node.Scope!.SelfName is { } self) w.Line("object? " + self.CSharpName + " = " + SelfParameterName(node.Scope!) + ";");
     }
 }

@@ -1,4 +1,3 @@
-using Ambrel.JScript.Binding;
 using Ambrel.JScript.Diagnostics;
 
 namespace Ambrel.JScript.Syntax;
@@ -15,8 +14,6 @@ public sealed class Parameter(SourcePosition position, string name, TypeExpressi
     public string Name { get; } = name;
 
     public TypeExpression? TypeAnnotation { get; } = typeAnnotation;
-
-    public Symbol? Symbol { get; set; }
 }
 
 /// <summary>A function: declared, an expression, a method, a constructor or an accessor.</summary>
@@ -41,9 +38,6 @@ public sealed class FunctionNode(
     public DeclarationHeader Header { get; } = header;
 
     public AccessorKind Accessor { get; } = accessor;
-
-    /// <summary>Scope information, set by the checker.</summary>
-    public FunctionScope? Scope { get; set; }
 }
 
 public sealed class FunctionDeclaration(SourcePosition position, FunctionNode function) : Statement(position)
@@ -72,8 +66,6 @@ public sealed class ClassDeclaration(
     public bool IsInterface { get; } = isInterface;
 
     public DeclarationHeader Header { get; } = header;
-
-    public ScriptClass? Class { get; set; }
 }
 
 public sealed record EnumMember(string Name, Expression? Value, SourcePosition Position);
@@ -87,8 +79,6 @@ public sealed class EnumDeclaration(SourcePosition position, string name, TypeEx
     public IReadOnlyList<EnumMember> Members { get; } = members;
 
     public DeclarationHeader Header { get; } = header;
-
-    public ScriptClass? Class { get; set; }
 }
 
 public sealed class PackageDeclaration(SourcePosition position, string name, IReadOnlyList<Statement> body) : Statement(position)

@@ -1,4 +1,3 @@
-using Ambrel.JScript.Binding;
 using Ambrel.JScript.Diagnostics;
 
 namespace Ambrel.JScript.Syntax;
@@ -9,9 +8,6 @@ public abstract class Expression : Node
         : base(position)
     {
     }
-
-    /// <summary>The static type, set by the checker.</summary>
-    public JsType Type { get; set; } = JsType.Object;
 }
 
 public sealed class NumberLiteral(SourcePosition position, double value) : Expression(position)
@@ -43,9 +39,6 @@ public sealed class RegExpLiteral(SourcePosition position, string pattern, strin
 public sealed class Identifier(SourcePosition position, string name) : Expression(position)
 {
     public string Name { get; } = name;
-
-    /// <summary>What the name means, set by the checker.</summary>
-    public Symbol? Symbol { get; set; }
 }
 
 public sealed class ThisExpression(SourcePosition position) : Expression(position);
@@ -77,9 +70,6 @@ public sealed class MemberExpression(SourcePosition position, Expression target,
     public string Name { get; } = name;
 
     public SourcePosition NamePosition { get; } = namePosition;
-
-    /// <summary>Set by the checker when the member is a known one (a class member, a namespace or type).</summary>
-    public Symbol? Symbol { get; set; }
 }
 
 public sealed class IndexExpression(SourcePosition position, Expression target, Expression index) : Expression(position)
@@ -94,9 +84,6 @@ public sealed class CallExpression(SourcePosition position, Expression callee, I
     public Expression Callee { get; } = callee;
 
     public IReadOnlyList<Expression> Arguments { get; } = arguments;
-
-    /// <summary>The .NET method chosen by the checker, when the call can be bound statically.</summary>
-    public ClrMethodSymbol? BoundMethod { get; set; }
 }
 
 public sealed class NewExpression(SourcePosition position, Expression callee, IReadOnlyList<Expression> arguments) : Expression(position)
@@ -104,9 +91,6 @@ public sealed class NewExpression(SourcePosition position, Expression callee, IR
     public Expression Callee { get; } = callee;
 
     public IReadOnlyList<Expression> Arguments { get; } = arguments;
-
-    /// <summary>The .NET constructor chosen by the checker, when it can be bound statically.</summary>
-    public ClrMethodSymbol? BoundConstructor { get; set; }
 }
 
 public sealed class UnaryExpression(SourcePosition position, string op, Expression operand) : Expression(position)

@@ -59,9 +59,6 @@ public sealed class AttributeNode : Node
     public string Name { get; }
 
     public IReadOnlyList<Expression> Arguments { get; }
-
-    /// <summary>The attribute class, set by the checker.</summary>
-    public Binding.JsType? Type { get; set; }
 }
 
 /// <summary>Modifiers and attributes of a declaration.</summary>

@@ -1,4 +1,3 @@
-using Ambrel.JScript.Binding;
 using Ambrel.JScript.Diagnostics;
 
 namespace Ambrel.JScript.Syntax;
@@ -17,8 +16,6 @@ public sealed class VariableDeclarator(SourcePosition position, string name, Typ
     public TypeExpression? TypeAnnotation { get; } = typeAnnotation;
 
     public Expression? Initializer { get; } = initializer;
-
-    public Symbol? Symbol { get; set; }
 }
 
 public sealed class VariableStatement(SourcePosition position, IReadOnlyList<VariableDeclarator> declarators, bool isConst, DeclarationHeader header) : Statement(position)
@@ -90,17 +87,11 @@ public sealed class ForInStatement(SourcePosition position, Node left, Expressio
 public sealed class ContinueStatement(SourcePosition position, string? label) : Statement(position)
 {
     public string? Label { get; } = label;
-
-    /// <summary>The loop it continues, set by the checker.</summary>
-    public Statement? Target { get; set; }
 }
 
 public sealed class BreakStatement(SourcePosition position, string? label) : Statement(position)
 {
     public string? Label { get; } = label;
-
-    /// <summary>The statement it leaves, set by the checker.</summary>
-    public Statement? Target { get; set; }
 }
 
 public sealed class ReturnStatement(SourcePosition position, Expression? value) : Statement(position)
@@ -135,11 +126,6 @@ public sealed class LabeledStatement(SourcePosition position, string label, Stat
     public string Label { get; } = label;
 
     public Statement Body { get; } = body;
-
-    /// <summary>Whether a break or continue names this label (set by the checker).</summary>
-    public bool IsBreakTarget { get; set; }
-
-    public bool IsContinueTarget { get; set; }
 }
 
 public sealed class ThrowStatement(SourcePosition position, Expression value) : Statement(position)

@@ -1,6 +1,8 @@
 using System.Dynamic;
 using System.Linq.Expressions;
+using System.Reflection;
 using System.Runtime.CompilerServices;
+using System.Runtime.ExceptionServices;
 
 namespace Ambrel.JScript.Runtime;
 
@@ -41,11 +43,53 @@ public static class DynamicMembers
             if (d.TryGetMember(new ScriptGetMemberBinder(name), out object? member)) return Members.CallValue(member, target, arguments);
             throw Unsupported(name);
         }
-        return Members.CallValue(Get(target, name), target, arguments);
+        return InvokeSite(binder, target, arguments);
     }
 
-    /// <summary>.NET code sees null where a script has undefined.</summary>
-    private static object? ForDotNet(object? value) => value is Undefined ? null : value;
+    /// <summary>Calls the object itself, as <c>o(args)</c> does.</summary>
+    public static object? InvokeValue(IDynamicMetaObjectProvider target, object?[] arguments)
+    {
+        arguments = Array.ConvertAll(arguments, ForDotNet);
+        var binder = new ScriptInvokeBinder(arguments.Length);
+        if (target is DynamicObject d)
+        {
+            return d.TryInvoke(binder, arguments, out object? result) ? result : throw FunctionExpected();
+        }
+        return InvokeSite(binder, target, arguments);
+    }
+
+    /// <summary>
+    /// .NET code sees null where a script has undefined, and an int where it has an integral number that fits
+    /// (automation objects expect VT_I4 for counts and indexes).
+    /// </summary>
+    internal static object? ForDotNet(object? value) => value switch
+    {
+        Undefined => null,
+        double d when IsInt32(d) => (int)d,
+        _ => value,
+    };
+
+    private static bool IsInt32(double d) =>
+        d >= int.MinValue && d <= int.MaxValue && d == Math.Truncate(d) && !(d == 0 && double.IsNegative(d));
+
+    /// <summary>A call site of the arguments' arity for a provider that is not a <see cref="DynamicObject"/>.</summary>
+    private static object? InvokeSite(CallSiteBinder binder, IDynamicMetaObjectProvider target, object?[] arguments)
+    {
+        Type[] types = [typeof(CallSite), .. Enumerable.Repeat(typeof(object), arguments.Length + 1), typeof(object)];
+        CallSite site = CallSite.Create(Expression.GetDelegateType(types), binder);
+        var call = (Delegate)site.GetType().GetField(nameof(CallSite<Action>.Target))!.GetValue(site)!;
+        try
+        {
+            return call.DynamicInvoke([site, target, .. arguments]);
+        }
+        catch (TargetInvocationException e) when (e.InnerException is { } inner)
+        {
+            ExceptionDispatchInfo.Throw(inner);
+            throw;
+        }
+    }
+
+    internal static JScriptException FunctionExpected() => Errors.TypeError("Function expected");
 
     internal static JScriptException Unsupported(string name) =>
         Errors.TypeError("Object doesn't support this property or method: '" + name + "'");
@@ -76,6 +120,17 @@ internal sealed class ScriptSetMemberBinder : SetMemberBinder
         errorSuggestion ?? new DynamicMetaObject(DynamicMembers.ThrowUnsupported(Name, ReturnType), BindingRestrictions.GetTypeRestriction(target.Expression, target.LimitType));
 }
 
+internal sealed class ScriptInvokeBinder : InvokeBinder
+{
+    public ScriptInvokeBinder(int argumentCount)
+        : base(new CallInfo(argumentCount))
+    {
+    }
+
+    public override DynamicMetaObject FallbackInvoke(DynamicMetaObject target, DynamicMetaObject[] args, DynamicMetaObject? errorSuggestion) =>
+        errorSuggestion ?? new DynamicMetaObject(Expression.Throw(Expression.Call(typeof(DynamicMembers).GetMethod(nameof(DynamicMembers.FunctionExpected), BindingFlags.NonPublic | BindingFlags.Static)!), ReturnType), BindingRestrictions.GetTypeRestriction(target.Expression, target.LimitType));
+}
+
 internal sealed class ScriptInvokeMemberBinder : InvokeMemberBinder
 {
     public ScriptInvokeMemberBinder(string name, int argumentCount)
@@ -86,6 +141,7 @@ internal sealed class ScriptInvokeMemberBinder : InvokeMemberBinder
     public override DynamicMetaObject FallbackInvokeMember(DynamicMetaObject target, DynamicMetaObject[] args, DynamicMetaObject? errorSuggestion) =>
         errorSuggestion ?? new DynamicMetaObject(DynamicMembers.ThrowUnsupported(Name, ReturnType), BindingRestrictions.GetTypeRestriction(target.Expression, target.LimitType));
 
+    // The target is a member's value computed inside the rule, which its restrictions cannot test.
     public override DynamicMetaObject FallbackInvoke(DynamicMetaObject target, DynamicMetaObject[] args, DynamicMetaObject? errorSuggestion) =>
-        errorSuggestion ?? new DynamicMetaObject(DynamicMembers.ThrowUnsupported(Name, ReturnType), BindingRestrictions.GetTypeRestriction(target.Expression, target.LimitType));
+        errorSuggestion ?? new DynamicMetaObject(DynamicMembers.ThrowUnsupported(Name, ReturnType), BindingRestrictions.Empty);
 }

@@ -80,7 +80,7 @@ public static class Members
     {
         if (target is JSArray array && JSConvert.TryGetArrayIndex(key, out uint index)) return array.GetElement(index);
         if (target is JSObject or string or double or int or bool or null or Undefined or TypeValue or IExpando) return GetMember(target, JSConvert.ToPropertyKey(key));
-        if (target is DynamicObject d && d.TryGetIndex(new ScriptGetIndexBinder(), [key!], out object? dynamicValue)) return dynamicValue;
+        if (target is DynamicObject d && d.TryGetIndex(new ScriptGetIndexBinder(), [DynamicMembers.ForDotNet(key)!], out object? dynamicValue)) return dynamicValue;
         if (ClrMembers.TryGetIndex(target, key, out object? value)) return value;
         return GetMember(target, JSConvert.ToPropertyKey(key));
     }
@@ -110,7 +110,7 @@ public static class Members
             return value;
         }
         if (target is JSObject or string or double or int or bool or null or Undefined or TypeValue or IExpando) return SetMember(target, JSConvert.ToPropertyKey(key), value);
-        if (target is DynamicObject d && d.TrySetIndex(new ScriptSetIndexBinder(), [key!], value)) return value;
+        if (target is DynamicObject d && d.TrySetIndex(new ScriptSetIndexBinder(), [DynamicMembers.ForDotNet(key)!], DynamicMembers.ForDotNet(value))) return value;
         if (ClrMembers.TrySetIndex(target, key, value)) return value;
         return SetMember(target, JSConvert.ToPropertyKey(key), value);
     }
@@ -151,6 +151,7 @@ public static class Members
         MethodGroup m => m.Invoke(arguments),
         TypeValue t => ClrConversion.To(arguments.Length > 0 ? arguments[0] : Undefined.Value, t.Type),
         Delegate d => d.DynamicInvoke(ConvertForDelegate(d, arguments)),
+        IDynamicMetaObjectProvider d => DynamicMembers.InvokeValue(d, arguments),
         _ => throw Errors.TypeError(name is null ? "Function expected" : "Object doesn't support this property or method: '" + name + "'"),
     };
 

@@ -3,7 +3,7 @@ namespace Ambrel.JScript.Runtime;
 /// <summary>A JScript object: ordered properties and a prototype.</summary>
 public class JSObject
 {
-    private PropertyMap? _properties;
+    private PropertyMap _properties;
 
     public JSObject()
         : this(Realm.ObjectPrototype)
@@ -22,13 +22,11 @@ public class JSObject
     /// <summary>A .NET type whose static members show through when this object lacks a member (String.Format).</summary>
     public Type? StaticMemberFallback { get; init; }
 
-    protected PropertyMap Properties => _properties ??= new PropertyMap();
+    protected ref PropertyMap Properties => ref _properties;
 
     public virtual bool TryGetOwn(string key, out object? value)
     {
-        if (_properties is not null) return _properties.TryGet(key, out value);
-        value = null;
-        return false;
+        return _properties.TryGet(key, out value);
     }
 
     public object? Get(string key)
@@ -48,12 +46,22 @@ public class JSObject
 
     private bool IsReadOnlyInChain(string key)
     {
+        if (!ChainHasReadOnly()) return false;
         for (JSObject? o = this; o is not null; o = o.Prototype)
         {
-            if (o._properties is not null && o._properties.TryGetFlags(key, out var flags))
+            if (o._properties.TryGetFlags(key, out var flags))
             {
                 return (flags & PropertyFlags.ReadOnly) != 0;
             }
+        }
+        return false;
+    }
+
+    private bool ChainHasReadOnly()
+    {
+        for (JSObject? o = this; o is not null; o = o.Prototype)
+        {
+            if (o._properties.HasReadOnly) return true;
         }
         return false;
     }
@@ -65,7 +73,7 @@ public class JSObject
     public void Define(string key, object? value, PropertyFlags flags = PropertyFlags.DontEnum) =>
         Properties.Define(key, value, flags);
 
-    public virtual bool HasOwn(string key) => _properties is not null && _properties.ContainsKey(key);
+    public virtual bool HasOwn(string key) => _properties.ContainsKey(key);
 
     public bool HasProperty(string key)
     {
@@ -76,17 +84,17 @@ public class JSObject
         return false;
     }
 
-    public virtual bool Delete(string key) => _properties is null || _properties.Remove(key);
+    public virtual bool Delete(string key) => _properties.Remove(key);
 
     public virtual bool IsEnumerable(string key) =>
-        _properties is not null && _properties.TryGetFlags(key, out var flags) && (flags & PropertyFlags.DontEnum) == 0;
+        _properties.TryGetFlags(key, out var flags) && (flags & PropertyFlags.DontEnum) == 0;
 
     /// <summary>Own enumerable keys in insertion order.</summary>
     public virtual IEnumerable<string> OwnKeys() =>
-        _properties is null ? [] : _properties.Keys(enumerableOnly: true);
+        _properties.Keys(enumerableOnly: true);
 
     public IEnumerable<string> OwnKeysIncludingHidden() =>
-        _properties is null ? [] : _properties.Keys(enumerableOnly: false);
+        _properties.Keys(enumerableOnly: false);
 
     /// <summary>Enumerable keys of the object and its prototypes, for for-in.</summary>
     public List<string> EnumerableKeys()

@@ -1,4 +1,5 @@
 using System.Reflection;
+using System.Runtime.InteropServices;
 
 namespace Ambrel.JScript.Runtime;
 
@@ -34,7 +35,10 @@ public static class Errors
     {
         while (exception is TargetInvocationException { InnerException: { } inner }) exception = inner;
         if (exception is JScriptException js) return js.Value;
-        return new ErrorObject(PrototypeFor(exception), exception.Message, exception);
+        var error = new ErrorObject(PrototypeFor(exception), exception.Message, exception);
+        // A failure reported by an automation object carries its HRESULT.
+        if (exception is ExternalException external) error.Define("number", Boxes.Number(external.ErrorCode));
+        return error;
     }
 
     private static JSObject PrototypeFor(Exception exception) => exception switch

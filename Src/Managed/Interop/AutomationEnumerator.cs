@@ -1,0 +1,53 @@
+using System.Collections;
+
+namespace Ambrel.Interop;
+
+/// <summary>
+/// The items of an automation collection, fetched one at a time from its IEnumVARIANT. Disposing releases the
+/// enumerator; a collected one is released on the domain's thread, as a wrapper is.
+/// </summary>
+internal sealed unsafe class AutomationEnumerator : IEnumerator, IDisposable
+{
+    private readonly ComReference enumerator;
+    private object? current;
+
+    public AutomationEnumerator(ComReference enumerator) => this.enumerator = enumerator;
+
+    ~AutomationEnumerator() => enumerator.Owner.OnWrapperCollected(enumerator);
+
+    public object? Current => current;
+
+    public bool MoveNext()
+    {
+        NativeVariant item = default;
+        int hr = EnumVariantInterface.Next(enumerator.Pointer, &item, out uint fetched);
+        if (hr < 0)
+            throw new DispatchFailure(hr).ToException("_NewEnum");
+        try
+        {
+            bool fetchedOne = hr == 0 && fetched == 1;
+            current = fetchedOne ? VariantConverter.ToObject(&item, enumerator.Owner) : null;
+            return fetchedOne;
+        }
+        finally
+        {
+            VariantWriter.Clear(&item);
+            GC.KeepAlive(this);
+        }
+    }
+
+    public void Reset()
+    {
+        int hr = EnumVariantInterface.Reset(enumerator.Pointer);
+        GC.KeepAlive(this);
+        if (hr < 0)
+            throw new DispatchFailure(hr).ToException("_NewEnum");
+        current = null;
+    }
+
+    public void Dispose()
+    {
+        enumerator.Release();
+        GC.SuppressFinalize(this);
+    }
+}

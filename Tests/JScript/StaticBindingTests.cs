@@ -1,0 +1,39 @@
+namespace Ambrel.JScript.Tests;
+
+/// <summary>
+/// Untyped code that the compiler binds statically (Math's functions, numbers in loop variables) computes what the
+/// late-bound forms compute, and falls back to them where the script changes Math or reads a variable outside its loop.
+/// </summary>
+public sealed class StaticBindingTests : IClassFixture<ConformanceTests.HostFixture>
+{
+    private readonly ScriptHost _host;
+
+    public StaticBindingTests(ConformanceTests.HostFixture fixture)
+    {
+        _host = fixture.Host;
+    }
+
+    public static TheoryData<string, string> Cases => new()
+    {
+        // Math's functions: conversions of the argument, special values
+        { "function f(x) { return Math.sqrt(x) + Math.floor(x / 3) + Math.abs(-x); } return f(16) + ',' + f('9') + ',' + Math.sqrt({ valueOf: function () { return 4; } });", "25,15,2" },
+        { "return Math.sqrt(-1) + ',' + 1 / Math.ceil(-0.5) + ',' + Math.floor() + ',' + Math.cos(0, 'ignored');", "NaN,-Infinity,NaN,1" },
+        { "var sum = 0; for (var i = 1; i <= 4; i++) sum += Math.sqrt(i * i); return sum + ',' + typeof sum;", "10,number" },
+        // a script that changes Math, or holds it as a value, sees its changes
+        { "var saved = Math.sqrt; Math.sqrt = function (x) { return 'root of ' + x; }; try { return Math.sqrt(4); } finally { Math.sqrt = saved; }", "root of 4" },
+        { "var m = Math; return typeof m.sqrt + ',' + m.floor(2.5) + ',' + Math.floor(3.5);", "function,2,3" },
+        { "function Math2() { var Math = { sqrt: function () { return 'local'; } }; return Math.sqrt(4); } return Math2() + ',' + Math.sqrt(4);", "local,2" },
+        // variables declared in a for loop's head
+        { "function g(n) { var s = 0; for (var m = 2; m <= n; m += 2) s += m; return s; } return g(10) + ',' + g(1);", "30,0" },
+        { "function h() { var before = typeof m; for (var m = 1; m < 100; m += m) {} return before + ',' + m; } return h();", "undefined,128" },
+        { "var c = 0; for (var p = 0; p < 3; p++) for (var q = p; q < 3; q++) c++; return c + ',' + p + ',' + q;", "6,3,3" },
+        { "var r = ''; for (var k = 0; k < 3; k++) { r += k; if (k == 1) k = 'x'; } return r + ',' + k;", "01,NaN" },
+    };
+
+    [Theory]
+    [MemberData(nameof(Cases))]
+    public void ComputesWhatTheLateBoundFormComputes(string body, string expected)
+    {
+        Assert.Equal(expected, _host.RunBody(body));
+    }
+}

@@ -1,0 +1,127 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "TestAutomationObject.h"
+#include "TestEnvironment.h"
+#include "TestObjectModel.h"
+
+namespace AmbrelTests {
+namespace {
+
+const CUnicodeString none;
+
+struct CScriptCase {
+    const char* name;
+    TDotNetLanguage language;
+    const char* body;
+    std::vector<std::u16string> output;
+    // Calls the host must have seen; any other write fails the case.
+    std::vector<std::string> calls;
+};
+
+// Runs a procedure with one automation parameter in a domain of its own and releases the domain.
+std::string RunProcedure(TDotNetLanguage language, const char* body, const CScriptParam& param, IDispatch* object,
+    bool withContracts = false)
+{
+    const CPtr<IDomain> domain = Service().CreateDomain(U("object model"));
+    const CPtr<ICompilerParams> params = Service().CreateCompilerParams(language);
+    params->AddScriptParam(param);
+    if (withContracts) {
+        params->AddReferencedAssembly(Fixture("HostContracts", "HostContracts.dll"), U("HostContracts.dll"));
+        domain->LoadAssemblyNoLock(Fixture("HostContracts", "HostContracts.dll"), none, none);
+    }
+    CArray<CCompilerError> errors;
+    const CUnicodeString path = domain->CompileProcedure(U(body), params.Ptr(), errors);
+    if (path.IsEmpty())
+        return "compile: " + Describe(errors);
+    CArray<CComVariant> arguments;
+    arguments.Add(CComVariant(object));
+    return FailureOf([&] { domain->LoadAssemblyNoLock(path, none, none)->Execute(arguments); });
+}
+
+std::string Writes(const std::vector<std::string>& calls)
+{
+    std::string writes;
+    for (const std::string& call : calls)
+        if (call.find(" put") != std::string::npos)
+            writes += call + "\n";
+    return writes;
+}
+
+TEST(ObjectModel, ScriptsUseTheHostsObjectsAsTheyAreDeclared)
+{
+    const CScriptCase cases[] = {
+        { "member access argument", DNL_CSharp, "dynamic a = app;\r\na.Log(a.Documents.Count);\r\na.Log(a.Name);",
+            { u"2", u"App" }, { "App.Log method|get (I4)", "App.Log method|get (BSTR)" } },
+        { "member access argument", DNL_VisualBasic, "app.Log(app.Documents.Count)\r\napp.Log(app.Name)",
+            { u"2", u"App" }, { "App.Log method|get (I4)", "App.Log method|get (BSTR)" } },
+        { "member access argument", DNL_JScript, "app.Log(app.Documents.Count);\r\napp.Log(app.Name);",
+            { u"2", u"App" }, { "App.Log method|get (I4)", "App.Log method|get (BSTR)" } },
+        { "call argument", DNL_VisualBasic, "app.Log(app.Documents(1).Print(3))\r\nDim d = app.Documents(2)\r\napp.Log(d.Print(2))",
+            { u"first x3", u"second x2" }, { "Document.Print method|get (I4)" } },
+        { "enumeration", DNL_CSharp, "dynamic a = app;\r\nforeach (dynamic d in a.Documents) a.Log(d.Title);",
+            { u"first", u"second" }, { "Documents._NewEnum method|get ()" } },
+        { "enumeration", DNL_VisualBasic, "For Each d As Object In app.Documents\r\napp.Log(d.Title)\r\nNext",
+            { u"first", u"second" }, { "Documents._NewEnum method|get ()" } },
+        { "enumeration", DNL_JScript, "for (var d in app.Documents) app.Log(d.Title);",
+            { u"first", u"second" }, { "Documents._NewEnum method|get ()" } },
+        { "default member", DNL_CSharp, "dynamic a = app;\r\na.Log(a.Documents[2].Title);\r\na.Log(a.Documents.Item(1).Title);",
+            { u"second", u"first" }, { "Documents.Item method|get (I4)" } },
+        { "default member", DNL_VisualBasic, "app.Log(app.Documents(2).Title)\r\nDim docs = app.Documents\r\napp.Log(docs(1).Title)",
+            { u"second", u"first" }, { "App.Documents method|get (I4)", "App.Documents get ()", "Documents.Item method|get (I4)" } },
+        { "default member", DNL_JScript, "app.Log(app.Documents(2).Title);\r\nvar docs = app.Documents;\r\napp.Log(docs(1).Title);\r\napp.Log(docs.Item(2).Title);",
+            { u"second", u"first", u"second" }, { "App.Documents method|get (I4)", "Documents.Item method|get (I4)" } },
+        { "out argument", DNL_CSharp, "dynamic d = ((dynamic)app).Documents[1];\r\nstring t;\r\nd.TryGetTitle(out t);\r\n((dynamic)app).Log(t);",
+            { u"first" }, { "Document.TryGetTitle method|get (BYREF|VARIANT)" } },
+        { "variable argument", DNL_VisualBasic, "Dim t As String = \"\"\r\napp.Documents(1).TryGetTitle(t)\r\napp.Log(t)\r\nDim n As Integer = 3\r\napp.Log(app.Documents(2).Print(n))\r\napp.Log(n)",
+            { u"first", u"second x3", u"3" }, { "Document.TryGetTitle method|get (BYREF|VARIANT)", "Document.Print method|get (BYREF|VARIANT)" } },
+        { "numbers", DNL_JScript, "app.Log(7);\r\napp.Log(1.5);\r\napp.Log(-0);",
+            { u"7", u"1.5", u"-0" }, { "App.Log method|get (I4)", "App.Log method|get (R8)" } },
+        { "error number", DNL_JScript, "try { app.Fail(); } catch (e) { app.Log(e.number); app.Log(e.message); }",
+            { u"-2147467259", u"Boom" }, {} },
+    };
+    for (const CScriptCase& script : cases) {
+        SCOPED_TRACE(std::string(script.name) + " in language " + std::to_string(script.language));
+        CObjectModel model;
+        EXPECT_EQ(RunProcedure(script.language, script.body, ScriptParam("app", VT_DISPATCH, "System", "Object"), &model.application),
+            "no exception");
+        EXPECT_EQ(model.output, script.output);
+        std::string calls;
+        for (const std::string& call : model.calls)
+            calls += call + "\n";
+        for (const std::string& expected : script.calls)
+            EXPECT_NE(std::find(model.calls.begin(), model.calls.end(), expected), model.calls.end()) << expected << " in\n" << calls;
+        EXPECT_EQ(Writes(model.calls), "") << calls;
+        EXPECT_EQ(model.application.References(), 0u);
+        EXPECT_EQ(model.documents.References(), 0u);
+        EXPECT_EQ(model.first.References(), 0u);
+        EXPECT_EQ(model.second.References(), 0u);
+        EXPECT_EQ(model.liveEnumerators.load(), 0);
+    }
+}
+
+TEST(ObjectModel, TypedHostObjectsAlsoAnswerLateBoundCallsByName)
+{
+    // Greet is not a member of the interface the parameter is typed with.
+    const struct {
+        TDotNetLanguage language;
+        const char* body;
+        const char16_t* expected;
+    } cases[] = {
+        { DNL_CSharp, "dynamic late = counter;\r\nlate.Log(late.Greet(\"cs\"));", u"Hello, cs" },
+        { DNL_VisualBasic, "Dim o As Object = counter\r\no.Log(o.Greet(\"vb\"))", u"Hello, vb" },
+        { DNL_JScript, "var o = counter;\r\no.Log(o.Greet(\"js\"));", u"Hello, js" },
+    };
+    for (const auto& script : cases) {
+        SCOPED_TRACE(script.language);
+        CTestAutomationObject host;
+        EXPECT_EQ(RunProcedure(script.language, script.body, ScriptParam("counter", VT_DISPATCH, "Host", "ICounter"), &host, true),
+            "no exception");
+        EXPECT_EQ(host.log, (std::vector<std::u16string> { script.expected }));
+        EXPECT_EQ(host.References(), 1u);
+    }
+}
+
+} // namespace
+} // namespace AmbrelTests

@@ -1,0 +1,76 @@
+#include "Probe.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "HostObject.h"
+#include "InstallLayout.h"
+#include "Text.h"
+#include "ToolError.h"
+
+namespace AmbrelTool {
+namespace {
+
+using namespace Ambrel;
+
+CDeclaredParameter entryParameter(const std::string& line)
+{
+    const size_t colon = line.find(':');
+    const std::string name = line.substr(0, colon);
+    const std::string type = colon == std::string::npos ? std::string() : line.substr(colon + 1);
+    for (const TParameterType known :
+        { TParameterType::String, TParameterType::Int, TParameterType::Bool, TParameterType::Object, TParameterType::Host })
+        if (type == ParameterTypeName(known))
+            return { name, known };
+    throw CToolError("Main.Execute's parameter '" + name + "' is of type " + type
+            + ", which ambrel cannot pass: use string, int, bool, object or Ambrel.Host.IHost",
+        EC_ScriptErrors);
+}
+
+} // namespace
+
+CProbe::CProbe(IDomain& domain)
+    : domain(domain)
+{
+}
+
+// Runs the probe's Main.Execute(question, host); what it writes is the answer.
+std::string CProbe::ask(const std::string& question)
+{
+    if (!probe) {
+        const std::filesystem::path file = ProbeAssemblyPath();
+        probe = domain.LoadAssemblyNoLock(
+            Utf16(file.string()), Utf16(file.filename().string()), Utf16(file.parent_path().string()));
+    }
+    CUnicodeString answer;
+    const CComPtr<IDispatch> sink = CHostObject::Create({}, [&](const CUnicodeString& text) { answer = answer + text; });
+    CArray<CComVariant> arguments;
+    arguments.Add(CComVariant(Utf16(question).Ptr()));
+    arguments.Add(CComVariant(static_cast<IDispatch*>(sink)));
+    probe->Execute(arguments);
+    CArray<CComPtr<IUnknown>> objects;
+    objects.Add(CComPtr<IUnknown>(static_cast<IDispatch*>(sink)));
+    domain.ReleaseCOMObjects(objects);
+    return answer.ToUtf8();
+}
+
+std::string CProbe::RuntimeDescription()
+{
+    return ask("runtime");
+}
+
+int CProbe::ScriptExitCode()
+{
+    return std::stoi(ask("exit-code"));
+}
+
+std::vector<CDeclaredParameter> CProbe::EntryParameters(const IAssembly& assembly)
+{
+    std::istringstream answer(ask("entry " + assembly.Info()->FullName().ToUtf8()));
+    std::vector<CDeclaredParameter> parameters;
+    for (std::string line; std::getline(answer, line);)
+        parameters.push_back(entryParameter(line));
+    return parameters;
+}
+
+} // namespace AmbrelTool
