@@ -10,6 +10,8 @@
 #include <hostfxr.h>
 #include <nethost.h>
 
+#include <Ambrel/ComponentPath.h>
+
 #include "BridgeDescription.h"
 #include "NativeCallbacks.h"
 
@@ -19,6 +21,7 @@ namespace {
 using Kovra::CException;
 using Kovra::CUnicodeString;
 
+constexpr const char* ManagedDirectoryName = "ambrel";
 constexpr const char* ManagedAssemblyFile = "Ambrel.Managed.dll";
 constexpr const char* RuntimeConfigFile = "Ambrel.Managed.runtimeconfig.json";
 constexpr const char* BootstrapType = "Ambrel.Bridge.Bootstrap, Ambrel.Managed";
@@ -63,14 +66,13 @@ std::string hostErrorSuffix()
     return hostErrors.empty() ? std::string() : " The host said: " + hostErrors;
 }
 
-std::string componentDirectoryUtf8()
+// The managed half lies in the directory "ambrel" beside the component library, so that nothing
+// of ours but the two native libraries lands in a shared library directory.
+std::string managedDirectoryUtf8()
 {
-    Dl_info info {};
-    if (dladdr(reinterpret_cast<const void*>(&StartDotNetRuntime), &info) == 0 || info.dli_fname == nullptr)
-        fail("Cannot determine where the component library is loaded from.");
-    std::string path = info.dli_fname;
+    const std::string path = ComponentPath().ToUtf8();
     const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + ManagedDirectoryName;
 }
 
 template <class T> T symbol(void* library, const char* name, const std::string& libraryPath)
@@ -164,7 +166,7 @@ void exchangeTables(TBootstrap bootstrap, const std::u16string& description)
 
 void start()
 {
-    const std::string directory = componentDirectoryUtf8();
+    const std::string directory = managedDirectoryUtf8();
     const std::string managedAssembly = directory + "/" + ManagedAssemblyFile;
     const std::string runtimeConfig = directory + "/" + RuntimeConfigFile;
     for (const std::string& required : { managedAssembly, runtimeConfig })
@@ -217,11 +219,6 @@ const AmbrelManagedApi& ManagedApi()
         throw new CException(u"The component is not initialised: load it with Kovra::LoadModule first.");
     }
     return managedApi;
-}
-
-CUnicodeString ComponentDirectory()
-{
-    return CUnicodeString::FromUtf8(componentDirectoryUtf8());
 }
 
 } // namespace Ambrel

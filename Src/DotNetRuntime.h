@@ -22,7 +22,4 @@ void ExchangeBridgeTables(const std::u16string& description);
 // The managed half's exports; StartDotNetRuntime must have succeeded.
 const AmbrelManagedApi& ManagedApi();
 
-// Directory that holds this library (and the managed half beside it).
-Kovra::CUnicodeString ComponentDirectory();
-
 } // namespace Ambrel

@@ -6,6 +6,8 @@
 #include <Automation/Automation.h>
 #include <Kovra/Kovra.h>
 
+#include <Ambrel/ComponentPath.h>
+
 namespace Ambrel {
 
 using Kovra::CArray;

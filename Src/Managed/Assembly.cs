@@ -37,7 +37,7 @@ public sealed class CAssemblyProxy : IDomainBound
         EntryPoint entry = entryPoint ??= new EntryPoint(findExecuteMethod()
             ?? throw new MissingMethodException(
                 $"The assembly '{assembly.FullName}' has no public method {MainClassName}.{MainMethodName} to run."));
-        entry.Invoke(ScriptArguments.ToArguments(variants, count, entry.Parameters, Domain.ComObjects));
+        entry.Invoke(variants, count, Domain.ComObjects);
     }
 
     // Calls the static Initialize of the first type of that simple name with the host's object.
@@ -58,21 +58,4 @@ public sealed class CAssemblyProxy : IDomainBound
     }
 
     private MethodInfo? findExecuteMethod() => assembly.GetType(MainClassName)?.GetMethod(MainMethodName);
-
-    // Main.Execute, looked up once per assembly, with what each call needs of it.
-    private sealed class EntryPoint(MethodInfo method)
-    {
-        private readonly MethodInvoker invoker = MethodInvoker.Create(method);
-
-        public ParameterInfo[] Parameters { get; } = method.GetParameters();
-
-        // A wrong count or type of arguments fails here; the script's own exceptions pass unwrapped.
-        public void Invoke(object?[] arguments)
-        {
-            if (arguments.Length != Parameters.Length)
-                throw new TargetParameterCountException(
-                    $"{MainClassName}.{MainMethodName} takes {Parameters.Length} arguments, not {arguments.Length}.");
-            invoker.Invoke(null, new Span<object?>(arguments));
-        }
-    }
 }

@@ -1,8 +1,8 @@
-using Ambrel.Native;
 using System.CodeDom.Compiler;
 using System.Runtime.CompilerServices;
-using Ambrel.JScript;
 using Ambrel.CodeProviders;
+using Ambrel.JScript;
+using Ambrel.Native;
 
 namespace Ambrel;
 
@@ -13,26 +13,33 @@ public static class CCompilerParams
     public const int VisualBasic = 1;
     public const int JScript = 2;
 
-    // A new provider on every call; null, after an internal error, for an unknown language.
+    // A new provider on every call; null, after an internal error, for an unknown language. Each
+    // language's assemblies are loaded when that language is first used, so a host that ships
+    // without VB.NET's or JScript's compiler still compiles the others.
     public static CodeDomProvider? GetCodeProvider(int language)
     {
         switch (language)
         {
             case CSharp:
-                return new CSharpScriptProvider();
+                return newCSharpProvider();
             case VisualBasic:
-                return new VisualBasicScriptProvider();
+                return newVisualBasicProvider();
             case JScript:
-                return createJScriptProvider();
+                return newJScriptProvider();
             default:
                 InternalError.Report();
                 return null;
         }
     }
 
-    // Apart, so that the JScript compiler is loaded only by a process that uses it.
     [MethodImpl(MethodImplOptions.NoInlining)]
-    private static CodeDomProvider createJScriptProvider() => new JScriptCodeProvider(ScriptReferences.Resolve);
+    private static CodeDomProvider newCSharpProvider() => new CSharpScriptProvider();
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    private static CodeDomProvider newVisualBasicProvider() => new VisualBasicScriptProvider();
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    private static CodeDomProvider newJScriptProvider() => new JScriptCodeProvider(ScriptReferences.Resolve);
 
     public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,
         bool usesCompileCache)

@@ -113,7 +113,32 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "if (false) { var y = 1; } return typeof y;", "undefined" },
         { "var b = true; b = !b; var c = b || 'x'; return typeof b + b + c;", "booleanfalsex" },
         { "var big = 2147483647; big = big + 1; var i = 0; i--; return big + ',' + i + ',' + (1 / (0 * -1));", "2147483648,-1,-Infinity" },
+        // number formatting rounds half-up on the exact decimal value and keeps the sign
+        { "return [(2.5).toFixed(0), (1.25).toFixed(1), (0.5).toFixed(0), (1.125).toFixed(2), (-0.001).toFixed(2), (1.005).toFixed(2), (0).toFixed(1), (-1.5).toFixed(0)].join();", "3,1.3,1,1.13,-0.00,1.00,0.0,-2" },
+        { "return [(65).toPrecision(1), (2.5).toPrecision(1), (0.000123).toPrecision(2), (123456).toPrecision(2), (99.99).toPrecision(3), (0).toPrecision(3), (1e-7).toPrecision(1)].join();", "7e+1,3,0.00012,1.2e+5,100,0.00,1e-7" },
+        { "return [(12.5).toExponential(1), (-1.25).toExponential(1), (0).toExponential(2), (9.99).toExponential(1), (123).toExponential()].join();", "1.3e+1,-1.3e+0,0.00e+0,1.0e+1,1.23e+2" },
+        { "return Math.round(0.49999999999999994) + ',' + Math.round(-0.5) + ',' + (1 / Math.round(-0.2)) + ',' + Math.round(4503599627370495.5);", "0,0,-Infinity,4503599627370496" },
+        { "return (0.1).toString(2) + ',' + (255.5).toString(16) + ',' + (-0.5).toString(2);", "0.0001100110011001100110011001100110011001100110011001101,ff.8,-0.1" },
+        // JScript's conversions for .NET parameters; a .NET array is the parameter array itself
+        { "var b : boolean = 2 > 1; return System.Uri.EscapeDataString(b) + ',' + System.Uri.EscapeDataString(1 < 2) + ',' + System.Math.Sqrt('16') + ',' + System.Math.Abs('-2.5');", "true,true,4,2.5" },
+        { "var a : System.Collections.ArrayList = new System.Collections.ArrayList(); a.Add('A'); a.Add('B'); return System.String.Join('|', a.ToArray());", "A|B" },
+        { "var o : Object[] = ['m', 'n']; var u = o; return System.String.Format('{0}-{1}', o) + ',' + System.String.Format('{0}-{1}', u) + ',' + System.String.Format('{0}+{1}', 'p', 'q');", "m-n,m-n,p+q" },
+        // .NET exceptions in catch
+        { "try { System.Int32.Parse('x'); } catch (e) { var ex : System.Exception = e; return e.GetType().Name + ',' + (e instanceof System.FormatException) + ',' + (e instanceof Error) + ',' + e.name + ',' + (ex.Message == e.message) + ',' + (e.Message == e.message); }", "FormatException,true,true,FormatException,true,true" },
+        // typed arrays meet JScript arrays
+        { "var t : int[] = [3, 1, 2]; var j : Array = t; return j.length + ',' + j.join('-') + ',' + (j instanceof Array) + ',' + System.Array.IndexOf(t, 3) + ',' + System.Array.IndexOf(t, 2);", "3,3-1-2,true,0,2" },
+        { "var t : String[] = ['x', 'y']; var k = '1'; var r = t[k] + t['0']; try { r += t['y']; } catch (e) { r += ',' + (e instanceof RangeError); } return r;", "yx,true" },
+        { "var t : String[] = ['x', 'y']; var s = ''; for (var i in t) s += i + '=' + t[i] + ';'; return s;", "0=x;1=y;" },
+        // multi-dimensional and jagged arrays, parameter arrays
+        { "var m : int[,] = new int[2, 3]; m[1, 2] = 7; m[0, 1] += 2; return m[1, 2] + ',' + m[0, 1] + ',' + m.Length + ',' + m.Rank + ',' + m.GetLength(1);", "7,2,6,2,3" },
+        { "var j : int[][] = new int[2][]; j[0] = [1, 2]; j[1] = new int[3]; var k : int[,][] = new int[1, 1][]; k[0, 0] = j[0]; return j[0][1] + ',' + j[1].Length + ',' + k[0, 0][0];", "2,3,1" },
+        { "function s(... n : int[]) : int { var t = 0; for (var i = 0; i < n.Length; i++) t += n[i]; return t; } var f = s; var a : int[] = [4, 5]; return s() + ',' + s(1) + ',' + s(1, 2, 3) + ',' + s(a) + ',' + f(6, 7);", "0,1,6,9,13" },
+        { "var t = [1, 2]; var u = t; t[(u.length, 0)] = 9; return String(t);", "9,2" },
+        // declarations: extra arguments are evaluated and dropped
+        { "var log = ''; function two(a, b) { return a + b; } function none() { return 'n'; } return two(1, 2, log += 'x') + none(log += 'y') + log;", "3nxy" },
         // conditional compilation
+        { "var r = 'off'; /*@if (@_jscript_version >= 8) r = 'hidden'; @end @*/ return r;", "off" },
+        { "var r = 'plain'; //@ note\n /*@ note @*/ /*@*/ //@\n return r;", "plain" },
         { "var r = 'off'; /*@cc_on @if (@_jscript) r = 'on'; @else r = 'else'; @end @*/ return r;", "on" },
         { "@set @level = 3\n var r; @if (@level > 2) r = 'high'; @elif (@level > 1) r = 'mid'; @else r = 'low'; @end\n return r;", "high" },
     };

@@ -81,7 +81,7 @@ public sealed class InteropTests : IDisposable
         var assembly = _host.Load("class P {\n  static function Run() {\n    " + statement + "\n  }\n}\n");
         var e = Assert.Throws<Runtime.JScriptException>(() => ScriptHost.Invoke(assembly, "P", "Run"));
         Assert.Contains(shown, e.Message);
-        Assert.Contains("line 3", e.Message);
+        Assert.DoesNotContain("line", e.Message);
         Assert.Equal(3, e.Line);
     }
 
@@ -103,7 +103,7 @@ public sealed class InteropTests : IDisposable
                 static function Rethrow() { try { Int32.Parse('y'); } catch (e) { } throw new ArgumentException('bad arg'); }
             }
             """);
-        Assert.Equal("Error|true", ScriptHost.Invoke(assembly, "P", "Catch"));
+        Assert.Equal("FormatException|true", ScriptHost.Invoke(assembly, "P", "Catch"));
         var e = Assert.ThrowsAny<Exception>(() => ScriptHost.Invoke(assembly, "P", "Rethrow"));
         Assert.IsType<ArgumentException>(e);
     }

@@ -14,6 +14,18 @@ public sealed class ProgramTests : IClassFixture<ConformanceTests.HostFixture>
     {
         {
             """
+            class Pt { var x : int; }
+            class Probe {
+                static function Run() : String {
+                    var p : Pt = new Pt(); var q : Pt = new Pt();
+                    return p.ToString() + ',' + p.GetType().Name + ',' + p.Equals(p) + ',' + p.Equals(q) + ',' + (p.GetHashCode() == p.GetHashCode());
+                }
+            }
+            """,
+            "Pt,Pt,true,false,true"
+        },
+        {
+            """
             var greeting = 'hello';
             var counter : int = 10;
             counter += 5;

@@ -21,7 +21,7 @@ TEST(ModuleLoad, MissingManagedHalfIsAClearInHouseException)
         const std::string text = exception->MessageText().ToUtf8();
         exception->Delete();
         EXPECT_NE(text.find("managed half"), std::string::npos) << text;
-        EXPECT_NE(text.find((directory / "Ambrel.Managed.dll").string()), std::string::npos) << text;
+        EXPECT_NE(text.find((directory / "ambrel" / "Ambrel.Managed.dll").string()), std::string::npos) << text;
     }
     std::filesystem::remove_all(directory);
 }

@@ -128,8 +128,8 @@ TEST(Conveniences, ArgumentsAndExitCode)
 
 TEST(Conveniences, TextEncodings)
 {
-    const std::string utf16Le = std::string("\xFF\xFE", 2) + std::string("h\0o\0s\0t\0.\0W\0r\0i\0t\0e\0L\0i\0n\0e\0(\0\"\0c\0a\0f\0\xE9\0\"\0)\0;\0", 48);
-    const std::string utf16Be = std::string("\xFE\xFF", 2) + std::string("\0h\0o\0s\0t\0.\0W\0r\0i\0t\0e\0L\0i\0n\0e\0(\0\"\0c\0a\0f\0\xE9\0\"\0)\0;", 48);
+    const std::string utf16Le = std::string("\xFF\xFE", 2) + std::string("h\0o\0s\0t\0.\0W\0r\0i\0t\0e\0L\0i\0n\0e\0(\0\"\0c\0a\0f\0\xE9\0\"\0)\0;\0", 46);
+    const std::string utf16Be = std::string("\xFE\xFF", 2) + std::string("\0h\0o\0s\0t\0.\0W\0r\0i\0t\0e\0L\0i\0n\0e\0(\0\"\0c\0a\0f\0\xE9\0\"\0)\0;", 46);
     expectCases({
         { "UTF-8", { { "utf8.cs", "host.WriteLine(\"caf\xC3\xA9\");\n" } }, { "run", "utf8.cs" }, "", 0, "caf\xC3\xA9\n" },
         { "UTF-16 little endian with its mark", { { "le.cs", utf16Le } }, { "run", "le.cs" }, "", 0, "caf\xC3\xA9\n" },

@@ -70,7 +70,7 @@ struct CSilentObject final : IDispatch {
 
 TEST(HostingExamples, TheLibraryPathNamesLibambrel)
 {
-    EXPECT_NE(ComponentLibraryPath().ToUtf8().find("libambrel.so"), std::string::npos) << ComponentLibraryPath().ToUtf8();
+    EXPECT_NE(ComponentPath().ToUtf8().find("libambrel.so"), std::string::npos) << ComponentPath().ToUtf8();
 }
 
 TEST(HostingExamples, ProcedureDiagnosticsAndAssembly)

@@ -29,7 +29,7 @@ CUnicodeString compile(IDotNetSupport& service, IDomain& domain, const char16_t*
 int main()
 {
     try {
-        Kovra::LoadModule(CUnicodeString::FromUtf8(AMBREL_MODULE));
+        Kovra::LoadModule(ComponentPath());
         CPtr<IObject> object = Kovra::CreateObject(DotNetSupportClassName);
         auto* service = dynamic_cast<IDotNetSupport*>(object.Ptr());
         if (service == nullptr) {

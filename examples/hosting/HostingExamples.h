@@ -9,7 +9,6 @@ namespace HostingExamples {
 
 using namespace Ambrel;
 
-CUnicodeString ComponentLibraryPath();
 CPtr<IDotNetSupport> LoadDotNetSupport();
 
 CUnicodeString CompileProcedure(IDotNetSupport& service, IDomain& domain, const CUnicodeString& body,

@@ -12,7 +12,7 @@ internal static unsafe partial class Exports
         {
             CompilerResults? results = DomainCompilation.Compile(request->Language,
                 NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
-                NativeText.Read(request->Source, request->SourceLength),
+                NativeText.ReadWhole(request->Source, request->SourceLength),
                 request->IsProcedure != 0 ? ProcedureOf(request) : null, request->UsesCompileCache != 0);
             *hasErrors = results == null || results.Errors.HasErrors ? 1 : 0;
             if (results != null)
@@ -50,7 +50,7 @@ internal static unsafe partial class Exports
             parameters[i] = new ProcedureParameter(NativeText.Read(parameter->Name, parameter->NameLength), parameter->Type,
                 NativeText.Read(parameter->TypeName, parameter->TypeNameLength));
         }
-        return new ProcedureText(imports, parameters, NativeText.Read(request->Source, request->SourceLength),
+        return new ProcedureText(imports, parameters, NativeText.ReadWhole(request->Source, request->SourceLength),
             request->BodyLine, NativeText.Read(request->PragmaFile, request->PragmaFileLength));
     }
 }

@@ -24,7 +24,7 @@ internal struct Failure
             return CarriedNative;
         }
         Exception innermost = Innermost(exception);
-        NativeCallbacks.SetString(failure->FullText, innermost.ToString());
+        NativeCallbacks.SetString(failure->FullText, FailureText.Of(innermost));
         NativeCallbacks.SetString(failure->PlainMessage, innermost.Message);
         return ManagedFailure;
     }

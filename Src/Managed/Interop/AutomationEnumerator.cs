@@ -4,7 +4,8 @@ namespace Ambrel.Interop;
 
 /// <summary>
 /// The items of an automation collection, fetched one at a time from its IEnumVARIANT. Disposing releases the
-/// enumerator; a collected one is released on the domain's thread, as a wrapper is.
+/// enumerator; a collected one is released on the domain's thread, as a wrapper is; the domain's unloading
+/// releases it at the latest.
 /// </summary>
 internal sealed unsafe class AutomationEnumerator : IEnumerator, IDisposable
 {
@@ -47,7 +48,7 @@ internal sealed unsafe class AutomationEnumerator : IEnumerator, IDisposable
 
     public void Dispose()
     {
-        enumerator.Release();
+        enumerator.Owner.Release(enumerator);
         GC.SuppressFinalize(this);
     }
 }

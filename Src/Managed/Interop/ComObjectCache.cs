@@ -12,6 +12,7 @@ public sealed class ComObjectCache : IDisposable
 {
     private readonly object gate = new();
     private readonly Dictionary<IntPtr, Entry> entries = [];
+    private readonly HashSet<ComReference> owned = [];
     private readonly ConcurrentQueue<ComReference> collected = new();
     private volatile bool disposed;
 
@@ -65,7 +66,7 @@ public sealed class ComObjectCache : IDisposable
             FinalRelease(wrapper);
     }
 
-    /// <summary>Finally releases every wrapper still cached.</summary>
+    /// <summary>Finally releases every wrapper still cached and every reference still owned.</summary>
     public void Dispose()
     {
         lock (gate)
@@ -76,6 +77,38 @@ public sealed class ComObjectCache : IDisposable
             foreach (Entry entry in entries.Values)
                 entry.Reference.Release();
             entries.Clear();
+            foreach (ComReference reference in owned)
+                reference.Release();
+            owned.Clear();
+            ReleaseCollected();
+        }
+    }
+
+    /// <summary>
+    /// Takes over the caller's reference on an interface no wrapper stands for (an enumerator's). It is released by
+    /// <see cref="Release(ComReference)"/>, on collection as a wrapper's is, or at the latest with the cache.
+    /// </summary>
+    internal ComReference Own(IntPtr pointer)
+    {
+        var reference = new ComReference(this, pointer, pointer, isDispatch: false);
+        lock (gate)
+        {
+            if (!disposed)
+            {
+                owned.Add(reference);
+                return reference;
+            }
+        }
+        reference.Release();
+        throw new ObjectDisposedException(nameof(ComObjectCache));
+    }
+
+    internal void Release(ComReference reference)
+    {
+        lock (gate)
+        {
+            owned.Remove(reference);
+            reference.Release();
             ReleaseCollected();
         }
     }
@@ -93,6 +126,7 @@ public sealed class ComObjectCache : IDisposable
         {
             if (entries.TryGetValue(reference.Identity, out Entry? entry) && entry.Reference == reference)
                 entries.Remove(reference.Identity);
+            owned.Remove(reference);
             reference.Release();
         }
     }

@@ -79,7 +79,7 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject, IEnumerab
                 EnumVariantInterface.Iid, out IntPtr enumerator, out DispatchFailure? failure))
             throw failure!.ToException("_NewEnum");
         GC.KeepAlive(this);
-        return new AutomationEnumerator(new ComReference(reference.Owner, enumerator, enumerator, isDispatch: false));
+        return new AutomationEnumerator(reference.Owner.Own(enumerator));
     }
 
     /// <summary>

@@ -13,19 +13,26 @@ public static unsafe class ScriptArguments
     /// </summary>
     public static object?[] ToArguments(IntPtr variants, int count, ParameterInfo[] parameters, ComObjectCache cache)
     {
+        ArgumentOutOfRangeException.ThrowIfNegative(count);
+        var arguments = new object?[count];
+        ReadInto(arguments, variants, parameters, cache);
+        return arguments;
+    }
+
+    /// <summary>Converts as many VARIANTs as <paramref name="arguments"/> holds into it.</summary>
+    public static void ReadInto(object?[] arguments, IntPtr variants, ParameterInfo[] parameters, ComObjectCache cache)
+    {
+        ArgumentNullException.ThrowIfNull(arguments);
         ArgumentNullException.ThrowIfNull(parameters);
         ArgumentNullException.ThrowIfNull(cache);
-        ArgumentOutOfRangeException.ThrowIfNegative(count);
-        if (variants == IntPtr.Zero && count > 0)
+        if (variants == IntPtr.Zero && arguments.Length > 0)
             throw new ArgumentNullException(nameof(variants));
 
-        var arguments = new object?[count];
-        for (int index = 0; index < count; index++)
+        for (int index = 0; index < arguments.Length; index++)
         {
             Type? parameterType = index < parameters.Length ? ParameterType(parameters[index]) : null;
             arguments[index] = ToArgument((NativeVariant*)variants + index, parameterType, cache);
         }
-        return arguments;
     }
 
     private static object? ToArgument(NativeVariant* variant, Type? parameterType, ComObjectCache cache)

@@ -11,4 +11,8 @@ internal static unsafe class NativeText
         int end = text.IndexOf('\0');
         return new string(end < 0 ? text : text[..end]);
     }
+
+    // A text with its length, NULs and all: source text is never cut short.
+    public static string ReadWhole(char* chars, int length) =>
+        chars == null || length <= 0 ? string.Empty : new string(chars, 0, length);
 }

@@ -1,8 +1,6 @@
 #include "Component.h"
 
-#include "InstallLayout.h"
 #include "ToolError.h"
-#include "Text.h"
 
 namespace AmbrelTool {
 
@@ -10,7 +8,7 @@ using namespace Ambrel;
 
 CComponent::CComponent()
 {
-    Kovra::LoadModule(Utf16(ComponentLibraryPath()));
+    Kovra::LoadModule(ComponentPath());
     const CPtr<IObject> object = Kovra::CreateObject(DotNetSupportClassName);
     service = dynamic_cast<IDotNetSupport*>(object.Ptr());
     if (!service)

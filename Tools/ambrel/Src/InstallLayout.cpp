@@ -1,13 +1,8 @@
 #include "InstallLayout.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 #include "ToolError.h"
-
-// Exported by the component library; its address tells which file the loader mapped.
-extern "C" int __KovraUsed;
 
 namespace AmbrelTool {
 namespace {
@@ -39,14 +34,6 @@ std::string toolAssemblyPath(const std::string& fileName)
 }
 
 } // namespace
-
-std::string ComponentLibraryPath()
-{
-    Dl_info info {};
-    if (dladdr(&__KovraUsed, &info) == 0 || info.dli_fname == nullptr)
-        throw CToolError("cannot find the component library the tool is linked with");
-    return info.dli_fname;
-}
 
 std::string HostApiAssemblyPath()
 {

@@ -5,9 +5,6 @@
 
 namespace AmbrelTool {
 
-// The component library this program is linked with, as the loader found it.
-std::string ComponentLibraryPath();
-
 // Ambrel.Host.dll, beside the executable or in ../<libdir>/ambrel/. Throws a CToolError when it is in neither.
 std::string HostApiAssemblyPath();
 

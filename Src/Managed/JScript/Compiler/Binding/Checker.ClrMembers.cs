@@ -96,7 +96,7 @@ public sealed partial class Checker
         for (int i = 0; i < arguments.Count; i++)
         {
             var parameter = method.Parameters[i];
-            if (parameter.RefKind != RefKind.None || parameter.IsParams) return -1;
+            if (parameter.RefKind != RefKind.None) return -1;
             int score = ArgumentFit(arguments[i], parameter.Type);
             if (score < 0) return -1;
             total += score;
@@ -104,19 +104,23 @@ public sealed partial class Checker
         return total;
     }
 
+    /// <summary>The .NET type of a static type, when Roslyn knows it.</summary>
+    private ITypeSymbol? ClrSymbolOf(JsType type) => type switch
+    {
+        ClrType c => c.Symbol,
+        ArrayType { Element: var element } => (element.IsUntyped ? _types.Special(SpecialType.System_Object) : ClrSymbolOf(element)) is { } e ? _types.Compilation.CreateArrayTypeSymbol(e, ((ArrayType)type).Rank) : null,
+        _ when type == JsType.Int => _types.Special(SpecialType.System_Int32),
+        _ when type == JsType.Double => _types.Special(SpecialType.System_Double),
+        _ when type == JsType.String => _types.Special(SpecialType.System_String),
+        _ when type == JsType.Boolean => _types.Special(SpecialType.System_Boolean),
+        _ => null,
+    };
+
     /// <summary>2 for the same type, 1 for an implicit conversion, -1 when the argument does not fit statically.</summary>
     private int ArgumentFit(Expression argument, ITypeSymbol parameter)
     {
         if (argument is NullLiteral) return parameter.IsReferenceType ? 1 : -1;
-        ITypeSymbol? source = argument.Type switch
-        {
-            ClrType c => c.Symbol,
-            _ when argument.Type == JsType.Int => _types.Special(SpecialType.System_Int32),
-            _ when argument.Type == JsType.Double => _types.Special(SpecialType.System_Double),
-            _ when argument.Type == JsType.String => _types.Special(SpecialType.System_String),
-            _ when argument.Type == JsType.Boolean => _types.Special(SpecialType.System_Boolean),
-            _ => null,
-        };
+        ITypeSymbol? source = ClrSymbolOf(argument.Type);
         if (source is null) return parameter.SpecialType == SpecialType.System_Object ? 1 : -1;
         if (SymbolEqualityComparer.Default.Equals(source, parameter)) return 2;
         return _types.IsImplicitlyConvertible(source, parameter) ? 1 : -1;

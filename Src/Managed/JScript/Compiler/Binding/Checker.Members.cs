@@ -69,12 +69,17 @@ public sealed partial class Checker
         var member = scriptClass.FindMember(m.Name);
         if (member is null)
         {
-            if (!HasDynamicMembers(scriptClass)) _diagnostics.Error(m.NamePosition, Messages.MemberNotFound(m.Name, scriptClass.FullName));
+            if (!HasDynamicMembers(scriptClass) && !IsObjectMember(m.Name)) _diagnostics.Error(m.NamePosition, Messages.MemberNotFound(m.Name, scriptClass.FullName));
             return;
         }
         if (IsStaticMember(member)) _diagnostics.Error(m.NamePosition, Messages.Generic("Static member '" + m.Name + "' must be accessed through the type"));
         SetMember(m, member);
     }
+
+    /// <summary>Every class has the instance members of System.Object (ToString, GetType, Equals, GetHashCode).</summary>
+    private bool IsObjectMember(string name) =>
+        _types.Special(Microsoft.CodeAnalysis.SpecialType.System_Object).GetMembers(name)
+            .Any(s => s.DeclaredAccessibility == Microsoft.CodeAnalysis.Accessibility.Public && !s.IsStatic);
 
     /// <summary>Expando classes and classes with a .NET base may have members the checker cannot see.</summary>
     private static bool HasDynamicMembers(ScriptClass scriptClass)
@@ -129,11 +134,10 @@ public sealed partial class Checker
         switch (SymbolOf(c.Callee))
         {
             case FunctionSymbol f:
-                CheckArgumentCount(c, f.Name, f.Node.Parameters.Count);
                 c.Type = f.ReturnType;
                 break;
             case MethodSymbol { Overloads.Count: 1 } m:
-                CheckArgumentCount(c, m.Name, m.Overloads[0].Parameters.Count);
+                if (!m.Overloads[0].Parameters.Any(p => p.IsParamArray)) CheckArgumentCount(c, m.Name, m.Overloads[0].Parameters.Count);
                 c.Type = ResolveType(m.Overloads[0].ReturnType);
                 break;
             case TypeSymbol t:
@@ -153,13 +157,16 @@ public sealed partial class Checker
         if (c.Arguments.Count > parameterCount) _diagnostics.Error(c.Position, Messages.WrongArgumentCount(name, parameterCount));
     }
 
+    /// <summary>The lengths in "new T[a, b]" or the indices in "m[i, j]": the parts of a comma expression.</summary>
+    public static IReadOnlyList<Expression> Lengths(Expression index) => index is CommaExpression c ? c.Expressions : [index];
+
     private void CheckNew(NewExpression n)
     {
         foreach (var argument in n.Arguments) CheckExpression(argument);
         if (n.Callee is IndexExpression { Target: var elementName } sized && TypeNameOf(elementName) is { } elementType)
         {
             CheckExpression(sized.Index);
-            n.Type = new ArrayType(elementType);
+            n.Type = new ArrayType(ArrayOf(elementType, n.ElementDimensions), Lengths(sized.Index).Count);
             return;
         }
         CheckExpression(n.Callee);

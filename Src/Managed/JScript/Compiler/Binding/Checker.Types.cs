@@ -25,7 +25,13 @@ public sealed partial class Checker
     {
         if (expression is null) return JsType.Object;
         var element = ResolveTypeName(expression.Name, expression.Position, report: true) ?? JsType.Object;
-        for (int i = 0; i < expression.ArrayRank; i++) element = new ArrayType(element);
+        return ArrayOf(element, expression.Dimensions);
+    }
+
+    /// <summary>The array type written as element and brackets: the first brackets are the outermost array.</summary>
+    private static JsType ArrayOf(JsType element, IReadOnlyList<int> dimensions)
+    {
+        for (int i = dimensions.Count - 1; i >= 0; i--) element = new ArrayType(element, dimensions[i]);
         return element;
     }
 
@@ -42,7 +48,8 @@ public sealed partial class Checker
         "Number" or "double" => JsType.Double,
         "String" => JsType.String,
         "boolean" or "Boolean" => JsType.Boolean,
-        "Object" or "Array" or "Function" or "Date" or "RegExp" or "Error" => JsType.Object,
+        "Array" => JsType.JScriptArray,
+        "Object" or "Function" or "Date" or "RegExp" or "Error" => JsType.Object,
         "void" => JsType.Void,
         _ when ClrAliases.TryGetValue(name, out var special) => new ClrType(_types.Special(special)),
         _ => null,

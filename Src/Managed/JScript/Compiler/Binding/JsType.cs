@@ -5,7 +5,10 @@ namespace Ambrel.JScript.Binding;
 /// <summary>A static type: untyped (Object), a fast primitive, a .NET type, a script class, or an array.</summary>
 public abstract class JsType
 {
-    public static readonly JsType Object = new UntypedType();
+    public static readonly JsType Object = new UntypedType(false);
+
+    /// <summary>Untyped, declared as Array: a .NET array stored into it becomes a JScript array.</summary>
+    public static readonly JsType JScriptArray = new UntypedType(true);
     public static readonly PrimitiveType Int = new("int", "int");
     public static readonly PrimitiveType Double = new("double", "Number");
     public static readonly PrimitiveType String = new("string", "String");
@@ -24,11 +27,17 @@ public abstract class JsType
     public override string ToString() => DisplayName;
 }
 
-public sealed class UntypedType : JsType
+public sealed class UntypedType(bool isArray) : JsType
 {
+    public bool IsArray { get; } = isArray;
+
     public override string CSharpName => "object?";
 
-    public override string DisplayName => "Object";
+    public override string DisplayName => IsArray ? "Array" : "Object";
+
+    public override bool Equals(object? obj) => obj is UntypedType;
+
+    public override int GetHashCode() => 1;
 }
 
 public sealed class PrimitiveType(string cSharpName, string displayName) : JsType
@@ -65,20 +74,37 @@ public sealed class ScriptClassType(ScriptClass scriptClass) : JsType
     public override string DisplayName => Class.FullName;
 }
 
-public sealed class ArrayType(JsType element) : JsType
+/// <summary>A .NET array of <see cref="Rank"/> dimensions; the element may itself be an array (jagged).</summary>
+public sealed class ArrayType(JsType element, int rank = 1) : JsType
 {
     public JsType Element { get; } = element;
 
-    public override string CSharpName => ElementName + "[]?";
+    public int Rank { get; } = rank;
 
-    public string TypeOfName => ElementName + "[]";
+    public override string CSharpName => TypeOfName + "?";
 
-    /// <summary>The element type as written in "new T[n]".</summary>
-    public string ElementName => Element is ClrType or ScriptClassType or ArrayType ? Element.CSharpName.TrimEnd('?') : (Element.IsUntyped ? "object" : Element.CSharpName);
+    public string TypeOfName => InnermostName + Specifiers;
 
-    public override string DisplayName => Element.DisplayName + "[]";
+    /// <summary>The innermost element type that is not an array, as C# writes it.</summary>
+    public string InnermostName => Element switch
+    {
+        ArrayType a => a.InnermostName,
+        ClrType or ScriptClassType => Element.CSharpName.TrimEnd('?'),
+        _ => Element.IsUntyped ? "object" : Element.CSharpName,
+    };
 
-    public override bool Equals(object? obj) => obj is ArrayType other && other.Element.Equals(Element);
+    /// <summary>The brackets, outermost first as C# writes them: "[,][]" is a two-dimensional array of int[].</summary>
+    public string Specifiers => OwnSpecifier + ElementSpecifiers;
 
-    public override int GetHashCode() => Element.GetHashCode() * 31 + 1;
+    public string ElementSpecifiers => Element is ArrayType a ? a.Specifiers : "";
+
+    private string OwnSpecifier => "[" + new string(',', Rank - 1) + "]";
+
+    public override string DisplayName => (Element is ArrayType a ? a.InnermostDisplayName : Element.DisplayName) + Specifiers;
+
+    private string InnermostDisplayName => Element is ArrayType a ? a.InnermostDisplayName : Element.DisplayName;
+
+    public override bool Equals(object? obj) => obj is ArrayType other && other.Rank == Rank && other.Element.Equals(Element);
+
+    public override int GetHashCode() => Element.GetHashCode() * 31 + Rank;
 }

@@ -30,7 +30,9 @@ public static class RoslynBackend
         string pdbPath = Path.ChangeExtension(outputPath, ".pdb");
         using var peStream = new MemoryStream();
         using var pdbStream = debug ? new MemoryStream() : null;
-        var emitOptions = new EmitOptions(debugInformationFormat: DebugInformationFormat.PortablePdb, pdbFilePath: pdbPath);
+        // A release build carries its symbols inside the image.
+        var emitOptions = new EmitOptions(
+            debugInformationFormat: debug ? DebugInformationFormat.PortablePdb : DebugInformationFormat.Embedded, pdbFilePath: pdbPath);
         var result = compilation.Emit(peStream, pdbStream, options: emitOptions);
         foreach (var diagnostic in result.Diagnostics.Where(d => d.Severity == DiagnosticSeverity.Error))
         {

@@ -10,6 +10,7 @@ public sealed class Conversions(TypeResolver types)
     public string Convert(string code, JsType from, JsType to)
     {
         if (from.Equals(to)) return code;
+        if (to is UntypedType { IsArray: true } && from is ArrayType) return Runtime + ".ClrConversion.ToJScriptArray(" + code + ")";
         if (to.IsUntyped) return Box(code, from);
         if (to == JsType.Void) return code;
         if (to == JsType.Double) return ToDouble(code, from);

@@ -67,10 +67,12 @@ public sealed partial class Lowerer
 
     private string AssignToArrayElement(IndexExpression i, ArrayType array, string? binary, Expression value)
     {
-        if (binary is null) return "(" + Emit(i.Target) + "[" + EmitAs(i.Index, JsType.Int) + "] = " + EmitAs(value, array.Element) + ")";
-        string a = NewTemp("array"), k = NewTemp("index");
-        string assignment = AssignTo(a + "[" + k + "]", array.Element, binary, value);
-        return "((" + Emit(i.Target) + ") is var " + a + " && (" + EmitAs(i.Index, JsType.Int) + ") is var " + k + " ? " + assignment + " : default!)";
+        if (binary is null) return "(" + Emit(i.Target) + "[" + ElementIndices(array, i.Index) + "] = " + EmitAs(value, array.Element) + ")";
+        string a = NewTemp("array");
+        var indices = Indices(array, i.Index).Select(index => (Name: NewTemp("index"), Code: ElementIndex(index))).ToList();
+        string assignment = AssignTo(a + "[" + string.Join(", ", indices.Select(k => k.Name)) + "]", array.Element, binary, value);
+        string bindings = string.Concat(indices.Select(k => " && (" + k.Code + ") is var " + k.Name));
+        return "((" + Emit(i.Target) + ") is var " + a + bindings + " ? " + assignment + " : default!)";
     }
 
     private string DynamicIndexAssignment(IndexExpression i, string? binary, Expression value)

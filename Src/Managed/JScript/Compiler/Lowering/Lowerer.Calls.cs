@@ -19,7 +19,7 @@ public sealed partial class Lowerer
         switch (callee)
         {
             case Identifier { Symbol: FunctionSymbol f }:
-                return (f.IsGlobal ? GlobalClass + "." : "") + f.CSharpName + "(" + DirectArguments(f.Node, c.Arguments) + ")";
+                return FunctionCall((f.IsGlobal ? GlobalClass + "." : "") + f.CSharpName, f.Node, c.Arguments);
             case Identifier { Symbol: MethodSymbol { Overloads.Count: 1 } m }:
                 return (m.IsStatic ? ClassRef(m.Owner) : "this") + "." + m.CSharpName + "(" + DirectArguments(m.Overloads[0], c.Arguments) + ")";
             case MemberExpression { Symbol: MethodSymbol { Overloads.Count: 1 } m } member:
@@ -40,17 +40,45 @@ public sealed partial class Lowerer
     }
 
     /// <summary>Arguments converted to a known function's parameter types; missing ones get their default.</summary>
-    private string DirectArguments(FunctionNode function, IReadOnlyList<Expression> arguments)
+    private string DirectArguments(FunctionNode function, IReadOnlyList<Expression> arguments) => string.Join(", ", DirectArgumentList(function, arguments));
+
+    private List<string> DirectArgumentList(FunctionNode function, IReadOnlyList<Expression> arguments)
     {
         var scope = function.Scope!;
         var list = new List<string>();
         if (scope.HasThisParameter && scope.UsesThis) list.Add(R + ".Realm.Global");
         for (int i = 0; i < function.Parameters.Count; i++)
         {
-            var type = ((VariableSymbol)function.Parameters[i].Symbol!).Type;
-            list.Add(i < arguments.Count ? EmitAs(arguments[i], type) : Conversions.MissingArgument(type));
+            var parameter = function.Parameters[i];
+            var type = ((VariableSymbol)parameter.Symbol!).Type;
+            if (parameter.IsParamArray) list.Add(ParamArrayArgument((ArrayType)type, arguments.Skip(i).ToList()));
+            else list.Add(i < arguments.Count ? EmitAs(arguments[i], type) : Conversions.MissingArgument(type));
         }
-        return string.Join(", ", list);
+        return list;
+    }
+
+    /// <summary>The arguments for a parameter array: one of the array's type is the array, others are its elements.</summary>
+    private string ParamArrayArgument(ArrayType type, IReadOnlyList<Expression> rest)
+    {
+        if (rest.Count == 1 && rest[0].Type.Equals(type)) return Emit(rest[0]);
+        return "new " + type.TypeOfName + " { " + string.Join(", ", rest.Select(a => EmitAs(a, type.Element))) + " }";
+    }
+
+    /// <summary>A direct call of a declared function; arguments beyond its parameters are evaluated after the others and dropped.</summary>
+    private string FunctionCall(string callee, FunctionNode function, IReadOnlyList<Expression> arguments)
+    {
+        var list = DirectArgumentList(function, arguments);
+        if (arguments.Count <= function.Parameters.Count || function.Parameters.Any(p => p.IsParamArray)) return callee + "(" + string.Join(", ", list) + ")";
+        var extra = arguments.Skip(function.Parameters.Count).Select(a => EmitAs(a, JsType.Object));
+        string dropped = "new object?[] { " + string.Join(", ", extra) + " }";
+        if (list.Count > 0)
+        {
+            list[^1] = R + ".Operators.First(" + list[^1] + ", " + dropped + ")";
+            return callee + "(" + string.Join(", ", list) + ")";
+        }
+        string call = callee + "()";
+        if (function.Scope!.ReturnType == JsType.Void) call = "((global::System.Func<object?>)(() => { " + call + "; return null; }))()";
+        return R + ".Operators.Sequence(" + dropped + ", " + call + ")";
     }
 
     /// <summary>Arguments cast to the parameter types of the chosen overload, so C# picks the same one.</summary>
@@ -69,7 +97,7 @@ public sealed partial class Lowerer
     {
         if (n.Type is ArrayType array && n.Callee is IndexExpression sized)
         {
-            return "new " + array.ElementName + "[" + EmitAs(sized.Index, JsType.Int) + "]";
+            return "new " + array.InnermostName + "[" + string.Join(", ", Checker.Lengths(sized.Index).Select(l => EmitAs(l, JsType.Int))) + "]" + array.ElementSpecifiers;
         }
         switch (n.Callee)
         {

@@ -200,9 +200,18 @@ public sealed partial class Lowerer
 
     private string EmitIndex(IndexExpression i)
     {
-        if (i.Target.Type is ArrayType) return Emit(i.Target) + "[" + EmitAs(i.Index, JsType.Int) + "]";
+        if (i.Target.Type is ArrayType array) return Emit(i.Target) + "[" + ElementIndices(array, i.Index) + "]";
         return R + ".Members.GetIndex(" + EmitAs(i.Target, JsType.Object) + ", " + IndexKey(i.Index) + ")";
     }
+
+    /// <summary>The index of a .NET array element: a number as it is, any other key only if it spells an index.</summary>
+    private string ElementIndex(Expression index) =>
+        index.Type.IsNumeric ? EmitAs(index, JsType.Int) : R + ".JSConvert.ToElementIndex(" + EmitAs(index, JsType.Object) + ")";
+
+    /// <summary>"i, j" for m[i, j] on a multi-dimensional array.</summary>
+    private string ElementIndices(ArrayType array, Expression index) => string.Join(", ", Indices(array, index).Select(ElementIndex));
+
+    private static IReadOnlyList<Expression> Indices(ArrayType array, Expression index) => array.Rank == 1 ? [index] : Checker.Lengths(index);
 
     /// <summary>An index as a double when it is a number (arrays are then indexed without boxing), else as a value.</summary>
     private string IndexKey(Expression index) => EmitAs(index, index.Type.IsNumeric ? JsType.Double : JsType.Object);

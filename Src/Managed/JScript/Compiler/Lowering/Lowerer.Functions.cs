@@ -33,7 +33,7 @@ public sealed partial class Lowerer
     private static string ParameterDeclaration(Parameter parameter)
     {
         var symbol = (VariableSymbol)parameter.Symbol!;
-        return symbol.Type.CSharpName + " " + symbol.CSharpName;
+        return (parameter.IsParamArray ? "params " : "") + symbol.Type.CSharpName + " " + symbol.CSharpName;
     }
 
     /// <summary>The body of a function: hoisted variables, nested functions, statements, and a final return.</summary>
@@ -87,11 +87,7 @@ public sealed partial class Lowerer
         string thisName = NewTemp("this"), argsName = NewTemp("args");
         var arguments = new List<string>();
         if (scope.HasThisParameter && scope.UsesThis) arguments.Add(thisName);
-        for (int i = 0; i < node.Parameters.Count; i++)
-        {
-            var type = ((VariableSymbol)node.Parameters[i].Symbol!).Type;
-            arguments.Add(Convert(R + ".Arguments.Get(" + argsName + ", " + i + ")", JsType.Object, type));
-        }
+        for (int i = 0; i < node.Parameters.Count; i++) arguments.Add(ArgumentFromArray(node.Parameters[i], argsName, i));
         string call = callName + "(" + string.Join(", ", arguments) + ")";
         string body = scope.ReturnType == JsType.Void ? "{ " + call + "; return " + R + ".Undefined.Value; }" : Box(call, scope.ReturnType);
         return "new " + R + ".JSFunction(" + Literals.String(function.Name) + ", " + node.Parameters.Count + ", (" + thisName + ", " + argsName + ") => " + body + ")";
@@ -113,6 +109,14 @@ public sealed partial class Lowerer
         return R + ".JSFunction.CreateSelfReferencing(" + name + ", " + node.Parameters.Count + ", " + SelfParameterName(scope) + " => " + lambda + ")";
     }
 
+    /// <summary>A parameter's value taken from the arguments array of a JSFunction call.</summary>
+    private string ArgumentFromArray(Parameter parameter, string argsName, int index)
+    {
+        var type = ((VariableSymbol)parameter.Symbol!).Type;
+        if (parameter.IsParamArray) return R + ".ClrConversion.To<" + type.CSharpName + ">(" + R + ".Arguments.Rest(" + argsName + ", " + index + "))";
+        return Convert(R + ".Arguments.Get(" + argsName + ", " + index + ")", JsType.Object, type);
+    }
+
     private static string SelfParameterName(FunctionScope scope) => CSharpNames.Generated("self", scope.SelfName!.Name);
 
     private void EmitLambdaPrologue(CSharpWriter w, FunctionNode node, string argsName)
@@ -120,8 +124,7 @@ public sealed partial class Lowerer
         for (int i = 0; i < node.Parameters.Count; i++)
         {
             var symbol = (VariableSymbol)node.Parameters[i].Symbol!;
-            string value = Convert(R + ".Arguments.Get(" + argsName + ", " + i + ")", JsType.Object, symbol.Type);
-            w.Line(symbol.Type.CSharpName + " " + symbol.CSharpName + " = " + value + ";");
+            w.Line(symbol.Type.CSharpName + " " + symbol.CSharpName + " = " + ArgumentFromArray(node.Parameters[i], argsName, i) + ";");
         }
         if (node.Scope!.SelfName is { } self) w.Line("object? " + self.CSharpName + " = " + SelfParameterName(node.Scope!) + ";");
     }

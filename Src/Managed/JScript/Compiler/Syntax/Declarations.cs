@@ -9,11 +9,14 @@ public enum AccessorKind
     Setter,
 }
 
-public sealed class Parameter(SourcePosition position, string name, TypeExpression? typeAnnotation) : Node(position)
+public sealed class Parameter(SourcePosition position, string name, TypeExpression? typeAnnotation, bool isParamArray) : Node(position)
 {
     public string Name { get; } = name;
 
     public TypeExpression? TypeAnnotation { get; } = typeAnnotation;
+
+    /// <summary>"... name : T[]": the rest of the arguments, as an array.</summary>
+    public bool IsParamArray { get; } = isParamArray;
 }
 
 /// <summary>A function: declared, an expression, a method, a constructor or an accessor.</summary>

@@ -86,11 +86,14 @@ public sealed class CallExpression(SourcePosition position, Expression callee, I
     public IReadOnlyList<Expression> Arguments { get; } = arguments;
 }
 
-public sealed class NewExpression(SourcePosition position, Expression callee, IReadOnlyList<Expression> arguments) : Expression(position)
+public sealed class NewExpression(SourcePosition position, Expression callee, IReadOnlyList<Expression> arguments, IReadOnlyList<int> elementDimensions) : Expression(position)
 {
     public Expression Callee { get; } = callee;
 
     public IReadOnlyList<Expression> Arguments { get; } = arguments;
+
+    /// <summary>The empty brackets after the sized ones in "new int[2][]": the element's array dimensions.</summary>
+    public IReadOnlyList<int> ElementDimensions { get; } = elementDimensions;
 }
 
 public sealed class UnaryExpression(SourcePosition position, string op, Expression operand) : Expression(position)

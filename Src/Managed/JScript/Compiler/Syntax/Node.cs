@@ -13,21 +13,26 @@ public abstract class Node
     public SourcePosition Position { get; }
 }
 
-/// <summary>A type written in a script: a dotted name, possibly with array brackets.</summary>
+/// <summary>A type written in a script: a dotted name, possibly with array brackets ("int[,][]").</summary>
 public sealed class TypeExpression : Node
 {
-    public TypeExpression(SourcePosition position, string name, int arrayRank)
+    public TypeExpression(SourcePosition position, string name, IReadOnlyList<int> dimensions)
         : base(position)
     {
         Name = name;
-        ArrayRank = arrayRank;
+        Dimensions = dimensions;
     }
 
     public string Name { get; }
 
-    public int ArrayRank { get; }
+    /// <summary>The dimensions of each pair of brackets, left to right: [2, 1] for "int[,][]".</summary>
+    public IReadOnlyList<int> Dimensions { get; }
 
-    public override string ToString() => Name + string.Concat(Enumerable.Repeat("[]", ArrayRank));
+    public int ArrayRank => Dimensions.Count;
+
+    public override string ToString() => Name + RankSpecifiers(Dimensions);
+
+    public static string RankSpecifiers(IEnumerable<int> dimensions) => string.Concat(dimensions.Select(d => "[" + new string(',', d - 1) + "]"));
 }
 
 [Flags]

@@ -157,9 +157,12 @@ public sealed partial class Parser
             do
             {
                 var position = Current.Position;
+                bool isParamArray = Accept("...");
                 string name = ExpectName();
                 var type = Accept(":") ? ParseType() : null;
-                parameters.Add(new Parameter(position, name, type));
+                if (isParamArray && (type is null || type.ArrayRank == 0 || type.Dimensions[0] != 1)) throw Fail(Current, Messages.Generic("A parameter array must have a one-dimensional array type"));
+                parameters.Add(new Parameter(position, name, type, isParamArray));
+                if (isParamArray && !Is(")")) throw Fail(Current, Messages.Generic("A parameter array must be the last parameter"));
             }
             while (Accept(","));
         }

@@ -146,8 +146,9 @@ public sealed partial class Parser
             var start = Advance().Position;
             var callee = Is("new") ? ParseNew() : ParsePrimary();
             callee = ParseSuffixes(callee, allowCalls: false);
+            var elementDimensions = callee is IndexExpression ? ParseRankSpecifiers() : [];
             var arguments = Is("(") ? ParseArguments() : [];
-            return new NewExpression(start, callee, arguments);
+            return new NewExpression(start, callee, arguments, elementDimensions);
         }
         finally
         {
@@ -166,7 +167,7 @@ public sealed partial class Parser
                 if (!Current.IsName) throw Fail(Current, Messages.ExpectedIdentifier);
                 expression = new MemberExpression(expression.Position, expression, Advance().Text, namePosition);
             }
-            else if (Is("["))
+            else if (Is("[") && !PeekToken().Is("]") && !PeekToken().Is(","))
             {
                 Advance();
                 var index = ParseExpression();

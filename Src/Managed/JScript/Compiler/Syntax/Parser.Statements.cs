@@ -94,14 +94,22 @@ public sealed partial class Parser
     {
         var position = Current.Position;
         string name = ParseDottedName();
-        int rank = 0;
-        while (Is("[") && PeekToken().Is("]"))
+        return new TypeExpression(position, name, ParseRankSpecifiers());
+    }
+
+    /// <summary>Empty brackets after a type name: "[]" or "[,]" (two dimensions) and so on.</summary>
+    private List<int> ParseRankSpecifiers()
+    {
+        var dimensions = new List<int>();
+        while (Is("[") && (PeekToken().Is("]") || PeekToken().Is(",")))
         {
             Advance();
-            Advance();
-            rank++;
+            int count = 1;
+            while (Accept(",")) count++;
+            Expect("]");
+            dimensions.Add(count);
         }
-        return new TypeExpression(position, name, rank);
+        return dimensions;
     }
 
     private string ParseDottedName()

@@ -38,8 +38,13 @@ internal static class MathBuiltins
     private static void Unary(JSObject math, string name, Func<double, double> f) =>
         Native.Method(math, name, 1, (_, args) => Boxes.Number(f(JSConvert.ToNumber(Native.Arg(args, 0)))));
 
-    public static double Round(double x) =>
-        double.IsNaN(x) || double.IsInfinity(x) || x == Math.Floor(x) ? x : (x < 0 && x >= -0.5 ? -0.0 : Math.Floor(x + 0.5));
+    public static double Round(double x)
+    {
+        double floor = Math.Floor(x);
+        if (double.IsNaN(x) || double.IsInfinity(x) || x == floor) return x;
+        if (x < 0 && x >= -0.5) return -0.0;
+        return x - floor >= 0.5 ? floor + 1 : floor;
+    }
 
     public static double Pow(double x, double y) =>
         double.IsNaN(y) || ((x == 1 || x == -1) && double.IsInfinity(y)) ? double.NaN : Math.Pow(x, y);

@@ -12,11 +12,12 @@ public static class ClrConversion
         if (value is null || value is Undefined) return type.IsValueType && Nullable.GetUnderlyingType(type) is null ? -1 : 2;
         Type valueType = value.GetType();
         if (valueType == type) return 10;
+        if (value is ErrorObject { ClrException: { } caught } && type.IsInstanceOfType(caught)) return 8;
         if (type.IsAssignableFrom(valueType)) return 8;
         if (type.IsEnum) return JSConvert.IsNumber(value) || value is string ? 4 : -1;
         if (JSConvert.IsNumber(value)) return NumericScore(value, type);
-        if (value is string s) return type == typeof(char) && s.Length == 1 ? 5 : -1;
-        if (value is bool) return -1;
+        if (value is string s) return type == typeof(char) && s.Length == 1 ? 5 : NumberFromOther(type);
+        if (value is bool) return type == typeof(string) ? 0 : NumberFromOther(type);
         if (value is JSArray && (type.IsArray || IsGenericList(type))) return 3;
         if (value is JSFunction && typeof(Delegate).IsAssignableFrom(type)) return 3;
         if (value is DateObject && (type == typeof(DateTime) || type == typeof(DateTimeOffset))) return 6;
@@ -34,8 +35,19 @@ public static class ClrConversion
         return target == typeof(int) && integral ? 6 : (target == typeof(float) || target == typeof(decimal) || integral ? 5 : 2);
     }
 
+    /// <summary>A string or boolean for a number parameter converts with ToNumber; a double parameter is the closest.</summary>
+    private static int NumberFromOther(Type type)
+    {
+        Type target = Nullable.GetUnderlyingType(type) ?? type;
+        if (target == typeof(double)) return 1;
+        return JSConvert.IsNumericTypeCode(Type.GetTypeCode(target)) ? 0 : -1;
+    }
+
     private static bool IsGenericList(Type type) =>
         type.IsGenericType && type.GetGenericTypeDefinition() is var d && (d == typeof(List<>) || d == typeof(IList<>) || d == typeof(IEnumerable<>) || d == typeof(IReadOnlyList<>) || d == typeof(ICollection<>));
+
+    /// <summary>A .NET array stored where a JScript array is declared: a JScript array of its elements.</summary>
+    public static JSArray? ToJScriptArray(Array? array) => array is null ? null : new JSArray(array.Cast<object?>());
 
     public static T To<T>(object? value) => (T)To(value, typeof(T))!;
 
@@ -48,6 +60,7 @@ public static class ClrConversion
             return type.IsValueType ? Activator.CreateInstance(type) : null;
         }
         if (type.IsInstanceOfType(value)) return value;
+        if (value is ErrorObject { ClrException: { } caught } && type.IsInstanceOfType(caught)) return caught;
         Type target = Nullable.GetUnderlyingType(type) ?? type;
         if (target == typeof(string)) return JSConvert.ToString(value);
         if (target == typeof(bool)) return JSConvert.ToBoolean(value);

@@ -1,12 +1,16 @@
+using System.Runtime.CompilerServices;
 using System.Dynamic;
 
 namespace Ambrel.JScript.Runtime;
 
 /// <summary>Member access, indexing, calls and <c>new</c> on untyped values, as the compiled code uses them.</summary>
+// Late-bound members are never inlined into a script, so a failure keeps the line of its call.
 public static class Members
 {
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? GetMember(object? target, string name) => GetMember(target, name, null);
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? GetMember(object? target, string name, Type? staticType)
     {
         switch (target)
@@ -14,6 +18,7 @@ public static class Members
             case JSObject o:
                 object? own = o.Get(name);
                 if (own is Undefined && o.StaticMemberFallback is { } fallback && ClrMembers.TryGet(null, fallback, name, out object? fallbackValue)) return fallbackValue;
+                if (own is Undefined && o is ErrorObject { ClrException: { } caught } && TryGetClr(caught, name, null, out object? caughtValue)) return caughtValue;
                 return own;
             case string s:
                 return name == "length" ? Boxes.Number(s.Length) : GetPrimitiveMember(Realm.StringPrototype, s, name);
@@ -46,8 +51,10 @@ public static class Members
         return ClrMembers.TryGet(target, target.GetType(), name, out value);
     }
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? SetMember(object? target, string name, object? value) => SetMember(target, name, value, null);
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? SetMember(object? target, string name, object? value, Type? staticType)
     {
         switch (target)
@@ -115,8 +122,10 @@ public static class Members
         return SetMember(target, JSConvert.ToPropertyKey(key), value);
     }
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? CallMember(object? target, string name, object?[] arguments) => CallMember(target, name, arguments, null);
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? CallMember(object? target, string name, object?[] arguments, Type? staticType)
     {
         switch (target)
@@ -124,6 +133,7 @@ public static class Members
             case JSObject o:
                 object? function = o.Get(name);
                 if (function is Undefined && o.StaticMemberFallback is { } fallback && ClrMembers.HasMethod(fallback, name, true)) return ClrMembers.InvokeMethod(null, fallback, name, arguments);
+                if (function is Undefined && o is ErrorObject { ClrException: { } caught } && ClrMembers.HasMethod(caught.GetType(), name, false)) return ClrMembers.InvokeMethod(caught, caught.GetType(), name, arguments);
                 return CallValue(function, o, arguments, name);
             case null or Undefined:
                 throw NotAnObject(target);
@@ -143,6 +153,7 @@ public static class Members
     public static object? CallIndex(object? target, object? key, object?[] arguments) =>
         target is JSObject o ? CallValue(GetIndex(o, key), o, arguments) : CallMember(target, JSConvert.ToPropertyKey(key), arguments);
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? CallValue(object? function, object? thisValue, object?[] arguments) => CallValue(function, thisValue, arguments, null);
 
     private static object? CallValue(object? function, object? thisValue, object?[] arguments, string? name) => function switch
@@ -166,6 +177,7 @@ public static class Members
         return result;
     }
 
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? Construct(object? constructor, object?[] arguments) => constructor switch
     {
         JSFunction f => f.Construct(arguments),

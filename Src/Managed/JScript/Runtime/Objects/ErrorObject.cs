@@ -12,6 +12,7 @@ public sealed class ErrorObject : JSObject
             Define("description", message);
         }
         ClrException = clrException;
+        if (clrException is not null) Define("name", clrException.GetType().Name);
     }
 
     /// <summary>The .NET exception this error stands for, when it was caught from .NET code.</summary>

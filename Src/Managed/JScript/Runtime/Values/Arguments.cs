@@ -6,6 +6,9 @@ public static class Arguments
     /// <summary>The argument at an index, or undefined when fewer were passed.</summary>
     public static object? Get(object?[] arguments, int index) => index < arguments.Length ? arguments[index] : Undefined.Value;
 
+    /// <summary>The arguments from an index on, for a parameter array.</summary>
+    public static JSArray Rest(object?[] arguments, int start) => new(arguments.Skip(start));
+
     /// <summary>An object literal: keys and values in writing order.</summary>
     public static JSObject CreateObject(ReadOnlySpan<string> keys, ReadOnlySpan<object?> values)
     {

@@ -138,6 +138,10 @@ public static class JSConvert
     }
 
     /// <summary>Tries to read an array index from a key value.</summary>
+    /// <summary>A key used on a .NET array: it must spell an element index.</summary>
+    public static int ToElementIndex(object? key) =>
+        TryGetArrayIndex(key, out uint index) && index <= int.MaxValue ? (int)index : throw Errors.RangeError("'" + ToString(key) + "' is not an index of the array");
+
     public static bool TryGetArrayIndex(object? key, out uint index)
     {
         switch (key)

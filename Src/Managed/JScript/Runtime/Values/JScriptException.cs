@@ -3,8 +3,9 @@ namespace Ambrel.JScript.Runtime;
 /// <summary>A JScript value thrown by <c>throw</c> or by the runtime.</summary>
 public sealed class JScriptException : Exception
 {
+    /// <summary>The message is the value alone: the script's position is in the stack trace.</summary>
     public JScriptException(object? value, string? fileName = null, int line = 0)
-        : base(Describe(value, fileName, line))
+        : base(Describe(value))
     {
         Value = value;
         SourceFile = fileName;
@@ -18,13 +19,8 @@ public sealed class JScriptException : Exception
 
     public int Line { get; }
 
-    private static string Describe(object? value, string? fileName, int line)
-    {
-        string text = value is ErrorObject error ? error.Describe() : "Exception thrown and not caught: " + DescribeValue(value);
-        if (line <= 0) return text;
-        string where = string.IsNullOrEmpty(fileName) ? "line " + line : fileName + ", line " + line;
-        return text + " (" + where + ")";
-    }
+    private static string Describe(object? value) =>
+        value is ErrorObject error ? error.Describe() : "Exception thrown and not caught: " + DescribeValue(value);
 
     private static string DescribeValue(object? value)
     {

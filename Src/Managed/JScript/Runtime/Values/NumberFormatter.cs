@@ -71,7 +71,9 @@ public static class NumberFormatter
         if (frac > 0)
         {
             sb.Append('.');
-            for (int i = 0; i < 52 && frac > 0; i++)
+            // A power-of-two radix gives every bit exactly; others stop after 52 digits.
+            int limit = (radix & (radix - 1)) == 0 ? int.MaxValue : 52;
+            for (int i = 0; i < limit && frac > 0; i++)
             {
                 frac *= radix;
                 int digit = (int)frac;
@@ -88,17 +90,11 @@ public static class NumberFormatter
     {
         if (double.IsNaN(value)) return "NaN";
         if (Math.Abs(value) >= 1e21) return ToString(value);
-        string s = value.ToString("F" + fractionDigits, CultureInfo.InvariantCulture);
-        return s.StartsWith("-", StringComparison.Ordinal) && IsAllZero(s) ? s[1..] : s;
-    }
-
-    private static bool IsAllZero(string s)
-    {
-        foreach (char c in s)
-        {
-            if (c is not ('0' or '.' or '-')) return false;
-        }
-        return true;
+        string sign = value < 0 ? "-" : "";
+        value = Math.Abs(value);
+        string n = (value == 0 ? 0 : ExactDecimal.Of(value).RoundToFraction(fractionDigits)).ToString().PadLeft(fractionDigits + 1, '0');
+        int point = n.Length - fractionDigits;
+        return sign + (fractionDigits == 0 ? n : n[..point] + "." + n[point..]);
     }
 
     public static string ToExponential(double value, int? fractionDigits)
@@ -106,37 +102,33 @@ public static class NumberFormatter
         if (double.IsNaN(value) || double.IsInfinity(value)) return ToString(value);
         string sign = value < 0 ? "-" : "";
         value = Math.Abs(value);
-        string digits;
-        int exponent;
-        if (fractionDigits is int f)
-        {
-            string s = value.ToString("E" + f, CultureInfo.InvariantCulture);
-            int ePos = s.IndexOf('E');
-            digits = s[..ePos].Replace(".", "");
-            exponent = int.Parse(s[(ePos + 1)..], CultureInfo.InvariantCulture);
-        }
-        else if (value == 0)
-        {
-            digits = "0";
-            exponent = 0;
-        }
-        else
-        {
-            var (d, point) = ShortestDigits(value);
-            digits = d;
-            exponent = point - 1;
-        }
-        string mantissa = digits.Length == 1 ? digits : digits[0] + "." + digits[1..];
-        return sign + mantissa + "e" + (exponent < 0 ? "-" : "+") + Math.Abs(exponent).ToString(CultureInfo.InvariantCulture);
+        var (digits, point) = value == 0 ? new ExactDecimal(new string('0', (fractionDigits ?? 0) + 1), 1)
+            : fractionDigits is int f ? ExactDecimal.Of(value).RoundToSignificant(f + 1)
+            : Shortest(value);
+        return sign + Exponential(digits, point - 1);
     }
 
     public static string ToPrecision(double value, int precision)
     {
         if (double.IsNaN(value) || double.IsInfinity(value)) return ToString(value);
-        if (value == 0) return precision == 1 ? "0" : "0." + new string('0', precision - 1);
-        string s = Math.Abs(value).ToString("E" + (precision - 1), CultureInfo.InvariantCulture);
-        int exponent = int.Parse(s[(s.IndexOf('E') + 1)..], CultureInfo.InvariantCulture);
-        if (exponent < -6 || exponent >= precision) return ToExponential(value, precision - 1);
-        return ToFixed(value, precision - 1 - exponent);
+        string sign = value < 0 ? "-" : "";
+        value = Math.Abs(value);
+        var (digits, point) = value == 0 ? new ExactDecimal(new string('0', precision), 1) : ExactDecimal.Of(value).RoundToSignificant(precision);
+        int exponent = point - 1;
+        if (exponent < -6 || exponent >= precision) return sign + Exponential(digits, exponent);
+        if (point <= 0) return sign + "0." + new string('0', -point) + digits;
+        return sign + (point == precision ? digits : digits[..point] + "." + digits[point..]);
+    }
+
+    private static ExactDecimal Shortest(double value)
+    {
+        var (digits, point) = ShortestDigits(value);
+        return new ExactDecimal(digits, point);
+    }
+
+    private static string Exponential(string digits, int exponent)
+    {
+        string mantissa = digits.Length == 1 ? digits : digits[0] + "." + digits[1..];
+        return mantissa + "e" + (exponent < 0 ? "-" : "+") + Math.Abs(exponent).ToString(CultureInfo.InvariantCulture);
     }
 }

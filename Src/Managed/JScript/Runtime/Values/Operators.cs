@@ -157,7 +157,7 @@ public static class Operators
 
     public static bool InstanceOf(object? value, object? type) => type switch
     {
-        TypeValue t => value is not null && t.Type.IsInstanceOfType(value),
+        TypeValue t => value is not null && t.Type.IsInstanceOfType(value is ErrorObject { ClrException: { } caught } ? caught : value),
         JSFunction f => IsInPrototypeChain(value, f),
         _ => throw Errors.TypeError("Function expected"),
     };
@@ -215,6 +215,8 @@ public static class Operators
                 return Enumerable.Range(0, s.Length).Select(i => (object?)JSConvert.ToPropertyKey(i));
             case IExpando e:
                 return e.ExpandoProperties.EnumerableKeys();
+            case Array { Rank: 1 } array:
+                return Enumerable.Range(0, array.Length).Select(i => (object?)JSConvert.ToPropertyKey(i));
             case System.Collections.IEnumerable items:
                 return items.Cast<object?>();
             default:

@@ -1,0 +1,104 @@
+using System.Reflection;
+using System.Reflection.Emit;
+using System.Runtime.CompilerServices;
+using Ambrel.Interop;
+
+namespace Ambrel;
+
+// Main.Execute of one assembly, called through a stub made once: the stub takes the arguments from an
+// array and tail-calls the method, so the script's stack trace holds no frame of ours below it.
+internal sealed class EntryPoint
+{
+    private readonly Action<object?[]> call;
+    private readonly Type[] types;
+    private object?[]? spare;
+
+    public EntryPoint(MethodInfo method)
+    {
+        if (!method.IsStatic || method.ContainsGenericParameters)
+            throw new TargetException($"{method.DeclaringType?.Name}.{method.Name} must be static and not generic to run.");
+        Method = method;
+        Parameters = method.GetParameters();
+        types = [.. Parameters.Select(parameter => parameter.ParameterType)];
+        call = CreateCall(method, types);
+    }
+
+    public MethodInfo Method { get; }
+
+    public ParameterInfo[] Parameters { get; }
+
+    // A wrong count or type of arguments fails here; the script's own exceptions pass unwrapped.
+    // The argument array is reused by the next call that does not overlap this one.
+    public void Invoke(IntPtr variants, int count, ComObjectCache cache)
+    {
+        if (count != Parameters.Length)
+            throw new TargetParameterCountException(
+                $"{Method.DeclaringType?.Name}.{Method.Name} takes {Parameters.Length} arguments, not {count}.");
+        object?[] arguments = Interlocked.Exchange(ref spare, null) ?? new object?[count];
+        try
+        {
+            ScriptArguments.ReadInto(arguments, variants, Parameters, cache);
+            for (int index = 0; index < arguments.Length; index++)
+                arguments[index] = Fit(arguments[index], types[index]);
+            call(arguments);
+        }
+        finally
+        {
+            Array.Clear(arguments);
+            spare = arguments;
+        }
+    }
+
+    // What reflection would pass: null is the default of a value type; a by-ref value gets its own box.
+    private static object? Fit(object? argument, Type parameterType)
+    {
+        Type type = parameterType.IsByRef ? parameterType.GetElementType()! : parameterType;
+        if (argument == null)
+            return type.IsValueType ? Activator.CreateInstance(type) : null;
+        if (!(Nullable.GetUnderlyingType(type) ?? type).IsInstanceOfType(argument))
+            throw new ArgumentException($"Object of type '{argument.GetType()}' cannot be converted to type '{type}'.");
+        return parameterType.IsByRef && type.IsValueType ? RuntimeHelpers.GetObjectValue(argument) : argument;
+    }
+
+    private static Action<object?[]> CreateCall(MethodInfo method, Type[] types)
+    {
+        bool returnsValue = method.ReturnType != typeof(void);
+        var stub = new DynamicMethod(method.Name, method.ReturnType, [typeof(object?[])], method.Module, skipVisibility: true);
+        ILGenerator il = stub.GetILGenerator();
+        for (int index = 0; index < types.Length; index++)
+            LoadArgument(il, index, types[index]);
+        il.Emit(OpCodes.Tailcall);
+        il.Emit(OpCodes.Call, method);
+        il.Emit(OpCodes.Ret);
+        if (!returnsValue)
+            return stub.CreateDelegate<Action<object?[]>>();
+        Delegate function = stub.CreateDelegate(typeof(Func<,>).MakeGenericType(typeof(object?[]), method.ReturnType));
+        return (Action<object?[]>)typeof(EntryPoint).GetMethod(nameof(Discarding), BindingFlags.NonPublic | BindingFlags.Static)!
+            .MakeGenericMethod(method.ReturnType).Invoke(null, [function])!;
+    }
+
+    private static Action<object?[]> Discarding<TResult>(Func<object?[], TResult> function) =>
+        arguments => function(arguments);
+
+    private static void LoadArgument(ILGenerator il, int index, Type type)
+    {
+        il.Emit(OpCodes.Ldarg_0);
+        il.Emit(OpCodes.Ldc_I4, index);
+        if (!type.IsByRef)
+        {
+            il.Emit(OpCodes.Ldelem_Ref);
+            il.Emit(OpCodes.Unbox_Any, type);
+            return;
+        }
+        Type element = type.GetElementType()!;
+        if (element.IsValueType)
+        {
+            il.Emit(OpCodes.Ldelem_Ref);
+            il.Emit(OpCodes.Unbox, element);
+        }
+        else
+        {
+            il.Emit(OpCodes.Ldelema, typeof(object));
+        }
+    }
+}

@@ -1,0 +1,141 @@
+// Where a script's failure points: the host's text and line in the trace, nothing of the component.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestEnvironment.h"
+
+namespace AmbrelTests {
+namespace {
+
+const CUnicodeString none;
+const std::string SnippetFrame = "CodeInsideSnippet:line ";
+
+// The checkout this test was built from: no text a host sees may name it.
+std::string checkoutRoot()
+{
+    const std::string file = __FILE__;
+    return file.substr(0, file.rfind("/Tests/"));
+}
+
+// Where a frame ending in frameEnd lies at or after from; npos when none does.
+size_t findFrame(const std::string& text, const std::string& frameEnd, size_t from)
+{
+    for (size_t at = text.find(frameEnd, from); at != std::string::npos; at = text.find(frameEnd, at + 1)) {
+        const size_t end = at + frameEnd.size();
+        if (end == text.size() || text[end] == '\n')
+            return end;
+    }
+    return std::string::npos;
+}
+
+struct CFailureCase {
+    const char* name;
+    const char* text;
+    bool wholeSource;
+    // The lines of the script's frames, innermost first.
+    std::vector<int> lines;
+};
+
+struct FailurePosition : testing::Test {
+    CPtr<IDomain> domain = Service().CreateDomain(U("failures"));
+
+    std::string failureOf(TDotNetLanguage language, const CFailureCase& item)
+    {
+        CPtr<ICompilerParams> params = Service().CreateCompilerParams(language);
+        CArray<CCompilerError> errors;
+        const CUnicodeString path = item.wholeSource ? domain->CompileAssembly(U(item.text), params.Ptr(), errors)
+                                                     : domain->CompileProcedure(U(item.text), params.Ptr(), errors);
+        EXPECT_FALSE(path.IsEmpty()) << item.name << "\n" << Describe(errors);
+        if (path.IsEmpty())
+            return std::string();
+        CPtr<IAssembly> assembly = domain->LoadAssemblyNoLock(path, none, none);
+        return FailureOf([&] { assembly->Execute(CArray<CComVariant>()); });
+    }
+
+    void expectPositions(TDotNetLanguage language, const std::vector<CFailureCase>& cases)
+    {
+        for (const CFailureCase& item : cases) {
+            const std::string text = failureOf(language, item);
+            size_t at = 0;
+            for (int line : item.lines) {
+                at = findFrame(text, (item.wholeSource ? ":line " : SnippetFrame) + std::to_string(line), at);
+                EXPECT_NE(at, std::string::npos) << item.name << ": no frame at line " << line << "\n" << text;
+                if (at == std::string::npos)
+                    break;
+            }
+            EXPECT_EQ(text.find("at Ambrel."), std::string::npos) << item.name << "\n" << text;
+            EXPECT_EQ(text.find("System.Reflection"), std::string::npos) << item.name << "\n" << text;
+            EXPECT_EQ(text.find(checkoutRoot()), std::string::npos) << item.name << "\n" << text;
+        }
+    }
+};
+
+TEST_F(FailurePosition, CSharpFailuresShowTheHostsLines)
+{
+    expectPositions(DNL_CSharp, {
+        { "a body line", "throw new System.InvalidOperationException(\"x\");", false, { 1 } },
+        { "after blank and comment lines", "\r\n// note\r\n\r\nint.Parse(\"x\");", false, { 4 } },
+        { "after an import", "using System.Text;\r\nvar b = new StringBuilder();\r\nthrow new System.Exception(b.ToString());",
+            false, { 3 } },
+        { "in a lambda", "System.Action f = () =>\r\n{\r\n    throw new System.Exception(\"inner\");\r\n};\r\nf();", false,
+            { 3 } },
+        { "in a local function", "void Fail() => throw new System.Exception(\"local\");\r\n\r\nFail();", false, { 1, 3 } },
+        { "in a static constructor", "public static class Main {\r\n  static readonly int Value = int.Parse(\"x\");\r\n"
+            "  public static void Execute() { System.Console.WriteLine(Value); }\r\n}", true, { 2 } },
+        { "a whole source", "public static class Main {\r\n  public static void Execute()\r\n  {\r\n"
+            "    throw new System.Exception(\"whole\");\r\n  }\r\n}", true, { 4 } },
+    });
+}
+
+TEST_F(FailurePosition, VisualBasicFailuresShowTheHostsLines)
+{
+    expectPositions(DNL_VisualBasic, {
+        { "a body line", "Throw New System.InvalidOperationException(\"x\")", false, { 1 } },
+        { "after blank and comment lines", "\r\n' note\r\n\r\nInteger.Parse(\"x\")", false, { 4 } },
+        { "after an import", "Imports System.Text\r\nDim b As New StringBuilder()\r\nThrow New System.Exception(b.ToString())",
+            false, { 3 } },
+        { "in a lambda", "Dim f As System.Action = Sub()\r\n    Throw New System.Exception(\"inner\")\r\nEnd Sub\r\nf()", false,
+            { 2 } },
+        { "a whole source", "Public Class Main\r\n  Public Shared Sub Execute()\r\n    Throw New System.Exception(\"whole\")\r\n"
+            "  End Sub\r\nEnd Class", true, { 3 } },
+    });
+}
+
+TEST_F(FailurePosition, JScriptFailuresShowTheHostsLines)
+{
+    expectPositions(DNL_JScript, {
+        { "a thrown value", "throw \"boom\";", false, { 1 } },
+        { "after blank and comment lines", "\r\n// note\r\n\r\nthrow new Error(\"e\");", false, { 4 } },
+        { "after an import", "import System.Text;\r\nvar b = new StringBuilder();\r\nSystem.Int32.Parse(\"zz\");", false, { 3 } },
+        { "a type error", "var q = 1;\r\nvar o = null;\r\n\r\nif (q == 1) o.x = 1;", false, { 4 } },
+        { "in a nested function", "function f() {\r\n  throw new Error(\"x\");\r\n}\r\nf();", false, { 2, 4 } },
+        { "a whole source", "class Main {\r\n  static function Execute() {\r\n    throw new Error(\"whole\");\r\n  }\r\n}", true,
+            { 3 } },
+    });
+}
+
+TEST_F(FailurePosition, JScriptMessagesNameNoGeneratedFile)
+{
+    const std::string text = failureOf(DNL_JScript, { "thrown", "var x = 1;\r\nthrow \"boom\";", false, { 2 } });
+    const std::string message = text.substr(0, text.find('\n'));
+    EXPECT_NE(message.find("\"boom\""), std::string::npos) << text;
+    EXPECT_EQ(message.find("CodeInsideSnippet"), std::string::npos) << text;
+}
+
+TEST_F(FailurePosition, TextAfterANulIsCompiled)
+{
+    const char16_t withNul[] = u"int x = 1;\0 garbage";
+    CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_CSharp);
+    CArray<CCompilerError> errors;
+    const CUnicodeString path
+        = domain->CompileProcedure(CUnicodeString(withNul, static_cast<int>(std::size(withNul) - 1)), params.Ptr(), errors);
+    EXPECT_TRUE(path.IsEmpty());
+    const std::string described = Describe(errors);
+    EXPECT_NE(described.find("1,11 error"), std::string::npos) << described;
+    EXPECT_NE(described.find("garbage"), std::string::npos) << described;
+}
+
+} // namespace
+} // namespace AmbrelTests
