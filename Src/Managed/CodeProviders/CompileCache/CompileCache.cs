@@ -14,6 +14,9 @@ internal sealed class CompileCache
     /// <summary>Set to <c>0</c> or <c>off</c>, the cache is not used by this process.</summary>
     public const string SwitchVariable = "AMBREL_COMPILE_CACHE";
 
+    // How finely the time of last use is kept: eviction needs no more, and a stat costs less than a write.
+    private static readonly TimeSpan UseResolution = TimeSpan.FromMinutes(10);
+
     private static readonly Lazy<CompileCache?> Shared = new(CreateShared);
 
     private readonly string directory;
@@ -36,9 +39,10 @@ internal sealed class CompileCache
         try
         {
             var output = CompileCacheEntry.Read(key, File.ReadAllBytes(path));
-            if (output is not null)
+            var now = DateTime.UtcNow;
+            if (output is not null && File.GetLastWriteTimeUtc(path) < now - UseResolution)
             {
-                File.SetLastWriteTimeUtc(path, DateTime.UtcNow);
+                File.SetLastWriteTimeUtc(path, now);
             }
             return output;
         }
