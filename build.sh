@@ -8,7 +8,12 @@ jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 case "${1:-run}" in
-  test) ctest --test-dir build --output-on-failure ;;
+  test)
+    # The binaries share nothing on disk, so they run side by side; the summary counts their cases.
+    status=0
+    ctest --test-dir build --output-on-failure -j "$jobs" || status=$?
+    awk -f Tests/Summary.awk build/Testing/Temporary/LastTest.log
+    exit "$status" ;;
   run) build/bin/ambrel run examples/scripts/hello.cs World ;;
   *) echo "usage: ./build.sh [run|test]" >&2; exit 2 ;;
 esac

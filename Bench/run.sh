@@ -57,6 +57,14 @@ if [[ -f $scripting_peer ]]; then
     measure dotnet "$scripting_peer" "$procedure" 0
   done
 fi
+step "symbols cost: compilations without and with symbols, interleaved"
+if dotnet build "$bench_dir/peers/SymbolsCost/SymbolsCost.csproj" -c Release --artifacts-path "$peers_dir" \
+  -nologo -v:q >"$scratch/symbols-build.log" 2>&1; then
+  measure dotnet "$peers_dir/bin/SymbolsCost/release/SymbolsCost.dll" "$procedure" 100 7
+else
+  cat "$scratch/symbols-build.log" >&2
+  printf 'skipped\tsymbols_cost\tthe program did not build\n' >>"$results"
+fi
 step "compiler process peer"
 measure "$bench_dir/peers/CompilerProcessPeer/run.sh" "$procedure" "$compiler_runs"
 step "done"
@@ -69,6 +77,9 @@ compile_warm/csharp|CompileProcedure warm, C#, mean|||
 scripting/compile_warm|peer: Roslyn scripting warm, Create + Compile, mean|compile_warm/csharp|ours %s× faster|>= 2
 compiler_process/compile|peer: a csc process per compilation, mean|compile_warm/csharp|ours %s× faster|>= 30
 scripting/run_warm|peer: Roslyn scripting warm, Create + RunAsync (compiles and runs), mean|||
+symbols_cost/none|Roslyn as the component compiles, no symbols (release before symbols), median|||
+symbols_cost/embedded|the same with symbols in the image (release), median|symbols_cost/none|%s× without symbols|<= 1.1
+symbols_cost/beside|the same with symbols beside it (debug), median|symbols_cost/none|%s× without symbols|
 compile_warm/vb|CompileProcedure warm, VB, mean|||
 compile_warm/jscript|CompileProcedure warm, JScript, mean|||
 cold/load|module load and runtime start, median|||

@@ -19,6 +19,9 @@ template <> struct CBridgeType<int32_t> {
 template <> struct CBridgeType<uint16_t> {
     static std::u16string Name() { return u"ushort"; }
 };
+template <> struct CBridgeType<uint32_t> {
+    static std::u16string Name() { return u"uint"; }
+};
 template <> struct CBridgeType<char16_t> {
     static std::u16string Name() { return u"char"; }
 };
@@ -42,6 +45,16 @@ template <> struct CBridgeType<AmbrelAssemblyName> {
 };
 template <> struct CBridgeType<AmbrelCompileRequest> {
     static std::u16string Name() { return CBridgeStruct<AmbrelCompileRequest>::Name(u"CompileRequest"); }
+};
+template <> struct CBridgeType<SAFEARRAYBOUND> {
+    static std::u16string Name() { return CBridgeStruct<SAFEARRAYBOUND>::Name(u"SafeArrayBound"); }
+};
+// The managed half holds SAFEARRAYs and VARIANTs by address: their layout is the automation layer's.
+template <> struct CBridgeType<SAFEARRAY*> {
+    static std::u16string Name() { return u"nint"; }
+};
+template <> struct CBridgeType<VARIANT*> {
+    static std::u16string Name() { return u"nint"; }
 };
 
 // Constness does not cross the bridge; an untyped pointer is a native-sized integer.

@@ -72,9 +72,20 @@ void deleteString(void* text) noexcept
     delete static_cast<CUnicodeString*>(text);
 }
 
-// Entries named as their fields; these two live with what they fill.
+// Entries named as their fields; these two live with what they fill, the rest in the automation layer.
 constexpr auto* setString = &UnicodeStr;
 constexpr auto* addDiagnostic = &AddCompilerDiagnostic;
+constexpr auto* safeArrayCreate = &SafeArrayCreate;
+constexpr auto* safeArrayDestroy = &SafeArrayDestroy;
+constexpr auto* safeArrayGetDim = &SafeArrayGetDim;
+constexpr auto* safeArrayGetElemsize = &SafeArrayGetElemsize;
+constexpr auto* safeArrayGetLBound = &SafeArrayGetLBound;
+constexpr auto* safeArrayGetUBound = &SafeArrayGetUBound;
+constexpr auto* safeArrayPtrOfIndex = &SafeArrayPtrOfIndex;
+constexpr auto* variantClear = &VariantClear;
+constexpr auto* sysAllocStringLen = &SysAllocStringLen;
+constexpr auto* sysStringLen = &SysStringLen;
+constexpr auto* sysFreeString = &SysFreeString;
 
 #define AMBREL_CALLBACK(result, name, parameters) .name = name,
 const AmbrelNativeApi callbacks { AMBREL_NATIVE_API(AMBREL_CALLBACK) };

@@ -9,7 +9,7 @@ function(add_dotnet_tests name project after)
   set(output ${output_dir}/${assembly}.dll)
   add_custom_command(
     OUTPUT ${output}
-    COMMAND ${DOTNET_EXECUTABLE} build ${project} -c Release -o ${output_dir} --nologo -v:q -clp:NoSummary
+    COMMAND ${AMBREL_QUIET_DOTNET} build ${project} -c Release -o ${output_dir} --nologo -v:q
     COMMAND ${CMAKE_COMMAND} -E touch ${output}
     DEPENDS ${sources} ${MANAGED_ASSEMBLY}
     COMMENT "Building ${name}"

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include <Automation/Bstr.h>
+#include <Automation/SafeArray.h>
+#include <Automation/Variant.h>
+
 extern "C" {
 
 // Filled by a managed export that failed: either the managed exception's texts went to the two
@@ -95,7 +99,20 @@ struct AmbrelCompileRequest {
     X(void, deleteString, (void* text)) \
     /* One compiler diagnostic for the compilation whose request carried `diagnostics`. */ \
     X(void, addDiagnostic, (void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, \
-        int32_t column, const char16_t* message, int32_t messageLength, int32_t isWarning))
+        int32_t column, const char16_t* message, int32_t messageLength, int32_t isWarning)) \
+    /* The automation layer's own functions (Automation/SafeArray.h, Variant.h, Bstr.h): the managed */ \
+    /* half creates, reads, clears and frees SAFEARRAYs, VARIANTs and BSTRs only through these. */ \
+    X(SAFEARRAY*, safeArrayCreate, (VARTYPE vt, UINT cDims, SAFEARRAYBOUND* bounds)) \
+    X(HRESULT, safeArrayDestroy, (SAFEARRAY* psa)) \
+    X(UINT, safeArrayGetDim, (SAFEARRAY* psa)) \
+    X(UINT, safeArrayGetElemsize, (SAFEARRAY* psa)) \
+    X(HRESULT, safeArrayGetLBound, (SAFEARRAY* psa, UINT dim, LONG* plLbound)) \
+    X(HRESULT, safeArrayGetUBound, (SAFEARRAY* psa, UINT dim, LONG* plUbound)) \
+    X(HRESULT, safeArrayPtrOfIndex, (SAFEARRAY* psa, LONG* indices, void** ppvData)) \
+    X(HRESULT, variantClear, (VARIANT* v)) \
+    X(BSTR, sysAllocStringLen, (const OLECHAR* text, UINT len)) \
+    X(UINT, sysStringLen, (BSTR bstr)) \
+    X(void, sysFreeString, (BSTR bstr))
 
 // Exports of the managed half, filled by the bootstrap. Every one but noOperation returns an
 // AmbrelStatus and fills *failure when it is not AmbrelOk. Ids are storage ids of the managed

@@ -32,9 +32,11 @@ public static class DomainCompilation
         using (provider)
         {
             CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache);
-            return procedure == null
+            CompilerResults results = procedure == null
                 ? provider.CompileAssemblyFromSource(parameters, source)
                 : provider.CompileAssemblyFromDom(parameters, createCompileUnit(procedure));
+            ProcedureDiagnostics.Fit(results.Errors, procedure);
+            return results;
         }
     }
 

@@ -159,7 +159,7 @@ TEST(SafeArrayTests, VariantAndInterfaceElementsOwnTheirValues)
     EXPECT_EQ(1u, object.count);
 }
 
-TEST(SafeArrayTests, TwoDimensionsStoreBoundsReversedAndLastIndexFastest)
+TEST(SafeArrayTests, TwoDimensionsStoreBoundsReversedAndFirstIndexFastest)
 {
     SAFEARRAYBOUND bounds[2] = { { 2, 1 }, { 3, 0 } }; // rows 1..2, columns 0..2
     SAFEARRAY* psa = SafeArrayCreate(VT_I2, 2, bounds);
@@ -180,7 +180,8 @@ TEST(SafeArrayTests, TwoDimensionsStoreBoundsReversedAndLastIndexFastest)
         }
     }
     const SHORT* data = static_cast<const SHORT*>(psa->pvData);
-    const SHORT expected[] = { 10, 11, 12, 20, 21, 22 };
+    // Column-major: the row, the left-most index, varies fastest.
+    const SHORT expected[] = { 10, 20, 11, 21, 12, 22 };
     EXPECT_EQ(0, std::memcmp(expected, data, sizeof(expected)));
 
     SAFEARRAY* copy = nullptr;
@@ -205,4 +206,66 @@ TEST(SafeArrayTests, EmptyArrayAndNullArguments)
     EXPECT_EQ(nullptr, copy);
     EXPECT_EQ(E_INVALIDARG, SafeArrayGetVartype(nullptr, nullptr));
     EXPECT_EQ(0u, SafeArrayGetDim(nullptr));
+}
+
+// A descriptor built by hand, as a host or a caller that embeds one does.
+struct CHandMadeArray {
+    alignas(SAFEARRAY) unsigned char storage[sizeof(SAFEARRAY) + 2 * sizeof(SAFEARRAYBOUND)] {};
+    LONG data[4] { 1, 2, 3, 4 };
+    SAFEARRAY* psa = reinterpret_cast<SAFEARRAY*>(storage);
+
+    CHandMadeArray(USHORT dimensions, USHORT features, ULONG elements)
+    {
+        psa->cDims = dimensions;
+        psa->fFeatures = features;
+        psa->cbElements = sizeof(LONG);
+        psa->pvData = data;
+        for (USHORT i = 0; i < dimensions; i++)
+            psa->rgsabound[i] = { elements, 0 };
+    }
+};
+
+TEST(SafeArrayTests, MalformedDescriptorsAreInvalidArgumentsNotAllocations)
+{
+    const struct {
+        const char* name;
+        USHORT dimensions;
+        ULONG elements;
+    } cases[] = {
+        { "no dimensions", 0, 4 },
+        { "an element count that overflows", 3, 0xFFFFFFFF },
+    };
+    for (const auto& item : cases) {
+        CHandMadeArray array(item.dimensions, 0, item.elements);
+        SAFEARRAY* copy = reinterpret_cast<SAFEARRAY*>(1);
+        EXPECT_EQ(E_INVALIDARG, SafeArrayCopy(array.psa, &copy)) << item.name;
+        EXPECT_EQ(nullptr, copy) << item.name;
+    }
+    CHandMadeArray none(0, 0, 4);
+    LONG index = 0;
+    void* element = nullptr;
+    EXPECT_EQ(E_INVALIDARG, SafeArrayPtrOfIndex(none.psa, &index, &element));
+    SAFEARRAYBOUND huge[3] = { { 0xFFFFFFFF, 0 }, { 0xFFFFFFFF, 0 }, { 0xFFFFFFFF, 0 } };
+    EXPECT_EQ(nullptr, SafeArrayCreate(VT_I4, 3, huge));
+    CHandMadeArray wide(1, 0, 0xFFFFFFFF);
+    wide.psa->rgsabound[0].lLbound = 1;
+    LONG upper = 0;
+    EXPECT_EQ(E_INVALIDARG, SafeArrayGetUBound(wide.psa, 1, &upper));
+}
+
+TEST(SafeArrayTests, ArraysOwnedElsewhereKeepTheirMemoryAndRecordsAreRefused)
+{
+    for (const USHORT owner : { FADF_AUTO, FADF_STATIC, FADF_EMBEDDED }) {
+        CHandMadeArray array(1, owner, 4);
+        EXPECT_EQ(S_OK, SafeArrayDestroy(array.psa)) << owner;
+        EXPECT_EQ(3, array.data[2]) << owner;
+        SAFEARRAY* copy = nullptr;
+        ASSERT_EQ(S_OK, SafeArrayCopy(array.psa, &copy)) << owner;
+        EXPECT_EQ(0, copy->fFeatures & owner) << owner;
+        EXPECT_EQ(S_OK, SafeArrayDestroy(copy)) << owner;
+    }
+    CHandMadeArray records(1, FADF_RECORD, 4);
+    EXPECT_EQ(E_INVALIDARG, SafeArrayDestroy(records.psa));
+    SAFEARRAY* copy = nullptr;
+    EXPECT_EQ(E_INVALIDARG, SafeArrayCopy(records.psa, &copy));
 }

@@ -7,7 +7,11 @@
 namespace ToolTests {
 namespace {
 
-const std::string ScriptFailed = "ambrel: the script failed: ";
+// A failed script is reported at the script: "FILE(line,col): error: ..." or, without a frame of it, "FILE: error: ...".
+bool reportedAtScript(const std::string& err, const std::string& file)
+{
+    return err.rfind(file + "(", 0) == 0 || err.rfind(file + ": error: ", 0) == 0;
+}
 
 CToolResult runScript(const std::string& file, const std::string& content, const std::vector<std::string>& options,
     const std::vector<std::string>& scriptArguments, const TEnvironment& environment = {})
@@ -165,7 +169,7 @@ TEST(Run, HostObjectThroughLateBinding)
     for (const auto& failure : failures) {
         const CToolResult result = runScript("probe.cs", lateBoundProbe(failure.body), options, {});
         EXPECT_EQ(result.exitCode, 3) << failure.name << "\n" << Describe(result);
-        EXPECT_EQ(result.err.rfind(ScriptFailed, 0), 0u) << failure.name << "\n" << Describe(result);
+        EXPECT_TRUE(reportedAtScript(result.err, "probe.cs")) << failure.name << "\n" << Describe(result);
         EXPECT_TRUE(containsNoCase(result.err, failure.message)) << failure.name << "\n" << Describe(result);
     }
 }
@@ -191,8 +195,47 @@ TEST(Run, ScriptExceptionsEndWithExitCodeThree)
     for (const auto& item : cases) {
         const CToolResult result = runScript(item.file, item.content, item.options, {});
         EXPECT_EQ(result.exitCode, 3) << item.name << "\n" << Describe(result);
-        EXPECT_EQ(result.err.rfind(ScriptFailed, 0), 0u) << item.name << "\n" << Describe(result);
+        EXPECT_TRUE(reportedAtScript(result.err, item.file)) << item.name << "\n" << Describe(result);
         EXPECT_NE(result.err.find(item.message), std::string::npos) << item.name << "\n" << Describe(result);
+    }
+}
+
+TEST(Run, AFailedScriptIsReportedAtItsLine)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        const char* content;
+        std::vector<std::string> options;
+        std::string err;
+    } cases[] = {
+        { "C# after blank and comment lines", "t.cs", "host.Write(\"\");\n\n// note\n  throw new System.InvalidOperationException(\"boom\");\n", {},
+            "t.cs(4,3): error: System.InvalidOperationException: boom\n   at Main.Execute(IHost host) in t.cs:line 4\n" },
+        { "C# in a lambda", "l.cs", "System.Action f = () =>\n{\n    throw new System.Exception(\"inner\");\n};\nf();\n", {},
+            "l.cs(3,5): error: System.Exception: inner\n" },
+        { "VB after an import", "t.vb", "Imports System.Text\nDim b As New StringBuilder()\n    Throw New System.ArgumentException(\"bad\")\n",
+            {}, "t.vb(3,5): error: System.ArgumentException: bad\n   at Main.Execute(IHost host) in t.vb:line 3\n" },
+        { "JScript in a nested function", "t.js", "function f() {\n  throw new Error(\"x\");\n}\nf();\n", {},
+            "t.js(2,3): error: Ambrel.JScript.Runtime.JScriptException: Error: x\n   at Main.<Execute>g__f|0_0() in t.js:line 2\n"
+            "   at Main.Execute(IHost host) in t.js:line 4\n" },
+        { "JScript thrown value", "v.js", "var x = 1;\nthrow 'abc';\n", {},
+            "v.js(2,1): error: Ambrel.JScript.Runtime.JScriptException: Exception thrown and not caught: \"abc\"\n"
+            "   at Main.Execute(IHost host) in v.js:line 2\n" },
+        { "JScript type error", "e.js", "var q = 1;\nvar o = null;\nif (q == 1) o.x = 1;\n", {},
+            "e.js(3,1): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
+            "   at Main.Execute(IHost host) in e.js:line 3\n" },
+        { "a whole source", "w.cs", "public static class Main {\n  public static void Execute()\n  {\n    throw new System.Exception(\"whole\");\n  }\n}\n",
+            { "--assembly" }, "w.cs(4,5): error: System.Exception: whole\n   at Main.Execute() in w.cs:line 4\n" },
+        { "a static constructor reports the inner failure", "s.cs",
+            "public static class Main {\n  static readonly int Value = int.Parse(\"x\");\n  public static void Execute() { System.Console.WriteLine(Value); }\n}\n",
+            { "--assembly" }, "s.cs(2,3): error: System.FormatException: The input string 'x' was not in a correct format.\n   at Main..cctor() in s.cs:line 2\n" },
+    };
+    for (const auto& item : cases) {
+        const CToolResult result = runScript(item.file, item.content, item.options, {});
+        EXPECT_EQ(result.exitCode, 3) << item.name << "\n" << Describe(result);
+        EXPECT_EQ(result.err.substr(0, item.err.size()), item.err) << item.name << "\n" << Describe(result);
+        EXPECT_EQ(result.err.find("Ambrel."), result.err.find("Ambrel.JScript.Runtime.JScriptException")) << item.name;
+        EXPECT_EQ(result.err.find("/_/"), std::string::npos) << item.name;
     }
 }
 

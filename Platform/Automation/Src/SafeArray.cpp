@@ -12,6 +12,8 @@ namespace {
 // The descriptor block: 16 bytes (the VARTYPE at the last 4 of them), then the SAFEARRAY.
 constexpr size_t prefixSize = 16;
 constexpr ULONG maxLocks = 0xFFFF;
+// Arrays whose descriptor or data someone else owns: destroying one clears its elements only.
+constexpr USHORT notOwned = FADF_AUTO | FADF_STATIC | FADF_EMBEDDED;
 
 enum class TElementKind { Plain, Bstr, Variant, Interface };
 
@@ -55,9 +57,14 @@ TElementKind kindOf(const SAFEARRAY* psa)
     return TElementKind::Plain;
 }
 
-// The number of elements; false when it does not fit in memory.
+// The number of elements; false for a descriptor without dimensions or one whose data cannot
+// fit in memory.
 bool elementCount(const SAFEARRAY* psa, size_t& count)
 {
+    count = 0;
+    if (psa->cDims == 0) {
+        return false;
+    }
     count = 1;
     for (USHORT i = 0; i < psa->cDims; i++) {
         if (__builtin_mul_overflow(count, psa->rgsabound[i].cElements, &count)) {
@@ -192,7 +199,14 @@ HRESULT SafeArrayDestroy(SAFEARRAY* psa)
     if (psa->cLocks > 0) {
         return DISP_E_ARRAYISLOCKED;
     }
+    // Records need their IRecordInfo, which this layer does not keep.
+    if ((psa->fFeatures & FADF_RECORD) != 0) {
+        return E_INVALIDARG;
+    }
     freeElements(psa);
+    if ((psa->fFeatures & notOwned) != 0) {
+        return S_OK;
+    }
     std::free(psa->pvData);
     std::free(blockOf(psa));
     return S_OK;
@@ -257,7 +271,11 @@ HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT dim, LONG* plUbound)
     if (plUbound == nullptr) {
         return E_INVALIDARG;
     }
-    *plUbound = static_cast<LONG>(lowerBound + static_cast<int64_t>(psa->rgsabound[psa->cDims - dim].cElements) - 1);
+    const int64_t upper = lowerBound + static_cast<int64_t>(psa->rgsabound[psa->cDims - dim].cElements) - 1;
+    if (upper > INT32_MAX) {
+        return E_INVALIDARG;
+    }
+    *plUbound = static_cast<LONG>(upper);
     return S_OK;
 }
 
@@ -302,14 +320,16 @@ HRESULT SafeArrayUnaccessData(SAFEARRAY* psa)
     return SafeArrayUnlock(psa);
 }
 
+// The data is stored column-major: the left-most dimension (rgsabound[cDims - 1], indices[cDims - 1])
+// varies fastest.
 HRESULT SafeArrayPtrOfIndex(SAFEARRAY* psa, LONG* indices, void** ppvData)
 {
-    if (psa == nullptr || indices == nullptr || ppvData == nullptr) {
+    if (psa == nullptr || indices == nullptr || ppvData == nullptr || psa->cDims == 0) {
         return E_INVALIDARG;
     }
     size_t index = 0;
     size_t stride = 1;
-    for (USHORT i = 0; i < psa->cDims; i++) {
+    for (USHORT i = psa->cDims; i-- > 0;) {
         const SAFEARRAYBOUND& bound = psa->rgsabound[i];
         const int64_t offset = static_cast<int64_t>(indices[i]) - bound.lLbound;
         if (offset < 0 || offset >= static_cast<int64_t>(bound.cElements)) {
@@ -317,6 +337,9 @@ HRESULT SafeArrayPtrOfIndex(SAFEARRAY* psa, LONG* indices, void** ppvData)
         }
         index += static_cast<size_t>(offset) * stride;
         stride *= bound.cElements;
+    }
+    if (psa->pvData == nullptr) {
+        return E_INVALIDARG;
     }
     *ppvData = elementAt(psa, index);
     return S_OK;
@@ -377,6 +400,10 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut)
     if (psa == nullptr) {
         return S_OK;
     }
+    size_t count;
+    if ((psa->fFeatures & FADF_RECORD) != 0 || !elementCount(psa, count)) {
+        return E_INVALIDARG;
+    }
     const size_t blockSize = descriptorBlockSize(psa->cDims);
     char* block = static_cast<char*>(std::malloc(blockSize));
     if (block == nullptr) {
@@ -385,12 +412,12 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut)
     std::memcpy(block, blockOf(psa), blockSize);
     SAFEARRAY* copy = reinterpret_cast<SAFEARRAY*>(block + prefixSize);
     copy->cLocks = 0;
+    // The copy is ours, whoever owns the original.
+    copy->fFeatures &= ~notOwned;
     if (!allocateData(copy)) {
         std::free(block);
         return E_OUTOFMEMORY;
     }
-    size_t count = 0;
-    elementCount(copy, count);
     const TElementKind kind = kindOf(copy);
     if (kind == TElementKind::Plain) {
         if (count > 0) {

@@ -14,6 +14,7 @@ internal static class BridgeContract
         [typeof(Failure)] = "Failure",
         [typeof(NativeAssemblyName)] = "AssemblyName",
         [typeof(NativeCompileRequest)] = "CompileRequest",
+        [typeof(SafeArrayBound)] = "SafeArrayBound",
     };
 
     // The exports in the native table's order; throws BridgeMismatchException naming the first entry that differs.
@@ -87,6 +88,7 @@ internal static class BridgeContract
         return type == typeof(IntPtr) ? "nint"
             : type == typeof(int) ? "int"
             : type == typeof(ushort) ? "ushort"
+            : type == typeof(uint) ? "uint"
             : type == typeof(char) ? "char"
             : type == typeof(void) ? "void"
             : type.FullName ?? type.Name;

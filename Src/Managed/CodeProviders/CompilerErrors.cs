@@ -10,16 +10,18 @@ internal static class CompilerErrors
         !diagnostic.IsSuppressed && diagnostic.Severity is DiagnosticSeverity.Error or DiagnosticSeverity.Warning;
 
     /// <summary>
-    /// The diagnostic at its mapped position, 1-based; one without a source position has an empty
-    /// file name and line and column 0. References are named as the host gave them.
+    /// The diagnostic at the mapped position of <paramref name="location"/>, 1-based; one
+    /// without a source position has an empty file name and line and column 0. References are named as the
+    /// host gave them.
     /// </summary>
     /// <remarks>
     /// A pseudo file name of the sources, which starts with <paramref name="assemblyName"/>, is given in
     /// terms of <paramref name="emittedName"/>.
     /// </remarks>
-    public static ScriptDiagnostic From(Diagnostic diagnostic, ReferenceSet references, string assemblyName, string emittedName)
+    public static ScriptDiagnostic From(Diagnostic diagnostic, ReferenceSet references, string assemblyName, string emittedName,
+        Location location)
     {
-        var span = diagnostic.Location.GetMappedLineSpan();
+        var span = location.GetMappedLineSpan();
         var start = span.StartLinePosition;
         return new ScriptDiagnostic(
             span.IsValid ? Renamed(span.Path, assemblyName, emittedName) : "",

@@ -1,6 +1,7 @@
+using System.Runtime.CompilerServices;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Operations;
-using Microsoft.CodeAnalysis.VisualBasic;
+using Microsoft.CodeAnalysis.Text;
 using Microsoft.CodeAnalysis.VisualBasic.Syntax;
 
 namespace Ambrel.CodeProviders;
@@ -8,32 +9,63 @@ namespace Ambrel.CodeProviders;
 /// <summary>
 /// VB passes a late-bound member access given as an argument by reference and assigns it afterwards, a write
 /// to the object the script never asked for. In parentheses the argument is a value, as the object's own
-/// late binding would take it.
+/// late binding would take it. Positions in a rewritten source map back to the source as written.
 /// </summary>
 internal static class LateBoundArguments
 {
+    private static readonly ConditionalWeakTable<SyntaxTree, Rewrite> Rewrites = new();
+
     public static Compilation PassByValue(Compilation compilation)
     {
         foreach (SyntaxTree tree in compilation.SyntaxTrees)
         {
-            SyntaxNode root = tree.GetRoot();
-            var candidates = root.DescendantNodes().OfType<SimpleArgumentSyntax>()
-                .Select(argument => argument.Expression)
-                .Where(expression => expression is MemberAccessExpressionSyntax or InvocationExpressionSyntax)
-                .ToList();
-            if (candidates.Count == 0)
+            TextChange[] parentheses = ParenthesesFor(compilation, tree);
+            if (parentheses.Length == 0)
                 continue;
-            SemanticModel model = compilation.GetSemanticModel(tree);
-            var lateBound = candidates.Where(expression => IsLateBound(model.GetOperation(expression))).ToList();
-            if (lateBound.Count == 0)
-                continue;
-            SyntaxNode rewritten = root.ReplaceNodes(lateBound, (_, expression) =>
-                SyntaxFactory.ParenthesizedExpression(expression.WithoutTrivia()).WithTriviaFrom(expression));
-            compilation = compilation.ReplaceSyntaxTree(tree, tree.WithRootAndOptions(rewritten, tree.Options));
+            SyntaxTree rewritten = tree.WithChangedText(tree.GetText().WithChanges(parentheses));
+            Rewrites.Add(rewritten, new Rewrite(tree, parentheses.Select((change, index) => change.Span.Start + index).ToArray()));
+            compilation = compilation.ReplaceSyntaxTree(tree, rewritten);
         }
         return compilation;
     }
 
-    private static bool IsLateBound(IOperation? operation) =>
-        operation is IDynamicMemberReferenceOperation or IDynamicInvocationOperation;
+    /// <summary>Where <paramref name="location"/>, which may lie in a rewritten source, is in the source as written.</summary>
+    public static Location AsWritten(Location location)
+    {
+        if (location.SourceTree is not { } tree || !Rewrites.TryGetValue(tree, out Rewrite? rewrite))
+            return location;
+        TextSpan span = location.SourceSpan;
+        return Location.Create(rewrite.Original, TextSpan.FromBounds(rewrite.AsWritten(span.Start), rewrite.AsWritten(span.End)));
+    }
+
+    /// <summary>An opening and a closing parenthesis around each late-bound argument, in source order.</summary>
+    private static TextChange[] ParenthesesFor(Compilation compilation, SyntaxTree tree)
+    {
+        var candidates = tree.GetRoot().DescendantNodes().OfType<SimpleArgumentSyntax>()
+            .Select(argument => argument.Expression)
+            .Where(expression => expression is MemberAccessExpressionSyntax or InvocationExpressionSyntax)
+            .ToList();
+        if (candidates.Count == 0)
+            return [];
+        SemanticModel model = compilation.GetSemanticModel(tree);
+        return candidates
+            .Where(expression => model.GetOperation(expression) is IDynamicMemberReferenceOperation or IDynamicInvocationOperation)
+            .SelectMany(expression => new[]
+            {
+                new TextChange(new TextSpan(expression.SpanStart, 0), "("),
+                new TextChange(new TextSpan(expression.Span.End, 0), ")"),
+            })
+            .OrderBy(change => change.Span.Start)
+            .ToArray();
+    }
+
+    /// <param name="Insertions">Positions of the inserted characters in the rewritten text, ascending.</param>
+    private sealed record Rewrite(SyntaxTree Original, int[] Insertions)
+    {
+        public int AsWritten(int position)
+        {
+            int index = Array.BinarySearch(Insertions, position);
+            return position - (index >= 0 ? index : ~index);
+        }
+    }
 }

@@ -116,7 +116,7 @@ internal static class ScriptCompiler
         }
         var diagnostics = emitted.Diagnostics
             .Where(CompilerErrors.IsReported)
-            .Select(diagnostic => CompilerErrors.From(diagnostic, references, assemblyName, emittedName))
+            .Select(diagnostic => CompilerErrors.From(diagnostic, references, assemblyName, emittedName, language.AsWritten(diagnostic.Location)))
             .ToImmutableArray();
         return emitted.Success
             ? new CompileOutput(emittedName, true, diagnostics, assembly.ToArray(), symbols?.ToArray())

@@ -26,6 +26,9 @@ internal abstract class ScriptLanguage
     /// <summary>The compilation to emit: the sources as written, or rewritten where the language's defaults mislead.</summary>
     public virtual Compilation Prepare(Compilation compilation) => compilation;
 
+    /// <summary>Where a location in the prepared compilation is in the sources as written.</summary>
+    public virtual Location AsWritten(Location location) => location;
+
     /// <summary>Writes one import directive, under its line pragma when it has one.</summary>
     public abstract void WriteImport(TextWriter writer, string namespaceName, CodeLinePragma? pragma);
 

@@ -50,6 +50,8 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
 
     public override Compilation Prepare(Compilation compilation) => LateBoundArguments.PassByValue(compilation);
 
+    public override Location AsWritten(Location location) => LateBoundArguments.AsWritten(location);
+
     public override void WriteImport(TextWriter writer, string namespaceName, CodeLinePragma? pragma)
     {
         if (pragma is null)

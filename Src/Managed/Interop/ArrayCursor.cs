@@ -1,7 +1,7 @@
 namespace Ambrel.Interop;
 
 /// <summary>
-/// Walks the indices of a .NET array in SAFEARRAY storage order, where the leftmost index varies fastest.
+/// Walks every index of a .NET array, the leftmost varying fastest.
 /// </summary>
 internal sealed class ArrayCursor
 {

@@ -150,8 +150,8 @@ internal static unsafe class DispatchInvoker
     {
         if (*slot == IntPtr.Zero)
             return null;
-        string text = Marshal.PtrToStringBSTR(*slot);
-        Marshal.FreeBSTR(*slot);
+        string? text = Bstr.Read(*slot);
+        Bstr.Free(*slot);
         *slot = IntPtr.Zero;
         return text;
     }

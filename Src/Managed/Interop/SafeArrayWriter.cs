@@ -1,37 +1,35 @@
 namespace Ambrel.Interop;
 
-/// <summary>Copies a .NET array into a new SAFEARRAY the caller owns.</summary>
+/// <summary>Copies a .NET array into a new SAFEARRAY the caller owns: a[i, j] becomes the element at (i, j).</summary>
 internal static unsafe class SafeArrayWriter
 {
-    public static NativeSafeArray* Create(Array source, out ushort elementVt)
+    public static IntPtr Create(Array source, out ushort elementVt)
     {
         Type elementType = source.GetType().GetElementType()!;
         if (!ElementTypes.TryGetVarType(elementType, out elementVt))
             throw new NotSupportedException($"Arrays of {elementType} cannot be passed as a VARIANT.");
-        ElementTypes.TryGet(elementVt, out _, out int elementSize);
 
-        NativeSafeArray* array = SafeArrayMemory.Allocate(elementVt, elementSize, source);
+        SafeArrayHandle array = SafeArrayHandle.Create(elementVt, source);
         try
         {
-            Fill(array, elementVt, elementSize, source);
-            return array;
+            Fill(array, elementVt, source);
+            return array.Pointer;
         }
         catch
         {
-            SafeArrayMemory.Destroy(array);
+            array.Destroy();
             throw;
         }
     }
 
-    private static void Fill(NativeSafeArray* array, ushort elementVt, int elementSize, Array source)
+    private static void Fill(SafeArrayHandle array, ushort elementVt, Array source)
     {
         var cursor = new ArrayCursor(source);
-        byte* element = (byte*)array->Data;
-        for (long index = 0; index < source.LongLength; index++, element += elementSize, cursor.Advance())
+        for (long index = 0; index < source.LongLength; index++, cursor.Advance())
         {
             object? value = source.GetValue(cursor.Indices);
             if (value != null)
-                ScalarValue.Write(elementVt, value, element);
+                ScalarValue.Write(elementVt, value, array.ElementAt(cursor.Indices));
         }
     }
 }

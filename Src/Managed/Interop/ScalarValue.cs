@@ -1,5 +1,3 @@
-using System.Runtime.InteropServices;
-
 namespace Ambrel.Interop;
 
 /// <summary>Reads and writes one value of a given VARIANT type at an address (a VARIANT's value, a by-ref target or an array element).</summary>
@@ -21,7 +19,7 @@ internal static unsafe class ScalarValue
         VarType.Decimal => ((NativeDecimal*)slot)->ToDecimal(),
         VarType.Date => DateTime.FromOADate(*(double*)slot),
         VarType.Bool => *(short*)slot != 0,
-        VarType.Bstr => ReadBstr(*(IntPtr*)slot),
+        VarType.Bstr => Bstr.Read(*(IntPtr*)slot),
         VarType.Unknown or VarType.Dispatch => cache.GetObjectForIUnknown(*(IntPtr*)slot),
         VarType.Variant => VariantConverter.ToObject((NativeVariant*)slot, cache),
         _ => throw VarType.NotSupported(vt),
@@ -45,11 +43,9 @@ internal static unsafe class ScalarValue
             case VarType.Decimal: NativeDecimal.Write((NativeDecimal*)slot, (decimal)value); break;
             case VarType.Date: *(double*)slot = ((DateTime)value).ToOADate(); break;
             case VarType.Bool: *(short*)slot = (bool)value ? (short)-1 : (short)0; break;
-            case VarType.Bstr: *(IntPtr*)slot = Marshal.StringToBSTR((string)value); break;
+            case VarType.Bstr: *(IntPtr*)slot = Bstr.Allocate((string)value); break;
             case VarType.Variant: VariantWriter.Write(value, (NativeVariant*)slot); break;
             default: throw VarType.NotSupported(vt);
         }
     }
-
-    private static string? ReadBstr(IntPtr bstr) => bstr == IntPtr.Zero ? null : Marshal.PtrToStringBSTR(bstr);
 }

@@ -29,7 +29,7 @@ public static unsafe class VariantConverter
     private static Array? ReadArray(NativeVariant* variant, ushort vt, ComObjectCache cache)
     {
         void* slot = (vt & VarType.ByRef) != 0 ? RequireTarget(variant, vt) : &variant->Value;
-        return SafeArrayReader.ToArray(*(NativeSafeArray**)slot, vt, cache);
+        return SafeArrayReader.ToArray(*(IntPtr*)slot, vt, cache);
     }
 
     private static object? ReadByRef(NativeVariant* variant, ushort vt, ComObjectCache cache)

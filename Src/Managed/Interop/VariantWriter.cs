@@ -1,5 +1,5 @@
+using Ambrel.Native;
 using System.Reflection;
-using System.Runtime.InteropServices;
 
 namespace Ambrel.Interop;
 
@@ -48,44 +48,18 @@ public static unsafe class VariantWriter
     }
 
     /// <summary>
-    /// Frees what <paramref name="variant"/> owns (BSTR, interface reference, SAFEARRAY) and leaves it VT_EMPTY.
-    /// By-ref VARIANTs own nothing. A type that cannot be freed is left untouched.
+    /// Frees what <paramref name="variant"/> owns (BSTR, interface reference, SAFEARRAY) and leaves it VT_EMPTY,
+    /// through the automation layer's VariantClear. By-ref VARIANTs own nothing. A type that cannot be
+    /// freed is left untouched.
     /// </summary>
     public static void Clear(NativeVariant* variant)
     {
         if (variant == null)
             throw new ArgumentNullException(nameof(variant));
         ushort vt = variant->VarType;
-        if ((vt & VarType.ByRef) == 0)
-            FreeValue(variant, vt);
+        if (NativeCallbacks.Automation.VariantClear((IntPtr)variant) < 0)
+            throw NotClearable(vt);
         *variant = default;
-    }
-
-    private static void FreeValue(NativeVariant* variant, ushort vt)
-    {
-        if ((vt & VarType.Array) != 0)
-        {
-            SafeArrayMemory.Destroy((NativeSafeArray*)variant->Value);
-            return;
-        }
-        switch (vt)
-        {
-            case VarType.Bstr:
-                Marshal.FreeBSTR((IntPtr)variant->Value);
-                break;
-            case VarType.Unknown or VarType.Dispatch:
-                if (variant->Value != 0)
-                    UnknownInterface.Release((IntPtr)variant->Value);
-                break;
-            case VarType.Empty or VarType.Null:
-                break;
-            case VarType.Variant:
-                throw NotClearable(vt);
-            default:
-                if (!ElementTypes.TryGet(vt, out _, out _))
-                    throw NotClearable(vt);
-                break;
-        }
     }
 
     private static NotSupportedException NotClearable(ushort vt) =>

@@ -14,6 +14,26 @@ internal unsafe struct NativeApi
     public delegate* unmanaged<IntPtr, int*, char*> StringText;
     public delegate* unmanaged<IntPtr, void> DeleteString;
     public delegate* unmanaged<IntPtr, char*, int, int, int, char*, int, int, void> AddDiagnostic;
+
+    public delegate* unmanaged<ushort, uint, SafeArrayBound*, IntPtr> SafeArrayCreate;
+    public delegate* unmanaged<IntPtr, int> SafeArrayDestroy;
+    public delegate* unmanaged<IntPtr, uint> SafeArrayGetDim;
+    public delegate* unmanaged<IntPtr, uint> SafeArrayGetElemsize;
+    public delegate* unmanaged<IntPtr, uint, int*, int> SafeArrayGetLBound;
+    public delegate* unmanaged<IntPtr, uint, int*, int> SafeArrayGetUBound;
+    public delegate* unmanaged<IntPtr, int*, void**, int> SafeArrayPtrOfIndex;
+    public delegate* unmanaged<IntPtr, int> VariantClear;
+    public delegate* unmanaged<char*, uint, char*> SysAllocStringLen;
+    public delegate* unmanaged<char*, uint> SysStringLen;
+    public delegate* unmanaged<char*, void> SysFreeString;
+}
+
+// Mirror of SAFEARRAYBOUND.
+[StructLayout(LayoutKind.Sequential)]
+internal readonly struct SafeArrayBound(uint elements, int lowerBound)
+{
+    public readonly uint Elements = elements;
+    public readonly int LowerBound = lowerBound;
 }
 
 // Outcome of asking the host's assembly-resolve callback.
@@ -30,6 +50,9 @@ internal static unsafe class NativeCallbacks
     private static NativeApi api;
 
     public static void Attach(in NativeApi table) => api = table;
+
+    // The automation layer's functions, called as they are.
+    public static ref readonly NativeApi Automation => ref api;
 
     public static void SetString(IntPtr sink, string? text)
     {

@@ -6,6 +6,7 @@
 
 #include "Component.h"
 #include "DependencyResolver.h"
+#include "FailureReport.h"
 #include "HostObject.h"
 #include "InstallLayout.h"
 #include "Probe.h"
@@ -46,8 +47,10 @@ CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
     return domain.LoadAssemblyNoLock(path, Utf16(file.filename().string()), Utf16(file.parent_path().string()));
 }
 
-// Initialises the static objects and runs Main.Execute; what the script throws is reported here.
-int execute(IAssembly& assembly, const CCommandLine& line, const CArray<CComVariant>& arguments, IDispatch* host)
+// Initialises the static objects and runs Main.Execute; what the script throws is reported here,
+// at the script's line.
+int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script, const CArray<CComVariant>& arguments,
+    IDispatch* host)
 {
     try {
         for (const std::string& name : line.staticObjects) {
@@ -59,7 +62,7 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CArray<CComVari
         assembly.Execute(arguments);
         return EC_Success;
     } catch (Kovra::CException* exception) {
-        PrintError("the script failed: " + TakeFullText(exception));
+        std::fputs(FailureReport(script.path, script.text.ToUtf8(), TakeFullText(exception)).c_str(), stderr);
         return EC_ScriptFailed;
     }
 }
@@ -155,7 +158,7 @@ int Run(const CCommandLine& line)
         throw CToolError(line.file + " has no class Main with a public static method Execute", EC_ScriptErrors);
     CProbe probe(*domain);
     const CArray<CComVariant> arguments = ScriptArguments(runParameters(line, probe, *assembly), line.arguments, host);
-    return exitCode(releaseHost(*domain, host, execute(*assembly, line, arguments, host)), probe);
+    return exitCode(releaseHost(*domain, host, execute(*assembly, line, script, arguments, host)), probe);
 }
 
 int Info(const CCommandLine& line)

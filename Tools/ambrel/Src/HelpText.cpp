@@ -74,7 +74,8 @@ Exit codes (run: Environment.ExitCode, when a script that succeeds sets it):
   0  success (warnings allowed)
   1  the script has compile errors or cannot be run; info: not an assembly
   2  usage, input/output or environment error
-  3  the script threw; its exception follows "ambrel: the script failed: "
+  3  the script threw, reported as FILE(line,column): error: TYPE: message at the
+     script's innermost frame, then its frames as "   at METHOD in FILE:line N"
 )";
 }
 

@@ -12,9 +12,10 @@ struct SAFEARRAYBOUND {
 };
 
 // Windows x64 layout. rgsabound holds the bounds in reverse order of the dimensions:
-// rgsabound[0] is the last (fastest varying) dimension.
+// rgsabound[0] is the last (right-most) dimension. The data is column-major: the first
+// (left-most) dimension varies fastest.
 //
-// Memory (managed code reads and writes arrays with this layout): the descriptor is one malloc
+// Memory (the managed half goes through the functions below, never the layout): the descriptor is one malloc
 // block of 16 + sizeof(SAFEARRAY) + (cDims - 1) * sizeof(SAFEARRAYBOUND) bytes; the SAFEARRAY
 // starts at block + 16, its VARTYPE is a uint32 at SAFEARRAY - 4 and FADF_HAVEVARTYPE is set.
 // The elements are a separate calloc block in pvData.
@@ -41,17 +42,18 @@ constexpr USHORT FADF_UNKNOWN = 0x200;
 constexpr USHORT FADF_DISPATCH = 0x400;
 constexpr USHORT FADF_VARIANT = 0x800;
 
-// `bounds` lists the dimensions in order (bounds[0] is the first, slowest varying dimension).
-// Null for an unsupported element type, no dimensions or no memory.
+// `bounds` lists the dimensions in order (bounds[0] is the first, left-most dimension).
+// Null for an unsupported element type, no dimensions, a size that overflows or no memory.
 AUTOMATION_API SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* bounds);
 AUTOMATION_API SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements);
-// Frees the elements (BSTRs, variants, interfaces), the data and the descriptor.
-// A locked array gives DISP_E_ARRAYISLOCKED. Null gives S_OK.
+// Frees the elements (BSTRs, variants, interfaces), the data and the descriptor; of an array
+// marked FADF_AUTO, FADF_STATIC or FADF_EMBEDDED the elements only. A locked array gives
+// DISP_E_ARRAYISLOCKED, an array of records (FADF_RECORD) E_INVALIDARG. Null gives S_OK.
 AUTOMATION_API HRESULT SafeArrayDestroy(SAFEARRAY* psa);
 AUTOMATION_API HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt);
 AUTOMATION_API UINT SafeArrayGetDim(SAFEARRAY* psa);
 AUTOMATION_API UINT SafeArrayGetElemsize(SAFEARRAY* psa);
-// `dim` counts from 1 (the first dimension).
+// `dim` counts from 1 (the first dimension). An upper bound beyond LONG gives E_INVALIDARG.
 AUTOMATION_API HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT dim, LONG* plLbound);
 AUTOMATION_API HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT dim, LONG* plUbound);
 AUTOMATION_API HRESULT SafeArrayLock(SAFEARRAY* psa);
@@ -60,7 +62,7 @@ AUTOMATION_API HRESULT SafeArrayUnlock(SAFEARRAY* psa);
 AUTOMATION_API HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData);
 AUTOMATION_API HRESULT SafeArrayUnaccessData(SAFEARRAY* psa);
 // `indices` give one index per dimension in the order of rgsabound: indices[0] is the last
-// (fastest varying) dimension, as in the Windows functions.
+// (right-most) dimension, as in the Windows functions.
 // The address of an element.
 AUTOMATION_API HRESULT SafeArrayPtrOfIndex(SAFEARRAY* psa, LONG* indices, void** ppvData);
 // Copies an element out (BSTRs and variants copied, interfaces AddRef'd).
@@ -68,5 +70,6 @@ AUTOMATION_API HRESULT SafeArrayGetElement(SAFEARRAY* psa, LONG* indices, void* 
 // Stores a copy of `pv` (for BSTR, VARIANT and interfaces: the value, not its address),
 // freeing the element it replaces.
 AUTOMATION_API HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* indices, void* pv);
-// A deep copy; null gives null.
+// A deep copy, owned by the caller; null gives null. No dimensions, an element count that
+// overflows or records give E_INVALIDARG.
 AUTOMATION_API HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut);

@@ -38,7 +38,8 @@ public class JSFunction : JSObject
 
     public virtual object? Construct(object?[] arguments)
     {
-        var prototype = Get("prototype") as JSObject ?? Realm.ObjectPrototype;
+        if (_hasPrototypeProperty && !base.HasOwn("prototype")) CreatePrototype();
+        var prototype = (base.TryGetOwn("prototype", out object? own) ? own : Prototype?.Get("prototype")) as JSObject ?? Realm.ObjectPrototype;
         var instance = new JSObject(prototype);
         object? result = Call(instance, arguments);
         return result is JSObject ? result : instance;

@@ -39,6 +39,11 @@ public struct PropertyMap
     private readonly int IndexOf(string key)
     {
         if (_index is not null) return _index.TryGetValue(key, out int i) ? i : -1;
+        // Keys are mostly the compiled code's literals, the same string objects: a first pass compares references.
+        for (int i = 0; i < _count; i++)
+        {
+            if (ReferenceEquals(_slots![i].Key, key) && !_slots[i].Removed) return i;
+        }
         for (int i = 0; i < _count; i++)
         {
             if (!_slots![i].Removed && string.Equals(_slots[i].Key, key, StringComparison.Ordinal)) return i;

@@ -15,13 +15,10 @@ public static class Boxes
 
     public static object Number(double value)
     {
-        if (value >= CacheLow && value <= CacheHigh)
+        int i = (int)value;
+        if ((uint)(i - CacheLow) <= CacheHigh - CacheLow && i == value && (i != 0 || !double.IsNegative(value)))
         {
-            int i = (int)value;
-            if (i == value && !(i == 0 && double.IsNegative(value)))
-            {
-                return SmallNumbers[i - CacheLow];
-            }
+            return SmallNumbers[i - CacheLow];
         }
         return value;
     }
