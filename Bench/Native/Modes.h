@@ -16,4 +16,7 @@ int RunThreadedCycles(int threads);
 // "jscript": one workload of Bench/jscript run as an untyped JScript procedure.
 int RunJScriptWorkload(int argc, char** argv);
 
+// "checks": the loops with and without the compiled-in interrupt checks, then the interrupt latency.
+int RunScriptChecks();
+
 } // namespace AmbrelBench

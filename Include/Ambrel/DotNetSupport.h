@@ -121,6 +121,19 @@ public:
     virtual void SetAssemblyResolveCallback(const IAssemblyResolveCallback* newCallback) = 0;
 };
 
+// Control over the script code of one domain; every domain the service creates has it:
+// dynamic_cast<IScriptControl*>(domain).
+class IScriptControl : public virtual IObject {
+public:
+    // May be called from any thread at any time, also while the domain is being destroyed, and more
+    // than once. Script code running in the domain stops at its next loop iteration or method entry:
+    // the Execute (or InitializeStaticObject) that ran it throws a CDotNetException whose text says
+    // the script was interrupted. The script's catch clauses do not see it; its finally blocks run.
+    // A compile in progress in the domain ends with no path and one error saying it was cancelled.
+    // With no script and no compile in progress it does nothing and is not remembered.
+    virtual void Interrupt() noexcept = 0;
+};
+
 class IDotNetSupport : public virtual IObject {
 public:
     virtual CPtr<IDomain> CreateDomain(const CUnicodeString& name) const = 0;

@@ -1,7 +1,7 @@
 namespace Ambrel.JScript.Tests;
 
 /// <summary>
-/// Untyped code that the compiler binds statically (Math's functions, numbers in loop variables) computes what the
+/// Untyped code that the compiler binds statically (Math's functions, numbers in loop variables and in functions) computes what the
 /// late-bound forms compute, and falls back to them where the script changes Math or reads a variable outside its loop.
 /// </summary>
 public sealed class StaticBindingTests : IClassFixture<ConformanceTests.HostFixture>
@@ -28,6 +28,14 @@ public sealed class StaticBindingTests : IClassFixture<ConformanceTests.HostFixt
         { "function h() { var before = typeof m; for (var m = 1; m < 100; m += m) {} return before + ',' + m; } return h();", "undefined,128" },
         { "var c = 0; for (var p = 0; p < 3; p++) for (var q = p; q < 3; q++) c++; return c + ',' + p + ',' + q;", "6,3,3" },
         { "var r = ''; for (var k = 0; k < 3; k++) { r += k; if (k == 1) k = 'x'; } return r + ',' + k;", "01,NaN" },
+        // declared functions called with numbers only
+        { "function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } return fib(10) + ',' + fib(-1) + ',' + typeof fib(3);", "55,-1,number" },
+        { "function m(a, b) { return typeof b == 'undefined' ? -1 : a + b; } return m(1, 2) + ',' + m(1);", "3,-1" },
+        { "function f(x) { if (x > 0) return x; } return f(1) + ',' + f(-1);", "1,undefined" },
+        { "function p(x) { return x * 2; } var q = p; return q('4') + ',' + p(1);", "8,2" },
+        { "function t(x) { return x * 2; } return t(1) + ',' + t('3');", "2,6" },
+        { "function c(n) { (function () { n = 'x'; })(); return n * 1; } return String(c(5));", "NaN" },
+        { "function s(n) { return n > 0 ? 'pos' : 0; } return s(1) + ',' + s(-1);", "pos,0" },
     };
 
     [Theory]

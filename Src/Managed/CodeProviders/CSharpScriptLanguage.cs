@@ -1,6 +1,7 @@
 using System.CodeDom;
 using System.CodeDom.Compiler;
 using System.Text;
+using Ambrel.CodeProviders.Checks;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.CSharp;
 using Microsoft.CodeAnalysis.Text;
@@ -23,9 +24,16 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
 
     public override string OutputFileErrorNumber => "CS2012";
 
+    public override string NestingErrorNumber => "CS8078";
+
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         CSharpSyntaxTree.ParseText(
             SourceText.From(text, Encoding.UTF8), debug ? ParseOptions.Debug : ParseOptions.Release, path);
+
+    public override IEnumerable<SyntaxToken> Tokenize(string text, bool debug) =>
+        SyntaxFactory.ParseTokens(text, options: debug ? ParseOptions.Debug : ParseOptions.Release);
+
+    public override SyntaxTree AddChecks(SyntaxTree tree) => CSharpChecks.Add(tree);
 
     public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>
         CSharpCompilation.Create(

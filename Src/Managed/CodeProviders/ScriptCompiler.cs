@@ -1,5 +1,6 @@
 using System.CodeDom.Compiler;
 using System.Collections.Immutable;
+using Ambrel.CodeProviders.Checks;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Emit;
 using Ambrel.CodeProviders.CompileCache;
@@ -7,14 +8,19 @@ using Ambrel.CodeProviders.CompileCache;
 namespace Ambrel.CodeProviders;
 
 /// <summary>
-/// Compiles sources in memory on the calling thread and writes the assembly only when the
+/// Compiles sources in memory on a compiler thread and writes the assembly only when the
 /// compilation succeeds. <see cref="CompilerParameters.CompilerOptions"/> is not interpreted.
 /// An output name with a placeholder is compiled under the placeholder, so that the reference binding
 /// is shared, and renamed in the image; such outputs are kept in the compile cache.
 /// </summary>
 internal static class ScriptCompiler
 {
-    public static CompilerResults Compile(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources)
+    public static CompilerResults Compile(
+        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation = default) =>
+        CompilerThread.Run(() => CompileHere(language, parameters, sources, cancellation), cancellation);
+
+    private static CompilerResults CompileHere(
+        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation)
     {
         ArgumentNullException.ThrowIfNull(parameters);
         ArgumentNullException.ThrowIfNull(sources);
@@ -34,7 +40,7 @@ internal static class ScriptCompiler
         {
             return Finish(language, cached, assemblyName, assemblyPath, Guid.NewGuid(), parameters);
         }
-        var output = Emit(language, parameters, sources, references, assemblyName, placeholder);
+        var output = Emit(language, parameters, sources, references, assemblyName, placeholder, cancellation);
         if (key is not null && output.EmittedName == placeholder)
         {
             cache!.Put(key, output);
@@ -50,7 +56,7 @@ internal static class ScriptCompiler
     {
         var parameters = new CompilerParameters();
         Emit(language, parameters, [source], ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName,
-            PlaceholderName.For(assemblyName));
+            PlaceholderName.For(assemblyName), CancellationToken.None);
     }
 
     private static CompileCache.CompileCache? CacheOf(CompilerParameters parameters) => parameters switch
@@ -80,16 +86,25 @@ internal static class ScriptCompiler
     /// message names it; under the assembly name otherwise.
     /// </summary>
     private static CompileOutput Emit(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources,
-        ReferenceSet references, string assemblyName, string? placeholder)
+        ReferenceSet references, string assemblyName, string? placeholder, CancellationToken cancellation)
     {
         bool debug = parameters.IncludeDebugInformation;
-        SyntaxTree[] trees = [.. sources.Select((text, index) =>
-            language.Parse(text, $"{assemblyName}.{index}{language.SourceExtension}", debug))];
+        var trees = new List<SyntaxTree>();
+        foreach (var (text, index) in sources.Select((text, index) => (text, index)))
+        {
+            var tree = NestingLimit.Parse(language, text, $"{assemblyName}.{index}{language.SourceExtension}", debug, out var tooDeep);
+            if (tooDeep is not null)
+            {
+                var diagnostic = CompilerErrors.From(tooDeep, references, assemblyName, assemblyName, tooDeep.Location);
+                return new CompileOutput(assemblyName, false, [diagnostic], [], null);
+            }
+            trees.Add(ScriptChecks.Apply(tree!, language.AddChecks));
+        }
         var options = language.CreateOptions(parameters);
         if (placeholder is not null)
         {
             var template = CompilationTemplates.Get(language, references, placeholder);
-            var output = Emit(language, template.WithOptions(options).AddSyntaxTrees(trees), references, placeholder, assemblyName, debug);
+            var output = Emit(language, template.WithOptions(options).AddSyntaxTrees(trees), references, placeholder, assemblyName, debug, cancellation);
             if ((!output.Success || ImageRenamer.CanRename(output.Image, placeholder))
                 && !output.Diagnostics.Any(diagnostic => diagnostic.Text.Contains(placeholder, StringComparison.Ordinal)))
             {
@@ -97,22 +112,22 @@ internal static class ScriptCompiler
             }
         }
         var named = CompilationTemplates.Get(language, references, CompilationTemplates.UnnamedTemplate).WithAssemblyName(assemblyName);
-        return Emit(language, named.WithOptions(options).AddSyntaxTrees(trees), references, assemblyName, assemblyName, debug);
+        return Emit(language, named.WithOptions(options).AddSyntaxTrees(trees), references, assemblyName, assemblyName, debug, cancellation);
     }
 
     private static CompileOutput Emit(ScriptLanguage language, Compilation compilation, ReferenceSet references,
-        string emittedName, string assemblyName, bool debug)
+        string emittedName, string assemblyName, bool debug, CancellationToken cancellation)
     {
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
         var prepared = language.Prepare(compilation);
-        var emitted = prepared.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug));
+        var emitted = prepared.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug), cancellationToken: cancellation);
         if (!emitted.Success && prepared != compilation)
         {
             // Errors are reported against the sources as written.
             assembly.SetLength(0);
             symbols?.SetLength(0);
-            emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug));
+            emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug), cancellationToken: cancellation);
         }
         var diagnostics = emitted.Diagnostics
             .Where(CompilerErrors.IsReported)

@@ -1,6 +1,7 @@
 using System.CodeDom;
 using System.CodeDom.Compiler;
 using System.Text;
+using Ambrel.CodeProviders.Checks;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Text;
 using Microsoft.CodeAnalysis.VisualBasic;
@@ -25,8 +26,14 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
 
     public override string OutputFileErrorNumber => "BC2012";
 
+    public override string NestingErrorNumber => "BC37241";
+
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         VisualBasicSyntaxTree.ParseText(SourceText.From(text, Encoding.UTF8), ParseOptionsFor(debug), path);
+
+    public override IEnumerable<SyntaxToken> Tokenize(string text, bool debug) => SyntaxFactory.ParseTokens(text);
+
+    public override SyntaxTree AddChecks(SyntaxTree tree) => VisualBasicChecks.Add(tree);
 
     public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>
         VisualBasicCompilation.Create(

@@ -49,6 +49,8 @@ struct CCommandLine {
     bool noCache = false;
     // Empty: the compiled assembly is not kept.
     std::string outputDirectory;
+    // run: the script is interrupted after this many seconds; 0, without --timeout, gives no limit.
+    double timeoutSeconds = 0;
 };
 
 // The arguments after the program name. Throws a CToolError for a usage error.

@@ -135,6 +135,7 @@ public sealed partial class Checker
         {
             case FunctionSymbol f:
                 c.Type = f.ReturnType;
+                _functionTypes.RecordCall(f, c);
                 break;
             case MethodSymbol { Overloads.Count: 1 } m:
                 if (!m.Overloads[0].Parameters.Any(p => p.IsParamArray)) CheckArgumentCount(c, m.Name, m.Overloads[0].Parameters.Count);

@@ -15,6 +15,7 @@ public sealed partial class Checker
     private readonly List<Statement> _globalStatements = [];
     private readonly FunctionScope _globalScope = new(null, FunctionKind.GlobalCode, null, isStatic: true);
     private readonly LocalTypeInference _inference = new();
+    private readonly FunctionTypeInference _functionTypes = new();
     private string? _currentPackage;
     private bool _mathIsOnlyRead;
 
@@ -35,6 +36,7 @@ public sealed partial class Checker
         HoistInto(_globalScope, _globalStatements, VariableKind.Global);
         GuardDepth(() => CheckGlobalCode());
         foreach (var scriptClass in _classes) GuardDepth(() => CheckClassBodies(scriptClass));
+        _functionTypes.Infer(_globalStatements, _classes);
         return new CheckedProgram(_globalScope, _globalStatements, _classes);
     }
 
