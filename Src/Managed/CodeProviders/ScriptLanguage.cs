@@ -27,8 +27,8 @@ internal abstract class ScriptLanguage
     /// <summary>The tokens of the text, lexed without parsing.</summary>
     public abstract IEnumerable<SyntaxToken> Tokenize(string text, bool debug);
 
-    /// <summary>A compilation with these references, no sources and default options.</summary>
-    public abstract Compilation CreateTemplate(IEnumerable<MetadataReference> references);
+    /// <summary>A compilation of this name with these references, no sources and default options.</summary>
+    public abstract Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references);
 
     public abstract CompilationOptions CreateOptions(CompilerParameters parameters);
 
