@@ -272,9 +272,24 @@ public sealed partial class Lowerer
 
     private string EmitAdd(BinaryExpression b)
     {
-        if (b.Type == JsType.String) return "string.Concat(" + ConcatOperand(b.Left) + ", " + ConcatOperand(b.Right) + ")";
+        if (b.Type == JsType.String) return "string.Concat(" + string.Join(", ", ConcatOperands(b).Select(ConcatOperand)) + ")";
         if (b.Type == JsType.Double) return "(" + EmitAs(b.Left, JsType.Double) + " + " + EmitAs(b.Right, JsType.Double) + ")";
         return R + ".Operators.Add(" + EmitAs(b.Left, JsType.Object) + ", " + EmitAs(b.Right, JsType.Object) + ")";
+    }
+
+    /// <summary>The operands of a chain a + b + c whose partial sums are strings: one concatenation, no partial strings.</summary>
+    private static List<Expression> ConcatOperands(BinaryExpression sum)
+    {
+        var operands = new List<Expression>();
+        Expression left = sum;
+        while (left is BinaryExpression { Operator: "+" } inner && inner.Type == JsType.String)
+        {
+            operands.Add(inner.Right);
+            left = inner.Left;
+        }
+        operands.Add(left);
+        operands.Reverse();
+        return operands;
     }
 
     private string ConcatOperand(Expression operand) => operand switch
