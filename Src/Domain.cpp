@@ -69,7 +69,7 @@ CUnicodeString CDomain::Name() const
 CUnicodeString CDomain::getTempDir()
 {
     if (tempDir.IsEmpty())
-        tempDir = Kovra::TempFile::NewDir(DomainTemporaryDirPrefix);
+        tempDir = Kovra::TempFile::NewOwnedDir(DomainTemporaryDirPrefix);
     return tempDir;
 }
 

@@ -2,6 +2,7 @@
 
 #include <Kovra/Kovra.h>
 
+#include "DomainConstants.h"
 #include "DotNetRuntime.h"
 #include "DotNetSupport.h"
 #include "ManagedConversion.h"
@@ -109,6 +110,7 @@ const char16_t* cultureOfLanguage(int languageCode)
 
 void InitializeModule()
 {
+    Kovra::TempFile::DeleteAbandonedDirs(DomainTemporaryDirPrefix);
     StartDotNetRuntime();
     setThreadCulture(Kovra::GetCurrentLanguageCode());
     CManagedObjectStorage::Initialize();

@@ -90,16 +90,50 @@ public sealed class DiagnosticPositionTests : IDisposable
     public void CheckingGoesOnAfterATooDeepClass()
     {
         using var host = new ScriptHost();
-        string deep = "1" + string.Concat(Enumerable.Repeat(" + 1", 2_000));
+        string deep = new string('!', 1_500) + "true";
         var result = host.Compile("class A { static function F() { return " + deep + "; } }\nclass B { static function G() { return undeclared; } }\n");
         Assert.Equal(["Expression too deeply nested", "Variable 'undeclared' has not been declared"], result.Diagnostics.Select(d => d.Message));
     }
 
-    [Fact]
-    public void LongOperatorChainIsAnErrorNotACrash()
+    private static string Chain(string term) => string.Concat(Enumerable.Repeat(term, 10_000));
+
+    public static TheoryData<string, string> LongChains => new()
     {
-        string body = "var x = 1" + string.Concat(Enumerable.Repeat(" + 1", 10_000)) + ";";
-        Assert.Equal("Expression too deeply nested", BodyErrors(body).First().ErrorText);
+        { "var x = 0; return String(x" + Chain(" + 1") + ");", "10000" },
+        { "var x = 10000; return String(x" + Chain(" - 1") + ");", "0" },
+        { "return 'a'" + Chain(" + 'a'") + ";", new string('a', 10_001) },
+        { "var s : String = ''; return s" + Chain(" + s.Length") + ";", new string('0', 10_000) },
+    };
+
+    /// <summary>Left-nested chains are walked without recursion, and lowered into flat C#.</summary>
+    [Theory]
+    [MemberData(nameof(LongChains))]
+    public void LongOperatorChainCompiles(string body, string expected)
+    {
+        using var host = new ScriptHost();
+        var assembly = host.Load("class P { static function Run() : String { " + body + " } }");
+        Assert.Equal(expected, ScriptHost.Invoke(assembly, "P", "Run"));
+    }
+
+    /// <summary>Assignments nested in assignments: the lowered C# takes linear time to compile.</summary>
+    [Theory]
+    [InlineData("var a = a = … = 1")]
+    [InlineData("v0 = v1 = … = 1")]
+    [InlineData("(a = (b = (…)))")]
+    public void NestedAssignmentsCompileAndAssignEach(string shape)
+    {
+        const int count = 40;
+        string script = shape switch
+        {
+            "var a = a = … = 1" => "var a = " + string.Concat(Enumerable.Repeat("a = ", count)) + "1; return String(a);",
+            "v0 = v1 = … = 1" => string.Concat(Enumerable.Range(0, count).Select(i => $"var v{i}; "))
+                + string.Concat(Enumerable.Range(0, count).Select(i => $"v{i} = ")) + "1; return String(v0) + v" + (count - 1) + ";",
+            _ => "var a, b; " + string.Concat(Enumerable.Range(0, count).Select(i => i % 2 == 0 ? "(a = " : "(b = ")) + "1"
+                + new string(')', count) + "; return String(a) + b;",
+        };
+        using var host = new ScriptHost();
+        var assembly = host.Load("class P { static function Run() : String { " + script + " } }");
+        Assert.Equal(shape.StartsWith("var") ? "1" : "11", ScriptHost.Invoke(assembly, "P", "Run"));
     }
 
     [Fact]

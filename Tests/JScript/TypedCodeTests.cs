@@ -17,7 +17,7 @@ public sealed class TypedCodeTests : IDisposable
         Assert.Contains("int i = 0;", code);
         Assert.Contains("int total = 0;", code);
         Assert.Contains("(i < n)", code);
-        Assert.Contains("(total = unchecked(total + i))", code);
+        Assert.Contains("((total) = unchecked(total + i))", code);
 
         var assembly = _host.Load(script);
         var method = assembly.GetTypes().Single(t => t.Name == "Loop").GetMethod("Sum")!;
@@ -225,7 +225,7 @@ public sealed class TypedCodeTests : IDisposable
         var references = ScriptHost.References(typeof(IDocument));
         string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "bound.js")], references, out var diagnostics);
         Assert.Empty(diagnostics);
-        Assert.Contains("doc.Title = ", code);
+        Assert.Contains("(doc.Title) = ", code);
         Assert.Contains("doc.Count((string)(\"abc\"))", code);
         Assert.Contains("global::System.Math.Max((int)(3), (int)(4))", code);
         Assert.Contains("sb.Length", code);

@@ -182,8 +182,10 @@ TEST(CompileProcedure, OutputFileNames)
     EXPECT_TRUE(domain->CompileProcedure(U("broken("), params.Ptr(), errors).IsEmpty());
     EXPECT_FALSE(errors.IsEmpty());
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        files.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        if (entry.path().filename().string()[0] != '.') // the directory's owner lock
+            files.push_back(entry.path().filename().string());
+    }
     EXPECT_EQ(files.size(), 2u) << "a failed compilation leaves no file";
 }
 

@@ -1,4 +1,7 @@
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,25 @@ TEST(Run, ReferencedLibrariesAreLoadedWhenTheScriptNeedsThem)
         RunAmbrel({ "run", "-r", "lib/shapes.dll=shapes", "-p", "side:int", "-p", "host:host", "area.cs", "7" }, scratch.Path());
     EXPECT_EQ(result.exitCode, 0) << Describe(result);
     EXPECT_EQ(result.out, "area 49\n") << Describe(result);
+}
+
+TEST(Run, KeptAssemblyReplacesALinkAtTheTargetInsteadOfWritingThroughIt)
+{
+    const CScratchDirectory scratch;
+    scratch.Write("hello.cs", "host.WriteLine(\"hi\");\n");
+    const std::string victim = scratch.Path() + "/" + scratch.Write("victim.txt", "untouched");
+    std::filesystem::create_directory(scratch.Path() + "/out");
+    std::filesystem::create_symlink(victim, scratch.Path() + "/out/hello.dll");
+
+    const CToolResult result = RunAmbrel({ "run", "-o", "out", "hello.cs" }, scratch.Path());
+
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    std::ifstream victimText(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victimText), {}), "untouched");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(scratch.Path() + "/out/hello.dll")));
+    EXPECT_GT(std::filesystem::file_size(scratch.Path() + "/out/hello.dll"), 0u);
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path() + "/out"))
+        EXPECT_EQ(entry.path().filename().string().rfind(".hello", 0), std::string::npos) << "left behind: " << entry.path();
 }
 
 // A static object receives the host object untyped, so its calls go through GetIDsOfNames and Invoke.

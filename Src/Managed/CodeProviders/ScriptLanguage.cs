@@ -16,10 +16,19 @@ internal abstract class ScriptLanguage
     /// <summary>The compiler's error number for an output file that cannot be written.</summary>
     public abstract string OutputFileErrorNumber { get; }
 
+    /// <summary>The compiler's error number for code nested too deeply.</summary>
+    public abstract string NestingErrorNumber { get; }
+
     public abstract SyntaxTree Parse(string text, string path, bool debug);
 
-    /// <summary>A compilation with these references, no sources and default options.</summary>
-    public abstract Compilation CreateTemplate(IEnumerable<MetadataReference> references);
+    /// <summary>The tree with the guard's checks, every position as parsed.</summary>
+    public abstract SyntaxTree AddChecks(SyntaxTree tree);
+
+    /// <summary>The tokens of the text, lexed without parsing.</summary>
+    public abstract IEnumerable<SyntaxToken> Tokenize(string text, bool debug);
+
+    /// <summary>A compilation of this name with these references, no sources and default options.</summary>
+    public abstract Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references);
 
     public abstract CompilationOptions CreateOptions(CompilerParameters parameters);
 

@@ -1,7 +1,11 @@
 #include "ScriptCompilation.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <system_error>
+#include <unistd.h>
 
 #include "InstallLayout.h"
 #include "ScriptLanguage.h"
@@ -66,6 +70,8 @@ CPtr<ICompilerParams> compilerParams(const CCommandLine& line, const CScript& sc
             params->AddImplicitIncludeNamespace(Utf16(name));
     for (const std::string& name : line.imports)
         params->AddImplicitIncludeNamespace(Utf16(name));
+    if (auto* options = dynamic_cast<ICompileOptions*>(params.Ptr()))
+        options->SetUsesCompileCache(!line.noCache);
     return params;
 }
 
@@ -96,10 +102,33 @@ void printDiagnostics(const CCommandLine& line, const std::string& path, const C
     }
 }
 
+// A new file of ours in `directory` (a hidden name with a random end), closed.
+std::filesystem::path newTemporaryFile(const std::filesystem::path& directory, const std::filesystem::path& name)
+{
+    std::string path = (directory / ("." + name.string() + ".XXXXXX")).string();
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+        throw std::filesystem::filesystem_error("cannot create a file", path, std::error_code(errno, std::generic_category()));
+    close(fd);
+    return path;
+}
+
+// Copies to a new file in the directory, then renames it over the target: whatever is at the
+// target, a symbolic link included, is replaced, never written through.
 void copyIfPresent(const std::filesystem::path& from, const std::filesystem::path& directory)
 {
-    if (std::filesystem::exists(from))
-        std::filesystem::copy_file(from, directory / from.filename(), std::filesystem::copy_options::overwrite_existing);
+    if (!std::filesystem::exists(from))
+        return;
+    const std::filesystem::path temporary = newTemporaryFile(directory, from.filename());
+    try {
+        std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(temporary, std::filesystem::status(from).permissions());
+        std::filesystem::rename(temporary, directory / from.filename());
+    } catch (const std::filesystem::filesystem_error&) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw;
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+using Ambrel.CodeProviders;
 using Ambrel.JScript.Binding;
 using Ambrel.JScript.Diagnostics;
 using Ambrel.JScript.Emit;
@@ -27,54 +28,34 @@ public sealed class JScriptCompileResult
 /// <summary>Compiles JScript sources into a .NET library.</summary>
 public static class JScriptCompiler
 {
-    /// <summary>Stack for the compiler thread: deep but legal scripts must not overflow the recursive passes.</summary>
-    private const int CompilerStackSize = 256 * 1024 * 1024;
-
     private static readonly Lazy<MetadataReference> RuntimeReference =
         new(() => MetadataReference.CreateFromFile(typeof(Runtime.JSObject).Assembly.Location));
 
     /// <summary>
     /// Compiles the sources into a library at <paramref name="outputPath"/>; the file is written only on success.
     /// <paramref name="references"/> are all the references the scripts see; the runtime library is added here.
+    /// <paramref name="emit"/> may rewrite the lowered tree before it is compiled and end the compile early.
     /// </summary>
-    public static JScriptCompileResult Compile(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool includeDebugInformation)
+    public static JScriptCompileResult Compile(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool includeDebugInformation, JScriptEmitHooks? emit = null)
     {
         ArgumentNullException.ThrowIfNull(sources);
         ArgumentNullException.ThrowIfNull(references);
         ArgumentException.ThrowIfNullOrWhiteSpace(outputPath);
-        return OnCompilerThread(() => CompileOnThisThread(sources, references, outputPath, includeDebugInformation));
+        JScriptEmitHooks hooks = emit ?? JScriptEmitHooks.None;
+        return CompilerThread.Run(() => CompileOnThisThread(sources, references, outputPath, includeDebugInformation, hooks), hooks.Cancellation);
     }
 
-    private static T OnCompilerThread<T>(Func<T> work)
-    {
-        T result = default!;
-        Exception? failure = null;
-        var thread = new Thread(
-            () =>
-            {
-                try
-                {
-                    result = work();
-                }
-                catch (Exception e)
-                {
-                    failure = e;
-                }
-            },
-            CompilerStackSize);
-        thread.Start();
-        thread.Join();
-        if (failure is not null) System.Runtime.ExceptionServices.ExceptionDispatchInfo.Capture(failure).Throw();
-        return result;
-    }
-
-    private static JScriptCompileResult CompileOnThisThread(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug)
+    private static JScriptCompileResult CompileOnThisThread(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, JScriptEmitHooks emit)
     {
         var diagnostics = new DiagnosticBag();
         bool success = false;
         try
         {
-            success = Run(sources, references, outputPath, debug, diagnostics);
+            success = Run(sources, references, outputPath, debug, emit, diagnostics);
+        }
+        catch (OperationCanceledException) when (emit.Cancellation.IsCancellationRequested)
+        {
+            throw;
         }
         catch (Exception e) when (e is not OutOfMemoryException)
         {
@@ -85,7 +66,7 @@ public static class JScriptCompiler
         return new JScriptCompileResult(diagnostics.Sorted(), success, success ? Path.GetFullPath(outputPath) : null);
     }
 
-    private static bool Run(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, DiagnosticBag diagnostics)
+    private static bool Run(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, JScriptEmitHooks emit, DiagnosticBag diagnostics)
     {
         var programs = new List<ProgramNode>();
         foreach (var source in sources)
@@ -100,7 +81,8 @@ public static class JScriptCompiler
         if (diagnostics.HasErrors) return false;
         var files = new FileNameMap();
         string code = new Lowerer(program, types, files).Lower();
-        return RoslynBackend.Compile(code, types.Compilation, outputPath, debug, files, diagnostics);
+        emit.Cancellation.ThrowIfCancellationRequested();
+        return RoslynBackend.Compile(code, types.Compilation, outputPath, debug, files, diagnostics, emit);
     }
 
     private static List<MetadataReference> WithRuntime(IReadOnlyList<MetadataReference> references)
@@ -115,7 +97,7 @@ public static class JScriptCompiler
     /// <summary>The C# a compilation would produce, for inspection and tests.</summary>
     public static string? LowerToCSharp(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, out IReadOnlyList<JScriptDiagnostic> diagnostics)
     {
-        var (code, found) = OnCompilerThread(() => LowerOnThisThread(sources, references));
+        var (code, found) = CompilerThread.Run(() => LowerOnThisThread(sources, references));
         diagnostics = found;
         return code;
     }

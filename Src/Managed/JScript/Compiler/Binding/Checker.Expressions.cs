@@ -76,9 +76,7 @@ public sealed partial class Checker
                 u.Type = ExpressionTypes.Compute(u);
                 break;
             case BinaryExpression b:
-                CheckExpression(b.Left);
-                CheckExpression(b.Right);
-                b.Type = ExpressionTypes.Compute(b);
+                CheckBinaryChain(b);
                 break;
             case ConditionalExpression c:
                 CheckExpression(c.Test);
@@ -95,6 +93,20 @@ public sealed partial class Checker
                 foreach (var e in c.Expressions) CheckExpression(e);
                 c.Type = ExpressionTypes.Compute(c);
                 break;
+        }
+    }
+
+    /// <summary>A left-nested chain such as a + b + c … is checked along its spine, so its length takes no stack.</summary>
+    private void CheckBinaryChain(BinaryExpression top)
+    {
+        var spine = new Stack<BinaryExpression>();
+        Expression left = top;
+        for (; left is BinaryExpression b; left = b.Left) spine.Push(b);
+        CheckExpression(left);
+        while (spine.TryPop(out var b))
+        {
+            CheckExpression(b.Right);
+            b.Type = ExpressionTypes.Compute(b);
         }
     }
 

@@ -32,8 +32,14 @@ public sealed partial class Lowerer
     private string AssignTo(string access, JsType type, string? binary, Expression value)
     {
         string newValue = binary is null ? EmitAs(value, type) : EmitAs(Compound(binary, access, type, value), type);
-        return "(" + access + " = " + newValue + ")";
+        return Store(access, newValue);
     }
+
+    /// <summary>
+    /// An assignment as a value. The target is parenthesized: Roslyn's parser takes time exponential in the
+    /// nesting of "(x = (y = …))" and "f(x = f(y = …))", but not of "((x) = ((y) = …))".
+    /// </summary>
+    private static string Store(string access, string value) => "((" + access + ") = " + value + ")";
 
     private static BinaryExpression Compound(string op, string access, JsType type, Expression value)
     {
@@ -67,7 +73,7 @@ public sealed partial class Lowerer
 
     private string AssignToArrayElement(IndexExpression i, ArrayType array, string? binary, Expression value)
     {
-        if (binary is null) return "(" + Emit(i.Target) + "[" + ElementIndices(array, i.Index) + "] = " + EmitAs(value, array.Element) + ")";
+        if (binary is null) return Store(Emit(i.Target) + "[" + ElementIndices(array, i.Index) + "]", EmitAs(value, array.Element));
         string a = NewTemp("array");
         var indices = Indices(array, i.Index).Select(index => (Name: NewTemp("index"), Code: ElementIndex(index))).ToList();
         string assignment = AssignTo(a + "[" + string.Join(", ", indices.Select(k => k.Name)) + "]", array.Element, binary, value);

@@ -1,4 +1,5 @@
 using System.Globalization;
+using System.Text;
 using Ambrel.JScript.Binding;
 using Ambrel.JScript.Syntax;
 
@@ -254,7 +255,7 @@ public sealed partial class Lowerer
             case "%":
                 return R + ".Operators.Modulo(" + EmitAs(b.Left, JsType.Double) + ", " + EmitAs(b.Right, JsType.Double) + ")";
             case "-" or "*" or "/":
-                return "(" + EmitAs(b.Left, JsType.Double) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Double) + ")";
+                return EmitArithmetic(b);
             case "&" or "|" or "^":
                 return "(" + EmitAs(b.Left, JsType.Int) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Int) + ")";
             case "<<" or ">>":
@@ -273,23 +274,35 @@ public sealed partial class Lowerer
     private string EmitAdd(BinaryExpression b)
     {
         if (b.Type == JsType.String) return "string.Concat(" + string.Join(", ", ConcatOperands(b).Select(ConcatOperand)) + ")";
-        if (b.Type == JsType.Double) return "(" + EmitAs(b.Left, JsType.Double) + " + " + EmitAs(b.Right, JsType.Double) + ")";
+        if (b.Type == JsType.Double) return EmitArithmetic(b);
         return R + ".Operators.Add(" + EmitAs(b.Left, JsType.Object) + ", " + EmitAs(b.Right, JsType.Object) + ")";
     }
 
-    /// <summary>The operands of a chain a + b + c whose partial sums are strings: one concatenation, no partial strings.</summary>
-    private static List<Expression> ConcatOperands(BinaryExpression sum)
+    /// <summary>
+    /// + - * / in doubles. A left-nested chain of one precedence (a + b - c …) is one flat C# expression,
+    /// which the C# compiler walks without recursion.
+    /// </summary>
+    private string EmitArithmetic(BinaryExpression top)
     {
-        var operands = new List<Expression>();
-        Expression left = sum;
-        while (left is BinaryExpression { Operator: "+" } inner && inner.Type == JsType.String)
-        {
-            operands.Add(inner.Right);
-            left = inner.Left;
-        }
-        operands.Add(left);
-        operands.Reverse();
-        return operands;
+        bool additive = IsAdditive(top.Operator);
+        var spine = new Stack<BinaryExpression>();
+        Expression left = top;
+        for (; left is BinaryExpression { Operator: "+" or "-" or "*" or "/" } b && b.Type == JsType.Double && IsAdditive(b.Operator) == additive; left = b.Left)
+            spine.Push(b);
+        var code = new StringBuilder("(").Append(EmitAs(left, JsType.Double));
+        while (spine.TryPop(out var b)) code.Append(' ').Append(b.Operator).Append(' ').Append(EmitAs(b.Right, JsType.Double));
+        return code.Append(')').ToString();
+    }
+
+    private static bool IsAdditive(string op) => op is "+" or "-";
+
+    /// <summary>The operands of a left-nested string concatenation, in order: one flat call for the whole chain.</summary>
+    private static IEnumerable<Expression> ConcatOperands(BinaryExpression top)
+    {
+        var rights = new Stack<Expression>();
+        Expression left = top;
+        for (; left is BinaryExpression { Operator: "+" } b && b.Type == JsType.String; left = b.Left) rights.Push(b.Right);
+        return rights.Prepend(left);
     }
 
     private string ConcatOperand(Expression operand) => operand switch

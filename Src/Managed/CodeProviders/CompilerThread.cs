@@ -1,0 +1,69 @@
+using System.Collections.Concurrent;
+
+namespace Ambrel.CodeProviders;
+
+/// <summary>
+/// Runs every language's compiles on threads of ours whose stack is deep enough for the deepest text the
+/// compilers accept; the caller waits. Threads are started on demand and kept for later compiles.
+/// The JScript compiler builds this file in too, as a deployment may leave it out.
+/// </summary>
+internal static class CompilerThread
+{
+    private const int StackSize = 256 * 1024 * 1024;
+
+    private static readonly BlockingCollection<Action> Work = [];
+    private static readonly Lock Gate = new();
+    private static int _idleThreads;
+
+    [ThreadStatic]
+    private static bool _isCompilerThread;
+
+    /// <summary>Runs <paramref name="work"/> on a compiler thread; a work item not yet started when the token is cancelled does not start.</summary>
+    public static T Run<T>(Func<T> work, CancellationToken cancellation = default)
+    {
+        ArgumentNullException.ThrowIfNull(work);
+        cancellation.ThrowIfCancellationRequested();
+        if (_isCompilerThread) return work();
+        var outcome = new TaskCompletionSource<T>(TaskCreationOptions.RunContinuationsAsynchronously);
+        Schedule(() =>
+        {
+            try
+            {
+                cancellation.ThrowIfCancellationRequested();
+                outcome.SetResult(work());
+            }
+            catch (Exception failure)
+            {
+                outcome.SetException(failure);
+            }
+        });
+        return outcome.Task.GetAwaiter().GetResult();
+    }
+
+    /// <summary>Each work item has a thread of its own: an idle one, or a new one.</summary>
+    private static void Schedule(Action item)
+    {
+        lock (Gate)
+        {
+            if (_idleThreads > 0) _idleThreads--;
+            else StartThread();
+        }
+        Work.Add(item);
+    }
+
+    private static void StartThread()
+    {
+        var thread = new Thread(Serve, StackSize) { IsBackground = true, Name = "Ambrel compiler" };
+        thread.Start();
+    }
+
+    private static void Serve()
+    {
+        _isCompilerThread = true;
+        foreach (var item in Work.GetConsumingEnumerable())
+        {
+            item();
+            lock (Gate) _idleThreads++;
+        }
+    }
+}

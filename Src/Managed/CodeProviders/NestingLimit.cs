@@ -1,0 +1,68 @@
+using Microsoft.CodeAnalysis;
+using Microsoft.CodeAnalysis.Text;
+
+namespace Ambrel.CodeProviders;
+
+/// <summary>
+/// Parses a source unless it nests deeper than the compilers handle in reasonable time: their parsing and
+/// binding recurse on nesting and grow faster than linearly with it. Such a source gets one error at the
+/// first place too deep.
+/// </summary>
+internal static class NestingLimit
+{
+    public const int MaxDepth = 1000;
+
+    private static readonly string[] Openers = ["(", "[", "{"];
+    private static readonly string[] Closers = [")", "]", "}"];
+
+    /// <summary>The tree, or null and the error when the text nests too deeply.</summary>
+    public static SyntaxTree? Parse(ScriptLanguage language, string text, string path, bool debug, out Diagnostic? tooDeep)
+    {
+        // Brackets are counted on the tokens, before the parser recurses on them.
+        if (FirstTooDeepBracket(language.Tokenize(text, debug)) is int position)
+        {
+            tooDeep = ErrorAt(language, language.Parse(text[..position], path, debug), position);
+            return null;
+        }
+        var tree = language.Parse(text, path, debug);
+        tooDeep = FirstTooDeepNode(tree.GetRoot()) is { } node ? ErrorAt(language, tree, node.SpanStart) : null;
+        return tooDeep is null ? tree : null;
+    }
+
+    private static int? FirstTooDeepBracket(IEnumerable<SyntaxToken> tokens)
+    {
+        int depth = 0;
+        foreach (var token in tokens)
+        {
+            if (Openers.Contains(token.Text) && ++depth > MaxDepth) return token.SpanStart;
+            if (Closers.Contains(token.Text) && depth > 0) depth--;
+        }
+        return null;
+    }
+
+    /// <summary>A node nested too deeply; a left-nested chain of one kind (a + b + c, a.b.c) is one level, as the compilers walk it without recursion.</summary>
+    private static SyntaxNode? FirstTooDeepNode(SyntaxNode root)
+    {
+        var pending = new Stack<(SyntaxNode Node, int Depth)>();
+        pending.Push((root, 0));
+        while (pending.TryPop(out var entry))
+        {
+            if (entry.Depth > MaxDepth) return entry.Node;
+            var children = entry.Node.ChildNodes().ToList();
+            // Pushed last to first, so that the first node too deep in the text is found first.
+            for (int i = children.Count - 1; i >= 0; i--)
+            {
+                bool continuesChain = i == 0 && children[i].RawKind == entry.Node.RawKind;
+                pending.Push((children[i], continuesChain ? entry.Depth : entry.Depth + 1));
+            }
+        }
+        return null;
+    }
+
+    private static Diagnostic ErrorAt(ScriptLanguage language, SyntaxTree tree, int position) =>
+        Diagnostic.Create(
+            new DiagnosticDescriptor(
+                language.NestingErrorNumber, "Nesting too deep", $"The code is nested more than {MaxDepth} levels deep",
+                "Compiler", DiagnosticSeverity.Error, isEnabledByDefault: true),
+            Location.Create(tree, new TextSpan(position, 0)));
+}

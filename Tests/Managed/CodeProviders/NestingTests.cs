@@ -1,0 +1,59 @@
+using System.CodeDom.Compiler;
+using Xunit;
+
+namespace Ambrel.Tests.Runtime;
+
+/// <summary>Text nested deeper than the compilers handle in reasonable time is an error at its place, never a crash.</summary>
+public sealed class NestingTests : IDisposable
+{
+    private readonly TempDirectory _output = new();
+
+    public static TheoryData<string, string, string> TooDeep => new()
+    {
+        { Languages.CSharp, Method("int x = " + Nested(20_000, "(", "1", ")") + ";"), "CS8078 Script.0.cs 1:1028 error" },
+        { Languages.CSharp, Method("int x = " + Nested(100_000, "(", "1", ")") + ";"), "CS8078 Script.0.cs 1:1028 error" },
+        { Languages.CSharp, Method(Nested(5_000, "if (true) {\n", "", "}\n")), "CS8078 Script.0.cs 999:4 error" },
+        { Languages.VisualBasic, VbMethod(Nested(16_000, "If True Then\n", "", "End If\n")), "BC37241 Script.0.vb 999:4 error" },
+    };
+
+    public static TheoryData<string, string> WithinTheLimit => new()
+    {
+        { Languages.CSharp, Method("int x = " + Nested(900, "(", "1", ")") + ";") },
+        { Languages.VisualBasic, VbMethod(Nested(900, "If True Then\n", "", "End If\n")) },
+        { Languages.CSharp, Method("string s = " + string.Join(" + ", Enumerable.Repeat("\"a\"", 20_000)) + ";") },
+        { Languages.VisualBasic, VbMethod("Dim s = " + string.Join(" & ", Enumerable.Repeat("\"a\"", 20_000))) },
+    };
+
+    [Theory]
+    [MemberData(nameof(TooDeep))]
+    public void TooDeepIsOneErrorAtTheFirstPlaceTooDeep(string language, string source, string expected)
+    {
+        var results = Languages.Provider(language).CompileAssemblyFromSource(_output.Parameters(), source);
+
+        Assert.Equal([expected], results.Errors.Cast<CompilerError>().Select(Describe));
+        Assert.Contains("nested more than", results.Errors[0].ErrorText);
+        Assert.Null(results.PathToAssembly);
+    }
+
+    [Theory]
+    [MemberData(nameof(WithinTheLimit))]
+    public void DeepButWithinTheLimitCompiles(string language, string source)
+    {
+        var results = Languages.Provider(language).CompileAssemblyFromSource(_output.Parameters(), source);
+
+        Assert.DoesNotContain(results.Errors.Cast<CompilerError>(), error => !error.IsWarning);
+        Assert.NotNull(results.PathToAssembly);
+    }
+
+    public void Dispose() => _output.Dispose();
+
+    private static string Nested(int depth, string open, string inner, string close) =>
+        string.Concat(Enumerable.Repeat(open, depth)) + inner + string.Concat(Enumerable.Repeat(close, depth));
+
+    private static string Method(string body) => "class C { void M() { " + body + " } }";
+
+    private static string VbMethod(string body) => "Class C\nSub M()\n" + body + "\nEnd Sub\nEnd Class\n";
+
+    private static string Describe(CompilerError error) =>
+        $"{error.ErrorNumber} {error.FileName} {error.Line}:{error.Column} {(error.IsWarning ? "warning" : "error")}";
+}
