@@ -35,6 +35,9 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
 
     public override IEnumerable<SyntaxToken> Tokenize(string text, bool debug) => SyntaxFactory.ParseTokens(text);
 
+    public override int? FirstTooDeepBlock(IEnumerable<SyntaxToken> tokens, int maxDepth) =>
+        VisualBasicBlockDepth.FirstTooDeep(tokens, maxDepth);
+
     public override Compilation CreateTemplate(IEnumerable<MetadataReference> references) =>
         VisualBasicCompilation.Create(
             "template", references: references, options: new VisualBasicCompilationOptions(OutputKind.DynamicallyLinkedLibrary));
