@@ -20,6 +20,7 @@ public:
 
     void SetSource(const CUnicodeString& source);
     void SetProcedure(CProcedureCompileUnit procedure);
+    void SetDomain(int32_t domainId) { raw.domainId = domainId; }
 
     // Compiles into the output file; returns its path, or the empty text when an error was reported.
     CUnicodeString Compile(CArray<CCompilerError>& errors);

@@ -7,7 +7,7 @@
 
 namespace Ambrel {
 
-class CDomain : public IDomain {
+class CDomain : public IDomain, public IScriptControl {
 public:
     explicit CDomain(const CUnicodeString& name);
     ~CDomain() override;
@@ -23,6 +23,7 @@ public:
         CArray<CCompilerError>& errors) override;
     void ReleaseCOMObjects(const CArray<CComPtr<IUnknown>>& objects) override;
     void SetAssemblyResolveCallback(const IAssemblyResolveCallback* newCallback) override;
+    void Interrupt() noexcept override;
 
     // The domain's temporary directory, created on first use.
     CUnicodeString getTempDir();

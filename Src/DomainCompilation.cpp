@@ -14,6 +14,7 @@ CUnicodeString CDomain::CompileAssembly(const CUnicodeString& source, const ICom
     if (compilerParams == nullptr)
         return CUnicodeString();
     CCompileRequest request(*compilerParams, compilerParams->OutputAssembly(getTempDir(), generateAssemblyName()));
+    request.SetDomain(appDomain.Id());
     request.SetSource(source);
     return request.Compile(errors);
 }
@@ -30,6 +31,7 @@ CUnicodeString CDomain::CompileProcedure(const CUnicodeString& source, const ICo
     compilerParams->GetScriptParams(scriptParams);
     compilerParams->GetImplicitIncludeNamespaces(namespaces);
     CCompileRequest request(*compilerParams, compilerParams->OutputAssembly(getTempDir(), generateAssemblyName()));
+    request.SetDomain(appDomain.Id());
     request.SetProcedure(createCompileUnit(source, scriptParams, namespaces, compilerParams));
     return request.Compile(errors);
 }

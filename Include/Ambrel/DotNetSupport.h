@@ -93,6 +93,16 @@ public:
     virtual void GetImplicitIncludeNamespaces(CArray<CUnicodeString>& list) const = 0;
 };
 
+// Choices of a compilation beyond ICompilerParams. The compiler parameters the service creates
+// implement it too: reach it with dynamic_cast from their ICompilerParams.
+class ICompileOptions : public virtual IObject {
+public:
+    // Whether the user's compile cache may answer the compilation and keep its output; true unless
+    // set, and off for the whole process when the environment variable AMBREL_COMPILE_CACHE is 0 or off.
+    virtual bool UsesCompileCache() const = 0;
+    virtual void SetUsesCompileCache(bool newValue) = 0;
+};
+
 class IDomain : public virtual IObject {
 public:
     virtual CUnicodeString Name() const = 0;
@@ -109,6 +119,19 @@ public:
     virtual void ReleaseCOMObjects(const CArray<CComPtr<IUnknown>>& objects) = 0;
     // Null removes the callback. The domain neither counts nor frees it.
     virtual void SetAssemblyResolveCallback(const IAssemblyResolveCallback* newCallback) = 0;
+};
+
+// Control over the script code of one domain; every domain the service creates has it:
+// dynamic_cast<IScriptControl*>(domain).
+class IScriptControl : public virtual IObject {
+public:
+    // May be called from any thread at any time, also while the domain is being destroyed, and more
+    // than once. Script code running in the domain stops at its next loop iteration or method entry:
+    // the Execute (or InitializeStaticObject) that ran it throws a CDotNetException whose text says
+    // the script was interrupted. The script's catch clauses do not see it; its finally blocks run.
+    // A compile in progress in the domain ends with no path and one error saying it was cancelled.
+    // With no script and no compile in progress it does nothing and is not remembered.
+    virtual void Interrupt() noexcept = 0;
 };
 
 class IDotNetSupport : public virtual IObject {

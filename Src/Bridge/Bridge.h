@@ -70,6 +70,8 @@ struct AmbrelCompileRequest {
     int32_t paramCount;
     void* diagnostics; // handed to addDiagnostic
     void* pathSink;    // receives the written assembly's path
+    int32_t domainId;  // the compiling domain, whose interrupt cancels the compile
+    int32_t usesCompileCache;
 };
 
 // Each table is one list: X(result, name, (parameters)). The C++ structs below and the description
@@ -167,7 +169,11 @@ struct AmbrelCompileRequest {
     X(int32_t, noOperation, ()) \
     /* Diagnostics: load contexts of unloaded domains not collected yet (after forced collections */ \
     /* when collectFirst is not 0). */ \
-    X(int32_t, liveUnloadedContexts, (int32_t collectFirst, int32_t* count, AmbrelFailure* failure))
+    X(int32_t, liveUnloadedContexts, (int32_t collectFirst, int32_t* count, AmbrelFailure* failure)) \
+    /* Stops the script code running in the domain and cancels its compiles; nothing else is affected. */ \
+    X(int32_t, domainInterrupt, (int32_t domainId, AmbrelFailure* failure)) \
+    /* For measurements: whether later compiles put the interrupt and stack checks into script code. */ \
+    X(int32_t, setScriptChecks, (int32_t enabled))
 
 #define AMBREL_BRIDGE_FIELD(result, name, parameters) result(*name) parameters;
 

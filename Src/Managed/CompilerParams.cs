@@ -1,6 +1,7 @@
 using System.CodeDom.Compiler;
 using System.Runtime.CompilerServices;
 using Ambrel.CodeProviders;
+using Ambrel.CodeProviders.Checks;
 using Ambrel.JScript;
 using Ambrel.Native;
 
@@ -16,16 +17,16 @@ public static class CCompilerParams
     // A new provider on every call; null, after an internal error, for an unknown language. Each
     // language's assemblies are loaded when that language is first used, so a host that ships
     // without VB.NET's or JScript's compiler still compiles the others.
-    public static CodeDomProvider? GetCodeProvider(int language)
+    public static CodeDomProvider? GetCodeProvider(int language, CancellationToken cancellation = default)
     {
         switch (language)
         {
             case CSharp:
-                return newCSharpProvider();
+                return newCSharpProvider(cancellation);
             case VisualBasic:
-                return newVisualBasicProvider();
+                return newVisualBasicProvider(cancellation);
             case JScript:
-                return newJScriptProvider();
+                return newJScriptProvider(cancellation);
             default:
                 InternalError.Report();
                 return null;
@@ -33,21 +34,30 @@ public static class CCompilerParams
     }
 
     [MethodImpl(MethodImplOptions.NoInlining)]
-    private static CodeDomProvider newCSharpProvider() => new CSharpScriptProvider();
+    private static CodeDomProvider newCSharpProvider(CancellationToken cancellation) =>
+        new CSharpScriptProvider { Cancellation = cancellation };
 
     [MethodImpl(MethodImplOptions.NoInlining)]
-    private static CodeDomProvider newVisualBasicProvider() => new VisualBasicScriptProvider();
+    private static CodeDomProvider newVisualBasicProvider(CancellationToken cancellation) =>
+        new VisualBasicScriptProvider { Cancellation = cancellation };
 
+    // The lowered C# gets the same checks as a C# script.
     [MethodImpl(MethodImplOptions.NoInlining)]
-    private static CodeDomProvider newJScriptProvider() => new JScriptCodeProvider(ScriptReferences.Resolve);
+    private static CodeDomProvider newJScriptProvider(CancellationToken cancellation) =>
+        new JScriptCodeProvider(ScriptReferences.Resolve)
+        {
+            Emit = new JScriptEmitHooks(tree => ScriptChecks.Apply(tree, CSharpChecks.Add), cancellation),
+        };
 
-    public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references)
+    public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,
+        bool usesCompileCache)
     {
-        var parameters = new CompilerParameters
+        var parameters = new ScriptCompilerParameters
         {
             GenerateExecutable = false,
             GenerateInMemory = false,
             OutputAssembly = outputAssembly,
+            UseCompileCache = usesCompileCache,
         };
         foreach (string reference in references)
             parameters.ReferencedAssemblies.Add(reference);

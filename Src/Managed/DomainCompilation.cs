@@ -22,22 +22,38 @@ public sealed record ProcedureText(
 // The managed side of a domain's compile operations: the procedure wrapper and the provider call.
 public static class DomainCompilation
 {
-    // Whole source when procedure is null; else the procedure wrapped into class Main.
+    // Whole source when procedure is null; else the procedure wrapped into class Main. A cancelled
+    // compile writes nothing and reports that alone.
     public static CompilerResults? Compile(int language, string outputAssembly, IEnumerable<string> references,
-        string source, ProcedureText? procedure)
+        string source, ProcedureText? procedure, bool usesCompileCache,
+        CancellationToken cancellation = default)
     {
-        CodeDomProvider? provider = CCompilerParams.GetCodeProvider(language);
+        CodeDomProvider? provider = CCompilerParams.GetCodeProvider(language, cancellation);
         if (provider == null)
             return null;
         using (provider)
         {
-            CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references);
-            CompilerResults results = procedure == null
-                ? provider.CompileAssemblyFromSource(parameters, source)
-                : provider.CompileAssemblyFromDom(parameters, createCompileUnit(procedure));
-            ProcedureDiagnostics.Fit(results.Errors, procedure);
-            return results;
+            CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache);
+            try
+            {
+                CompilerResults results = procedure == null
+                    ? provider.CompileAssemblyFromSource(parameters, source)
+                    : provider.CompileAssemblyFromDom(parameters, createCompileUnit(procedure));
+                ProcedureDiagnostics.Fit(results.Errors, procedure);
+                return results;
+            }
+            catch (OperationCanceledException) when (cancellation.IsCancellationRequested)
+            {
+                return Cancelled(parameters);
+            }
         }
+    }
+
+    private static CompilerResults Cancelled(CompilerParameters parameters)
+    {
+        var results = new CompilerResults(parameters.TempFiles);
+        results.Errors.Add(new CompilerError("", 0, 0, "", "The compile was cancelled: the domain was interrupted."));
+        return results;
     }
 
     // One class Main in the global namespace with one public static Execute whose body is the procedure.

@@ -35,6 +35,9 @@ public sealed class CManagedObjectStorage
 
     public T Get<T>(int id) where T : class => (T)Get(id);
 
+    // Null for an id that holds nothing.
+    public object? TryGet(int id) => id == 0 ? null : objects.GetValueOrDefault(id);
+
     public void Release(int id)
     {
         InternalError.Check(id != 0);

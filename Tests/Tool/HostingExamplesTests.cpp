@@ -145,5 +145,25 @@ TEST(HostingExamples, RunAndStaticObjects)
     EXPECT_EQ(host.count, 1u) << "the domain still holds references";
 }
 
+TEST(HostingExamples, ExecuteWithinInterruptsWhatRunsTooLong)
+{
+    const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
+    const auto compile = [&](const char16_t* body) {
+        CArray<CCompilerError> errors;
+        const CUnicodeString path = CompileWholeSource(*service(), *domain, body, errors);
+        EXPECT_FALSE(path.IsEmpty()) << DescribeDiagnostics("limit.vb", errors);
+        return LoadFromMemory(*domain, path);
+    };
+    const CArray<CComVariant> none;
+    try {
+        EXPECT_FALSE(ExecuteWithin(*compile(u"Public Class Main\nPublic Shared Sub Execute()\nDo\nLoop\nEnd Sub\nEnd Class"), none,
+            std::chrono::milliseconds(100)));
+        EXPECT_TRUE(ExecuteWithin(*compile(u"Public Class Main\nPublic Shared Sub Execute()\nEnd Sub\nEnd Class"), none,
+            std::chrono::milliseconds(10000)));
+    } catch (Kovra::CException* exception) {
+        ADD_FAILURE() << takeMessage(exception);
+    }
+}
+
 } // namespace
 } // namespace HostingExamples

@@ -1,6 +1,7 @@
 // The functions the hosting guide quotes, one file each.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include <Ambrel/DotNetSupport.h>
@@ -36,6 +37,8 @@ private:
 
 void RunProcedure(IAssembly& assembly, const CUnicodeString& name, IDispatch* host);
 bool InitializeStaticObject(IAssembly& assembly, const CUnicodeString& className, IDispatch* host);
+
+bool ExecuteWithin(IAssembly& assembly, const CArray<CComVariant>& arguments, std::chrono::milliseconds limit);
 
 std::string IdentityOrError(IDotNetSupport& service, const CUnicodeString& path);
 

@@ -1,3 +1,4 @@
+using Ambrel.Domains;
 using Ambrel.Native;
 using System.Runtime.InteropServices;
 
@@ -19,11 +20,19 @@ internal static unsafe partial class Exports
 
     [UnmanagedCallersOnly]
     private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure) =>
-        InDomainOf<CAssemblyProxy>(proxyId, failure, proxy => proxy.ExecuteAssembly(variants, count));
+        InDomainOf<CAssemblyProxy>(proxyId, failure, proxy =>
+        {
+            using DomainInterrupts.Run run = proxy.Domain.Interrupts.BeginRun();
+            proxy.ExecuteAssembly(variants, count);
+        });
 
     [UnmanagedCallersOnly]
     private static int ProxyInitializeStaticObject(int proxyId, char* name, int length, IntPtr dispatch, int* found,
         Failure* failure) =>
         InDomainOf<CAssemblyProxy>(proxyId, failure,
-            proxy => *found = proxy.InitializeStaticObject(NativeText.Read(name, length), dispatch) ? 1 : 0);
+            proxy =>
+            {
+                using DomainInterrupts.Run run = proxy.Domain.Interrupts.BeginRun();
+                *found = proxy.InitializeStaticObject(NativeText.Read(name, length), dispatch) ? 1 : 0;
+            });
 }

@@ -1,5 +1,6 @@
 using Ambrel.Native;
 using System.CodeDom.Compiler;
+using Ambrel.Domains;
 using System.Runtime.InteropServices;
 
 namespace Ambrel.Bridge;
@@ -10,10 +11,11 @@ internal static unsafe partial class Exports
     private static int Compile(NativeCompileRequest* request, int* hasErrors, Failure* failure) =>
         Run(failure, () =>
         {
+            using DomainInterrupts.Compile compile = Storage.Get<ScriptDomain>(request->DomainId).Interrupts.BeginCompile();
             CompilerResults? results = DomainCompilation.Compile(request->Language,
                 NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
                 NativeText.ReadWhole(request->Source, request->SourceLength),
-                request->IsProcedure != 0 ? ProcedureOf(request) : null);
+                request->IsProcedure != 0 ? ProcedureOf(request) : null, request->UsesCompileCache != 0, compile.Token);
             *hasErrors = results == null || results.Errors.HasErrors ? 1 : 0;
             if (results != null)
                 Report(results, request);

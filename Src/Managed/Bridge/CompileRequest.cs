@@ -42,4 +42,6 @@ internal unsafe struct NativeCompileRequest
     public int ParamCount;
     public IntPtr Diagnostics;
     public IntPtr PathSink;
+    public int DomainId;
+    public int UsesCompileCache;
 }

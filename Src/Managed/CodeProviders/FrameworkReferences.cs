@@ -3,7 +3,10 @@ using Microsoft.CodeAnalysis;
 
 namespace Ambrel.CodeProviders;
 
-/// <summary>The running framework's assemblies, which every script compilation references.</summary>
+/// <summary>
+/// The running framework's assemblies and the guard that compiled-in checks call: every script
+/// compilation references them.
+/// </summary>
 public static class FrameworkReferences
 {
     /// <summary>Full path of the framework directory, without a trailing separator.</summary>
@@ -16,9 +19,11 @@ public static class FrameworkReferences
     private static readonly HashSet<string> PathSet = new(AssemblyPaths, StringComparer.Ordinal);
 
     private static readonly Lazy<ImmutableArray<MetadataReference>> LazyMetadataReferences =
-        new(() => [.. AssemblyPaths.Select(MetadataReferenceCache.Get)]);
+        new(() => [.. AssemblyPaths.Select(MetadataReferenceCache.Get), MetadataReferenceCache.Get(GuardPath)]);
 
-    /// <summary>References to <see cref="AssemblyPaths"/>, built once.</summary>
+    private static string GuardPath => typeof(Ambrel.Guard.ScriptGuard).Assembly.Location;
+
+    /// <summary>References to <see cref="AssemblyPaths"/> and the guard, built once.</summary>
     public static ImmutableArray<MetadataReference> MetadataReferences => LazyMetadataReferences.Value;
 
     public static bool Contains(string fullPath) => PathSet.Contains(fullPath);

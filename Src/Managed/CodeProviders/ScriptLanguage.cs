@@ -21,14 +21,17 @@ internal abstract class ScriptLanguage
 
     public abstract SyntaxTree Parse(string text, string path, bool debug);
 
+    /// <summary>The tree with the guard's checks, every position as parsed.</summary>
+    public abstract SyntaxTree AddChecks(SyntaxTree tree);
+
     /// <summary>The tokens of the text, lexed without parsing.</summary>
     public abstract IEnumerable<SyntaxToken> Tokenize(string text, bool debug);
 
     /// <summary>The position of the first statement nested deeper than <paramref name="maxDepth"/> blocks that have no brackets.</summary>
     public virtual int? FirstTooDeepBlock(IEnumerable<SyntaxToken> tokens, int maxDepth) => null;
 
-    /// <summary>A compilation with these references, no sources and default options.</summary>
-    public abstract Compilation CreateTemplate(IEnumerable<MetadataReference> references);
+    /// <summary>A compilation of this name with these references, no sources and default options.</summary>
+    public abstract Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references);
 
     public abstract CompilationOptions CreateOptions(CompilerParameters parameters);
 

@@ -1,5 +1,6 @@
 using System.Reflection;
 using System.Runtime.Loader;
+using Ambrel.Guard;
 using Ambrel.Interop;
 
 namespace Ambrel.Domains;
@@ -33,11 +34,16 @@ public sealed class ScriptDomain
 
     public static ScriptDomain Default { get; } = new(DefaultDomainId, "DefaultDomain");
 
-    // The domain the calling thread is in: the default domain unless a call entered another.
+    // The domain the calling thread is in: the default domain unless a call entered another. The
+    // checks in script code read the interrupts of the domain the thread is in.
     public static ScriptDomain Current
     {
         get => current ?? Default;
-        internal set => current = value;
+        internal set
+        {
+            current = value;
+            ScriptGuard.Current = value.Interrupts.State;
+        }
     }
 
     public int Id { get; }
@@ -47,6 +53,8 @@ public sealed class ScriptDomain
     public bool IsDefaultAppDomain => Id == DefaultDomainId;
 
     public bool IsUnloaded { get; private set; }
+
+    public DomainInterrupts Interrupts { get; } = new();
 
     // The wrappers of the host's automation objects used in this domain.
     public ComObjectCache ComObjects { get; } = new();

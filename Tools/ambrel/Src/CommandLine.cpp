@@ -6,6 +6,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "ScriptLanguage.h"
@@ -55,6 +59,22 @@ CDeclaredParameter parseParameter(const std::string& text)
     return { name, parameterTypeByName(text.substr(colon + 1), text) };
 }
 
+// A positive number of seconds, at most a day.
+double parseTimeout(const std::string& text)
+{
+    constexpr double Day = 24 * 60 * 60;
+    size_t used = 0;
+    double seconds = 0;
+    try {
+        seconds = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || !(seconds > 0) || seconds > Day)
+        throw UsageError("'--timeout " + text + "' is not a number of seconds between 0 and 86400");
+    return seconds;
+}
+
 CReferencedAssembly parseReference(const std::string& text)
 {
     const size_t equals = text.find('=');
@@ -79,6 +99,7 @@ const std::map<std::string, TValueOption>& valueOptions()
         { "-p", [](CCommandLine& line, const std::string& value) { line.parameters.push_back(parseParameter(value)); } },
         { "-i", [](CCommandLine& line, const std::string& value) { line.imports.push_back(value); } },
         { "-o", [](CCommandLine& line, const std::string& value) { line.outputDirectory = value; } },
+        { "--timeout", [](CCommandLine& line, const std::string& value) { line.timeoutSeconds = parseTimeout(value); } },
         { "-s", addStaticObject },
         { "--static", addStaticObject },
     };
@@ -92,6 +113,7 @@ const std::map<std::string, TFlagOption>& flagOptions()
         { "--procedure", [](CCommandLine& line) { line.wholeSource = false; } },
         { "--assembly", [](CCommandLine& line) { line.wholeSource = true; } },
         { "--no-default-imports", [](CCommandLine& line) { line.defaultImports = false; } },
+        { "--no-cache", [](CCommandLine& line) { line.noCache = true; } },
         { "-h", showHelp },
         { "--help", showHelp },
     };
@@ -165,7 +187,7 @@ size_t parseOptions(const std::vector<std::string>& arguments, size_t position, 
 bool hasOptions(const CCommandLine& line)
 {
     return line.language || line.wholeSource || !line.defaultImports || !line.references.empty() || !line.parameters.empty() || !line.imports.empty()
-        || !line.staticObjects.empty() || !line.outputDirectory.empty();
+        || !line.staticObjects.empty() || !line.outputDirectory.empty() || line.timeoutSeconds > 0;
 }
 
 void checkCommandShape(const CCommandLine& line, const char* commandName)
@@ -183,6 +205,8 @@ void checkCommandShape(const CCommandLine& line, const char* commandName)
         throw UsageError("a script read from standard input ('-') needs --lang cs|vb|js");
     if (line.command == TCommand::Check && !line.staticObjects.empty())
         throw UsageError("ambrel check runs nothing: --static applies to run only");
+    if (line.command == TCommand::Check && line.timeoutSeconds > 0)
+        throw UsageError("ambrel check runs nothing: --timeout applies to run only");
 }
 
 } // namespace

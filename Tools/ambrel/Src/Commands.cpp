@@ -14,6 +14,7 @@
 #include "ScriptCompilation.h"
 #include "ScriptFile.h"
 #include "Text.h"
+#include "TimeLimit.h"
 #include "ToolError.h"
 
 namespace AmbrelTool {
@@ -47,11 +48,12 @@ CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
     return domain.LoadAssemblyNoLock(path, Utf16(file.filename().string()), Utf16(file.parent_path().string()));
 }
 
-// Initialises the static objects and runs Main.Execute; what the script throws is reported here,
-// at the script's line.
+// Initialises the static objects and runs Main.Execute, within the time --timeout gives; what the
+// script throws is reported here, at the script's line.
 int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script, const CArray<CComVariant>& arguments,
     IDispatch* host)
 {
+    CTimeLimit limit(*assembly.ParentDomain(), line.timeoutSeconds);
     try {
         for (const std::string& name : line.staticObjects) {
             if (!assembly.InitializeStaticObject(Utf16(name), host)) {
@@ -62,7 +64,12 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
         assembly.Execute(arguments);
         return EC_Success;
     } catch (Kovra::CException* exception) {
-        std::fputs(FailureReport(script.path, script.text.ToUtf8(), TakeFullText(exception)).c_str(), stderr);
+        const std::string text = TakeFullText(exception);
+        if (limit.Expired()) {
+            std::fprintf(stderr, "%s: the script was interrupted after %g s\n", line.file.c_str(), line.timeoutSeconds);
+            return EC_Interrupted;
+        }
+        std::fputs(FailureReport(script.path, script.text.ToUtf8(), text).c_str(), stderr);
         return EC_ScriptFailed;
     }
 }

@@ -18,6 +18,7 @@ Examples:
   ambrel run hello.vb World
   ambrel run -p n:int -p loud:bool -p host:host count.cs 3 true
   ambrel run --assembly static-object.cs
+  ambrel run --timeout 5 spin.js
   echo 'Console.WriteLine("hi");' | ambrel run --lang cs -
   ambrel info build/hello.dll
 
@@ -45,6 +46,8 @@ Options (before FILE; what follows FILE is the script's arguments; --name=value 
                       System.Linq and Microsoft.VisualBasic, JScript System
   -s, --static NAME   run: pass the host object to NAME.Initialize before running
   -o DIR              keep the compiled assembly (and its symbols) in DIR
+  --no-cache          compile without the compile cache (also AMBREL_COMPILE_CACHE=0)
+  --timeout SECONDS   run: interrupt the script after SECONDS (exit code 4)
   --                  end of options; FILE follows
 
 Arguments:
@@ -60,6 +63,9 @@ The host object (Ambrel.Host.dll, referenced by every script):
   host.Argument(index)    one argument, counted from 0
   host.Environment(name)  an environment variable's value, or ""
 
+Compiled scripts are kept in $XDG_CACHE_HOME/ambrel/compile (or ~/.cache/...), so
+an unchanged script with the same options is not compiled again.
+
 Script files are UTF-8 (a byte order mark is skipped), or UTF-16 with a byte order
 mark, with LF or CR LF line ends; a file that is neither is refused with the offset
 of its first foreign byte.
@@ -72,6 +78,7 @@ Exit codes (run: Environment.ExitCode, when a script that succeeds sets it):
   2  usage, input/output or environment error
   3  the script threw, reported as FILE(line,column): error: TYPE: message at the
      script's innermost frame, then its frames as "   at METHOD in FILE:line N"
+  4  run --timeout: the script was interrupted; "FILE: the script was interrupted after N s"
 )";
 }
 

@@ -16,6 +16,8 @@ enum TExitCode : int {
     EC_Usage = 2,
     // The script threw.
     EC_ScriptFailed = 3,
+    // The script ran out of the time --timeout gave it.
+    EC_Interrupted = 4,
 };
 
 // A failure reported as one line "ambrel: <message>".

@@ -34,22 +34,28 @@ public static class JScriptCompiler
     /// <summary>
     /// Compiles the sources into a library at <paramref name="outputPath"/>; the file is written only on success.
     /// <paramref name="references"/> are all the references the scripts see; the runtime library is added here.
+    /// <paramref name="emit"/> may rewrite the lowered tree before it is compiled and end the compile early.
     /// </summary>
-    public static JScriptCompileResult Compile(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool includeDebugInformation)
+    public static JScriptCompileResult Compile(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool includeDebugInformation, JScriptEmitHooks? emit = null)
     {
         ArgumentNullException.ThrowIfNull(sources);
         ArgumentNullException.ThrowIfNull(references);
         ArgumentException.ThrowIfNullOrWhiteSpace(outputPath);
-        return CompilerThread.Run(() => CompileOnThisThread(sources, references, outputPath, includeDebugInformation));
+        JScriptEmitHooks hooks = emit ?? JScriptEmitHooks.None;
+        return CompilerThread.Run(() => CompileOnThisThread(sources, references, outputPath, includeDebugInformation, hooks), hooks.Cancellation);
     }
 
-    private static JScriptCompileResult CompileOnThisThread(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug)
+    private static JScriptCompileResult CompileOnThisThread(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, JScriptEmitHooks emit)
     {
         var diagnostics = new DiagnosticBag();
         bool success = false;
         try
         {
-            success = Run(sources, references, outputPath, debug, diagnostics);
+            success = Run(sources, references, outputPath, debug, emit, diagnostics);
+        }
+        catch (OperationCanceledException) when (emit.Cancellation.IsCancellationRequested)
+        {
+            throw;
         }
         catch (Exception e) when (e is not OutOfMemoryException)
         {
@@ -60,7 +66,7 @@ public static class JScriptCompiler
         return new JScriptCompileResult(diagnostics.Sorted(), success, success ? Path.GetFullPath(outputPath) : null);
     }
 
-    private static bool Run(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, DiagnosticBag diagnostics)
+    private static bool Run(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, JScriptEmitHooks emit, DiagnosticBag diagnostics)
     {
         var programs = new List<ProgramNode>();
         foreach (var source in sources)
@@ -75,7 +81,8 @@ public static class JScriptCompiler
         if (diagnostics.HasErrors) return false;
         var files = new FileNameMap();
         string code = new Lowerer(program, types, files).Lower();
-        return RoslynBackend.Compile(code, types.Compilation, outputPath, debug, files, diagnostics);
+        emit.Cancellation.ThrowIfCancellationRequested();
+        return RoslynBackend.Compile(code, types.Compilation, outputPath, debug, files, diagnostics, emit);
     }
 
     private static List<MetadataReference> WithRuntime(IReadOnlyList<MetadataReference> references)

@@ -20,6 +20,9 @@ public sealed class JScriptCodeProvider : CodeDomProvider
         _resolveReferences = resolveReferences;
     }
 
+    /// <summary>Given to every compile of this provider.</summary>
+    public JScriptEmitHooks Emit { get; init; } = JScriptEmitHooks.None;
+
     public override string FileExtension => "js";
 
     [Obsolete("Use the methods of the provider itself.")]
@@ -50,7 +53,7 @@ public sealed class JScriptCodeProvider : CodeDomProvider
         try
         {
             var references = _resolveReferences(options.ReferencedAssemblies.Cast<string>());
-            var result = JScriptCompiler.Compile(sources(), references, output, options.IncludeDebugInformation);
+            var result = JScriptCompiler.Compile(sources(), references, output, options.IncludeDebugInformation, Emit);
             foreach (var d in result.Diagnostics)
             {
                 results.Errors.Add(new CompilerError(d.FileName, d.Line, d.Column, d.Code, d.Message) { IsWarning = d.IsWarning });

@@ -16,10 +16,10 @@ public static class RoslynBackend
     private const string GeneratedPath = "ambrel_generated.cs";
 
     /// <param name="referencesOnly">A compilation holding just the references (reused, so they are not bound again).</param>
-    public static bool Compile(string code, CSharpCompilation referencesOnly, string outputPath, bool debug, FileNameMap files, DiagnosticBag diagnostics)
+    public static bool Compile(string code, CSharpCompilation referencesOnly, string outputPath, bool debug, FileNameMap files, DiagnosticBag diagnostics, JScriptEmitHooks emit)
     {
         var parseOptions = new CSharpParseOptions(LanguageVersion.Latest);
-        var tree = CSharpSyntaxTree.ParseText(code, parseOptions, GeneratedPath, Encoding.UTF8);
+        var tree = emit.RewriteTree(CSharpSyntaxTree.ParseText(code, parseOptions, GeneratedPath, Encoding.UTF8));
         var options = new CSharpCompilationOptions(
             OutputKind.DynamicallyLinkedLibrary,
             optimizationLevel: debug ? OptimizationLevel.Debug : OptimizationLevel.Release,
@@ -33,7 +33,7 @@ public static class RoslynBackend
         // A release build carries its symbols inside the image.
         var emitOptions = new EmitOptions(
             debugInformationFormat: debug ? DebugInformationFormat.PortablePdb : DebugInformationFormat.Embedded, pdbFilePath: pdbPath);
-        var result = compilation.Emit(peStream, pdbStream, options: emitOptions);
+        var result = compilation.Emit(peStream, pdbStream, options: emitOptions, cancellationToken: emit.Cancellation);
         foreach (var diagnostic in result.Diagnostics.Where(d => d.Severity == DiagnosticSeverity.Error))
         {
             diagnostics.Error(MapPosition(diagnostic, files), RoslynMessages.Reword(diagnostic));

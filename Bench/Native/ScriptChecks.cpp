@@ -1,0 +1,151 @@
+// "checks": what the compiled-in interrupt checks cost the loops of each language, each loop
+// compiled with and without them and run interleaved in one process; then how long an interrupt
+// of a tight loop takes to make Execute return.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DotNetRuntime.h"
+#include "Modes.h"
+#include "Procedures.h"
+#include "ResultLines.h"
+#include "Stopwatch.h"
+
+namespace AmbrelBench {
+namespace {
+
+constexpr int Rounds = 7;
+constexpr int LatencyTries = 100;
+
+struct CWorkload {
+    const char* key;
+    TDotNetLanguage language;
+    const char* file;
+    int32_t count;
+    int executesPerRound;
+};
+
+const CWorkload workloads[] = {
+    { "integer/csharp", DNL_CSharp, "IntegerLoop.cs.txt", 1000000, 20 },
+    { "integer/vb", DNL_VisualBasic, "IntegerLoop.vb.txt", 1000000, 20 },
+    { "integer/jscript_typed", DNL_JScript, "IntegerLoop.typed.js.txt", 1000000, 20 },
+    { "integer/jscript_untyped", DNL_JScript, "IntegerLoop.untyped.js.txt", 1000000, 5 },
+    { "string/csharp", DNL_CSharp, "StringLoop.cs.txt", 1000, 50 },
+    { "string/vb", DNL_VisualBasic, "StringLoop.vb.txt", 1000, 50 },
+    { "string/jscript_typed", DNL_JScript, "StringLoop.typed.js.txt", 1000, 50 },
+    { "string/jscript_untyped", DNL_JScript, "StringLoop.untyped.js.txt", 1000, 50 },
+};
+
+// Compiled while the checks are off; they are on again afterwards.
+CLoadedProcedure withoutChecks(const CWorkload& workload)
+{
+    ManagedApi().setScriptChecks(0);
+    try {
+        CLoadedProcedure procedure(workload.language, workload.file, TParameters::TextAndCount);
+        ManagedApi().setScriptChecks(1);
+        return procedure;
+    } catch (...) {
+        ManagedApi().setScriptChecks(1);
+        throw;
+    }
+}
+
+double millisecondsPerExecute(IAssembly& assembly, const CArray<CComVariant>& arguments, int executes)
+{
+    const CStopwatch stopwatch;
+    for (int i = 0; i < executes; ++i)
+        assembly.Execute(arguments);
+    return stopwatch.ElapsedMs() / executes;
+}
+
+struct CSpread {
+    double median;
+    double min;
+    double max;
+};
+
+CSpread spreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return { values[values.size() / 2], values.front(), values.back() };
+}
+
+std::string noteOf(const CSpread& spread, const char* unit)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "median of %d, %.3g-%.3g %s", Rounds, spread.min, spread.max, unit);
+    return text;
+}
+
+void measureWorkload(const CWorkload& workload)
+{
+    const CLoadedProcedure checked(workload.language, workload.file, TParameters::TextAndCount);
+    const CLoadedProcedure unchecked = withoutChecks(workload);
+    const CArray<CComVariant> arguments = TextAndCountArguments(u"ab", workload.count);
+    millisecondsPerExecute(checked.Assembly(), arguments, workload.executesPerRound);
+    millisecondsPerExecute(unchecked.Assembly(), arguments, workload.executesPerRound);
+    std::vector<double> with;
+    std::vector<double> without;
+    for (int round = 0; round < Rounds; ++round) {
+        // The order alternates, so neither side always runs on a warmer machine.
+        if (round % 2 == 0)
+            with.push_back(millisecondsPerExecute(checked.Assembly(), arguments, workload.executesPerRound));
+        without.push_back(millisecondsPerExecute(unchecked.Assembly(), arguments, workload.executesPerRound));
+        if (round % 2 != 0)
+            with.push_back(millisecondsPerExecute(checked.Assembly(), arguments, workload.executesPerRound));
+    }
+    const CSpread withSpread = spreadOf(with);
+    const CSpread withoutSpread = spreadOf(without);
+    const std::string key = std::string("checks/") + workload.key;
+    PrintResult(key + "/with", withSpread.median, "ms", noteOf(withSpread, "ms"));
+    PrintResult(key + "/without", withoutSpread.median, "ms", noteOf(withoutSpread, "ms"));
+}
+
+// From Interrupt() to the return of the Execute it stops, for a loop that calls nothing.
+void measureLatency()
+{
+    const CPtr<IDomain> domain = Service().CreateDomain(U("bench interrupt"));
+    const CUnicodeString path = CompileOrThrow(*domain, U("for (;;) { }"), *ProcedureParams(DNL_CSharp, TParameters::Text));
+    const CPtr<IAssembly> assembly = domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString());
+    IScriptControl& control = *dynamic_cast<IScriptControl*>(domain.Ptr());
+    CArray<CComVariant> arguments;
+    arguments.Add(CComVariant(u"ab"));
+    std::vector<double> latencies;
+    for (int i = 0; i < LatencyTries; ++i) {
+        std::future<void> run = std::async(std::launch::async, [&] {
+            try {
+                assembly->Execute(arguments);
+            } catch (Kovra::CException* exception) {
+                exception->Delete();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const CStopwatch stopwatch;
+        control.Interrupt();
+        run.wait();
+        latencies.push_back(stopwatch.ElapsedMs());
+    }
+    const CSpread spread = spreadOf(latencies);
+    char note[64];
+    std::snprintf(note, sizeof note, "%d tries, min %.3g ms", LatencyTries, spread.min);
+    PrintResult("interrupt/latency/median", spread.median, "ms", note);
+    PrintResult("interrupt/latency/max", spread.max, "ms", note);
+}
+
+} // namespace
+
+int RunScriptChecks()
+{
+    for (const CWorkload& workload : workloads) {
+        std::fprintf(stderr, "checks: %s\n", workload.key);
+        measureWorkload(workload);
+    }
+    measureLatency();
+    return 0;
+}
+
+} // namespace AmbrelBench

@@ -1,0 +1,293 @@
+using Microsoft.CodeAnalysis;
+using Microsoft.CodeAnalysis.CSharp;
+using Microsoft.CodeAnalysis.CSharp.Syntax;
+
+namespace Ambrel.CodeProviders.Checks;
+
+/// <summary>
+/// Puts the guard's checks into a C# tree: at the start of every loop body and before every goto, at
+/// the entry of every method, accessor, local function and statement lambda; every catch clause lets
+/// the guard's exception pass. The tree's text stays what was parsed, so every position and line
+/// mapping does too: an added node takes over the text of the token just before it (a symbol table
+/// sees the same characters; a sequence point needs a span that is not empty), its other tokens have
+/// no text.
+/// </summary>
+public sealed class CSharpChecks : CSharpSyntaxRewriter
+{
+    private const string Guard = "global::Ambrel.Guard.ScriptGuard";
+    private const string Interrupted = "global::Ambrel.Guard.ScriptInterruptedException";
+    private const string Placeholder = "exception";
+    private const string HiddenVariable = "<exception>";
+
+    private static readonly StatementSyntax LoopCheck = Invisible(SyntaxFactory.ParseStatement($"{Guard}.Loop();"));
+    private static readonly IfStatementSyntax GuardedStatement =
+        Invisible((IfStatementSyntax)SyntaxFactory.ParseStatement($"if ({Guard}.Passed() || 0 == 0) ;"));
+    private static readonly StatementSyntax EntryCheck = Invisible(SyntaxFactory.ParseStatement($"{Guard}.Enter();"));
+    private static readonly TypeSyntax CatchAllType = Invisible(SyntaxFactory.ParseTypeName("global::System.Exception"));
+
+    private CSharpChecks()
+    {
+    }
+
+    public static SyntaxTree Add(SyntaxTree tree)
+    {
+        SyntaxNode root = new CSharpChecks().Visit(tree.GetRoot());
+        return tree.WithRootAndOptions(root, tree.Options);
+    }
+
+    public override SyntaxNode? VisitWhileStatement(WhileStatementSyntax node)
+    {
+        var visited = (WhileStatementSyntax)base.VisitWhileStatement(node)!;
+        if (visited.Statement is BlockSyntax block)
+            return visited.WithStatement(WithCheck(LoopCheck, block));
+        (SyntaxToken lender, StatementSyntax body) = Guarded(visited.CloseParenToken, visited.Statement);
+        return visited.WithCloseParenToken(lender).WithStatement(body);
+    }
+
+    public override SyntaxNode? VisitDoStatement(DoStatementSyntax node)
+    {
+        var visited = (DoStatementSyntax)base.VisitDoStatement(node)!;
+        if (visited.Statement is BlockSyntax block)
+            return visited.WithStatement(WithCheck(LoopCheck, block));
+        (SyntaxToken lender, StatementSyntax body) = Guarded(visited.DoKeyword, visited.Statement);
+        return visited.WithDoKeyword(lender).WithStatement(body);
+    }
+
+    public override SyntaxNode? VisitForStatement(ForStatementSyntax node)
+    {
+        var visited = (ForStatementSyntax)base.VisitForStatement(node)!;
+        if (visited.Statement is BlockSyntax block)
+            return visited.WithStatement(WithCheck(LoopCheck, block));
+        (SyntaxToken lender, StatementSyntax body) = Guarded(visited.CloseParenToken, visited.Statement);
+        return visited.WithCloseParenToken(lender).WithStatement(body);
+    }
+
+    public override SyntaxNode? VisitForEachStatement(ForEachStatementSyntax node)
+    {
+        var visited = (ForEachStatementSyntax)base.VisitForEachStatement(node)!;
+        if (visited.Statement is BlockSyntax block)
+            return visited.WithStatement(WithCheck(LoopCheck, block));
+        (SyntaxToken lender, StatementSyntax body) = Guarded(visited.CloseParenToken, visited.Statement);
+        return visited.WithCloseParenToken(lender).WithStatement(body);
+    }
+
+    public override SyntaxNode? VisitForEachVariableStatement(ForEachVariableStatementSyntax node)
+    {
+        var visited = (ForEachVariableStatementSyntax)base.VisitForEachVariableStatement(node)!;
+        if (visited.Statement is BlockSyntax block)
+            return visited.WithStatement(WithCheck(LoopCheck, block));
+        (SyntaxToken lender, StatementSyntax body) = Guarded(visited.CloseParenToken, visited.Statement);
+        return visited.WithCloseParenToken(lender).WithStatement(body);
+    }
+
+    // goto, goto case and goto default: each may close a loop.
+    public override SyntaxNode? VisitGotoStatement(GotoStatementSyntax node)
+    {
+        var visited = (GotoStatementSyntax)base.VisitGotoStatement(node)!;
+        (SyntaxToken lender, IfStatementSyntax check) = Borrow(GuardedStatement, visited.GotoKeyword);
+        return check.WithStatement(visited.WithGotoKeyword(lender));
+    }
+
+    public override SyntaxNode? VisitMethodDeclaration(MethodDeclarationSyntax node)
+    {
+        var visited = (MethodDeclarationSyntax)base.VisitMethodDeclaration(node)!;
+        if (visited.Body is { } body)
+            return visited.WithBody(WithCheck(EntryCheck, body));
+        if (visited.ExpressionBody is not { } arrow)
+            return visited;
+        return visited.WithBody(BlockOf(arrow, visited.SemicolonToken, Returns(visited.ReturnType, visited.Modifiers)))
+            .WithExpressionBody(null).WithSemicolonToken(default);
+    }
+
+    public override SyntaxNode? VisitLocalFunctionStatement(LocalFunctionStatementSyntax node)
+    {
+        var visited = (LocalFunctionStatementSyntax)base.VisitLocalFunctionStatement(node)!;
+        if (visited.Body is { } body)
+            return visited.WithBody(WithCheck(EntryCheck, body));
+        if (visited.ExpressionBody is not { } arrow)
+            return visited;
+        return visited.WithBody(BlockOf(arrow, visited.SemicolonToken, Returns(visited.ReturnType, visited.Modifiers)))
+            .WithExpressionBody(null).WithSemicolonToken(default);
+    }
+
+    public override SyntaxNode? VisitConstructorDeclaration(ConstructorDeclarationSyntax node) =>
+        WithEntryCheck((ConstructorDeclarationSyntax)base.VisitConstructorDeclaration(node)!, returns: false);
+
+    public override SyntaxNode? VisitDestructorDeclaration(DestructorDeclarationSyntax node) =>
+        WithEntryCheck((DestructorDeclarationSyntax)base.VisitDestructorDeclaration(node)!, returns: false);
+
+    public override SyntaxNode? VisitOperatorDeclaration(OperatorDeclarationSyntax node) =>
+        WithEntryCheck((OperatorDeclarationSyntax)base.VisitOperatorDeclaration(node)!, returns: true);
+
+    public override SyntaxNode? VisitConversionOperatorDeclaration(ConversionOperatorDeclarationSyntax node) =>
+        WithEntryCheck((ConversionOperatorDeclarationSyntax)base.VisitConversionOperatorDeclaration(node)!, returns: true);
+
+    public override SyntaxNode? VisitAccessorDeclaration(AccessorDeclarationSyntax node)
+    {
+        var visited = (AccessorDeclarationSyntax)base.VisitAccessorDeclaration(node)!;
+        if (visited.Body is { } body)
+            return visited.WithBody(WithCheck(EntryCheck, body));
+        if (visited.ExpressionBody is not { } arrow)
+            return visited;
+        bool returns = visited.IsKind(SyntaxKind.GetAccessorDeclaration);
+        return visited.WithBody(BlockOf(arrow, visited.SemicolonToken, returns)).WithExpressionBody(null).WithSemicolonToken(default);
+    }
+
+    // Lambdas with an expression body keep it: whether it has a value is known only after binding.
+    public override SyntaxNode? VisitParenthesizedLambdaExpression(ParenthesizedLambdaExpressionSyntax node)
+    {
+        var visited = (ParenthesizedLambdaExpressionSyntax)base.VisitParenthesizedLambdaExpression(node)!;
+        return visited.Block is { } block ? visited.WithBlock(WithCheck(EntryCheck, block)) : visited;
+    }
+
+    public override SyntaxNode? VisitSimpleLambdaExpression(SimpleLambdaExpressionSyntax node)
+    {
+        var visited = (SimpleLambdaExpressionSyntax)base.VisitSimpleLambdaExpression(node)!;
+        return visited.Block is { } block ? visited.WithBlock(WithCheck(EntryCheck, block)) : visited;
+    }
+
+    public override SyntaxNode? VisitAnonymousMethodExpression(AnonymousMethodExpressionSyntax node)
+    {
+        var visited = (AnonymousMethodExpressionSyntax)base.VisitAnonymousMethodExpression(node)!;
+        return visited.WithBlock(WithCheck(EntryCheck, visited.Block));
+    }
+
+    // catch (T e) when (f)  as  catch (T e) when (!((object)e is ScriptInterruptedException) && (f)); a clause
+    // without a variable gets one whose name no source can spell.
+    public override SyntaxNode? VisitCatchClause(CatchClauseSyntax node)
+    {
+        var visited = (CatchClauseSyntax)base.VisitCatchClause(node)!;
+        CatchDeclarationSyntax? declaration = visited.Declaration;
+        string variable = declaration is { Identifier.RawKind: not (int)SyntaxKind.None }
+            ? declaration.Identifier.ValueText
+            : HiddenVariable;
+        ExpressionSyntax passes = Invisible(SyntaxFactory.ParseExpression($"!((object){Placeholder} is {Interrupted})"), variable);
+        if (visited.Filter is { } own)
+        {
+            ExpressionSyntax both = SyntaxFactory.BinaryExpression(SyntaxKind.LogicalAndExpression, passes,
+                InvisibleToken(SyntaxKind.AmpersandAmpersandToken), SyntaxFactory.ParenthesizedExpression(
+                    InvisibleToken(SyntaxKind.OpenParenToken), own.FilterExpression, InvisibleToken(SyntaxKind.CloseParenToken)));
+            return visited.WithDeclaration(Named(declaration)).WithFilter(own.WithFilterExpression(both));
+        }
+        var filter = SyntaxFactory.CatchFilterClause(
+            InvisibleToken(SyntaxKind.WhenKeyword), InvisibleToken(SyntaxKind.OpenParenToken), passes,
+            InvisibleToken(SyntaxKind.CloseParenToken));
+        if (declaration != null)
+        {
+            (SyntaxToken emptied, CatchFilterClauseSyntax carried) = Borrow(filter, declaration.CloseParenToken);
+            return visited.WithDeclaration(Named(declaration.WithCloseParenToken(emptied))).WithFilter(carried);
+        }
+        (SyntaxToken emptiedCatch, CatchFilterClauseSyntax carriedByCatch) = Borrow(filter, visited.CatchKeyword);
+        return visited.WithCatchKeyword(emptiedCatch).WithDeclaration(Named(null)).WithFilter(carriedByCatch);
+    }
+
+    private static CatchDeclarationSyntax Named(CatchDeclarationSyntax? declaration)
+    {
+        declaration ??= SyntaxFactory.CatchDeclaration(InvisibleToken(SyntaxKind.OpenParenToken), CatchAllType, default,
+            InvisibleToken(SyntaxKind.CloseParenToken));
+        return declaration.Identifier.IsKind(SyntaxKind.None)
+            ? declaration.WithIdentifier(InvisibleIdentifier(HiddenVariable))
+            : declaration;
+    }
+
+    private static TNode WithEntryCheck<TNode>(TNode member, bool returns) where TNode : BaseMethodDeclarationSyntax
+    {
+        if (member.Body is { } body)
+            return (TNode)member.WithBody(WithCheck(EntryCheck, body));
+        if (member.ExpressionBody is not { } arrow)
+            return member;
+        return (TNode)member.WithBody(BlockOf(arrow, member.SemicolonToken, returns)).WithExpressionBody(null).WithSemicolonToken(default);
+    }
+
+    // The check first in the block, in place of the text of the opening brace.
+    private static BlockSyntax WithCheck(StatementSyntax check, BlockSyntax block)
+    {
+        (SyntaxToken emptied, StatementSyntax carried) = Borrow(check, block.OpenBraceToken);
+        return block.WithOpenBraceToken(emptied).WithStatements(block.Statements.Insert(0, carried));
+    }
+
+    // A loop's single statement as "if (check || 0 == 0) statement": no braces, and flow analysis knows
+    // that the statement runs. The if takes text of the token before it.
+    private static (SyntaxToken Lender, StatementSyntax Body) Guarded(SyntaxToken before, StatementSyntax statement)
+    {
+        (SyntaxToken lender, IfStatementSyntax check) = Borrow(GuardedStatement, before);
+        return (lender, check.WithStatement(statement));
+    }
+
+    // "=> e;" as "{ check; return e; }": the braces take the texts of the arrow and the semicolon, the
+    // check the white space after the arrow; without any, the check takes the arrow's text.
+    private static BlockSyntax BlockOf(ArrowExpressionClauseSyntax arrow, SyntaxToken semicolon, bool returns)
+    {
+        SyntaxToken arrowToken = WithKind(arrow.ArrowToken, SyntaxKind.OpenBraceToken);
+        (SyntaxToken open, StatementSyntax check) = Borrow(EntryCheck, arrowToken);
+        SyntaxToken close = WithKind(semicolon, SyntaxKind.CloseBraceToken);
+        StatementSyntax body = StatementOf(arrow.Expression, InvisibleToken(SyntaxKind.SemicolonToken), returns);
+        return SyntaxFactory.Block(open, SyntaxFactory.List([check, body]), close);
+    }
+
+    private static StatementSyntax StatementOf(ExpressionSyntax expression, SyntaxToken semicolon, bool returns)
+    {
+        if (expression is ThrowExpressionSyntax thrown)
+            return SyntaxFactory.ThrowStatement(default, thrown.ThrowKeyword, thrown.Expression, semicolon);
+        return returns
+            ? SyntaxFactory.ReturnStatement(default, InvisibleToken(SyntaxKind.ReturnKeyword), expression, semicolon)
+            : SyntaxFactory.ExpressionStatement(default, expression, semicolon);
+    }
+
+    // Without a value: void, and async methods returning a non-generic Task or ValueTask.
+    private static bool Returns(TypeSyntax returnType, SyntaxTokenList modifiers)
+    {
+        if (returnType is PredefinedTypeSyntax predefined && predefined.Keyword.IsKind(SyntaxKind.VoidKeyword))
+            return false;
+        bool isAsync = modifiers.Any(SyntaxKind.AsyncKeyword);
+        return !isAsync || returnType is GenericNameSyntax || returnType is QualifiedNameSyntax { Right: GenericNameSyntax };
+    }
+
+    // The added node's first token takes some text of the token: the first piece of its trailing
+    // trivia when that is white space or a line end, else the token's own text, which the token gives
+    // up with its trailing trivia. The other tokens of the node stay without text.
+    private static (SyntaxToken Lender, TNode Carried) Borrow<TNode>(TNode added, SyntaxToken token) where TNode : SyntaxNode
+    {
+        SyntaxTriviaList trailing = token.TrailingTrivia;
+        bool lendsTrivia = trailing.Count > 0 && trailing[0].Kind() is SyntaxKind.WhitespaceTrivia or SyntaxKind.EndOfLineTrivia;
+        string text = lendsTrivia ? trailing[0].ToFullString() : token.Text;
+        SyntaxTriviaList rest = lendsTrivia ? SyntaxFactory.TriviaList(trailing.Skip(1)) : trailing;
+        SyntaxToken first = added.GetFirstToken(includeZeroWidth: true);
+        SyntaxToken last = added.GetLastToken(includeZeroWidth: true);
+        TNode carried = added.ReplaceTokens([first, last], (original, _) =>
+        {
+            SyntaxToken result = original;
+            if (original == first)
+                result = WithText(result, text);
+            if (original == last)
+                result = result.WithTrailingTrivia(rest);
+            return result;
+        });
+        SyntaxToken lender = lendsTrivia ? token.WithTrailingTrivia() : WithText(token, "").WithTrailingTrivia();
+        return (lender, carried);
+    }
+
+    // The same node with tokens of no text; the placeholder identifier becomes the given name.
+    private static TNode Invisible<TNode>(TNode node, string? placeholderName = null) where TNode : SyntaxNode =>
+        node.ReplaceTokens(node.DescendantTokens(), (original, _) =>
+            original.IsKind(SyntaxKind.IdentifierToken) && original.ValueText == Placeholder && placeholderName != null
+                ? InvisibleIdentifier(placeholderName)
+                : WithText(original.WithoutTrivia(), ""));
+
+    private static SyntaxToken WithText(SyntaxToken token, string text) => token.Kind() switch
+    {
+        SyntaxKind.IdentifierToken =>
+            SyntaxFactory.Identifier(token.LeadingTrivia, SyntaxKind.IdentifierToken, text, token.ValueText, token.TrailingTrivia),
+        SyntaxKind.NumericLiteralToken => SyntaxFactory.Literal(token.LeadingTrivia, text, (int)token.Value!, token.TrailingTrivia),
+        _ => SyntaxFactory.Token(token.LeadingTrivia, token.Kind(), text, token.ValueText, token.TrailingTrivia),
+    };
+
+    private static SyntaxToken WithKind(SyntaxToken token, SyntaxKind kind) =>
+        SyntaxFactory.Token(token.LeadingTrivia, kind, token.Text, SyntaxFacts.GetText(kind), token.TrailingTrivia);
+
+    private static SyntaxToken InvisibleIdentifier(string name) =>
+        SyntaxFactory.Identifier(default, SyntaxKind.IdentifierToken, "", name, default);
+
+    private static SyntaxToken InvisibleToken(SyntaxKind kind) =>
+        SyntaxFactory.Token(default, kind, "", SyntaxFacts.GetText(kind), default);
+}

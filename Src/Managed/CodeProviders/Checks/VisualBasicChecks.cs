@@ -1,0 +1,179 @@
+using Microsoft.CodeAnalysis;
+using Microsoft.CodeAnalysis.VisualBasic;
+using Microsoft.CodeAnalysis.VisualBasic.Syntax;
+
+namespace Ambrel.CodeProviders.Checks;
+
+/// <summary>
+/// Puts the guard's checks into a VB tree: at the start of every loop body and after every label, at
+/// the entry of every method, accessor and multi-line lambda; every Catch lets the guard's exception
+/// pass. The tree's text stays what was parsed, so every position and #ExternalSource mapping does
+/// too: an added statement takes over the line end before it, its other tokens have no text.
+/// </summary>
+public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
+{
+    private const string Guard = "Global.Ambrel.Guard.ScriptGuard";
+
+    private static readonly StatementSyntax LoopCheck = Invisible(SyntaxFactory.ParseExecutableStatement($"{Guard}.Loop()"));
+    private static readonly StatementSyntax EntryCheck = Invisible(SyntaxFactory.ParseExecutableStatement($"{Guard}.Enter()"));
+    private static readonly SimpleAsClauseSyntax CatchAllClause =
+        Invisible(SyntaxFactory.SimpleAsClause(SyntaxFactory.ParseTypeName("Global.System.Exception")));
+
+    private const string Interrupted = "Global.Ambrel.Guard.ScriptInterruptedException";
+    private const string Placeholder = "exception";
+    private const string HiddenVariable = "<exception>";
+
+    private VisualBasicChecks()
+    {
+    }
+
+    public static SyntaxTree Add(SyntaxTree tree)
+    {
+        SyntaxNode root = new VisualBasicChecks().Visit(tree.GetRoot());
+        return tree.WithRootAndOptions(root, tree.Options);
+    }
+
+    public override SyntaxNode? VisitWhileBlock(WhileBlockSyntax node)
+    {
+        var visited = (WhileBlockSyntax)base.VisitWhileBlock(node)!;
+        (var header, StatementSyntax check) = Borrow(LoopCheck, visited.WhileStatement);
+        return visited.WithWhileStatement(header).WithStatements(visited.Statements.Insert(0, check));
+    }
+
+    public override SyntaxNode? VisitDoLoopBlock(DoLoopBlockSyntax node)
+    {
+        var visited = (DoLoopBlockSyntax)base.VisitDoLoopBlock(node)!;
+        (var header, StatementSyntax check) = Borrow(LoopCheck, visited.DoStatement);
+        return visited.WithDoStatement(header).WithStatements(visited.Statements.Insert(0, check));
+    }
+
+    public override SyntaxNode? VisitForBlock(ForBlockSyntax node)
+    {
+        var visited = (ForBlockSyntax)base.VisitForBlock(node)!;
+        (var header, StatementSyntax check) = Borrow(LoopCheck, visited.ForStatement);
+        return visited.WithForStatement(header).WithStatements(visited.Statements.Insert(0, check));
+    }
+
+    public override SyntaxNode? VisitForEachBlock(ForEachBlockSyntax node)
+    {
+        var visited = (ForEachBlockSyntax)base.VisitForEachBlock(node)!;
+        (var header, StatementSyntax check) = Borrow(LoopCheck, visited.ForEachStatement);
+        return visited.WithForEachStatement(header).WithStatements(visited.Statements.Insert(0, check));
+    }
+
+    // A label may start a GoTo loop: the check follows it in its statement list.
+    public override SyntaxList<TNode> VisitList<TNode>(SyntaxList<TNode> list)
+    {
+        SyntaxList<TNode> visited = base.VisitList(list);
+        if (typeof(TNode) != typeof(StatementSyntax) || !visited.Any(node => node is LabelStatementSyntax))
+            return visited;
+        var statements = new List<TNode>();
+        foreach (TNode node in visited)
+        {
+            if (node is not LabelStatementSyntax label)
+            {
+                statements.Add(node);
+                continue;
+            }
+            (LabelStatementSyntax lender, StatementSyntax check) = Borrow(LoopCheck, label);
+            statements.Add((TNode)(SyntaxNode)lender);
+            statements.Add((TNode)(SyntaxNode)check);
+        }
+        return SyntaxFactory.List(statements);
+    }
+
+    public override SyntaxNode? VisitMethodBlock(MethodBlockSyntax node)
+    {
+        var visited = (MethodBlockSyntax)base.VisitMethodBlock(node)!;
+        (var header, StatementSyntax check) = Borrow(EntryCheck, visited.SubOrFunctionStatement);
+        return visited.WithSubOrFunctionStatement(header).WithStatements(visited.Statements.Insert(0, check));
+    }
+
+    public override SyntaxNode? VisitConstructorBlock(ConstructorBlockSyntax node)
+    {
+        var visited = (ConstructorBlockSyntax)base.VisitConstructorBlock(node)!;
+        (var header, StatementSyntax check) = Borrow(EntryCheck, visited.SubNewStatement);
+        return visited.WithSubNewStatement(header).WithStatements(visited.Statements.Insert(0, check));
+    }
+
+    public override SyntaxNode? VisitOperatorBlock(OperatorBlockSyntax node)
+    {
+        var visited = (OperatorBlockSyntax)base.VisitOperatorBlock(node)!;
+        (var header, StatementSyntax check) = Borrow(EntryCheck, visited.OperatorStatement);
+        return visited.WithOperatorStatement(header).WithStatements(visited.Statements.Insert(0, check));
+    }
+
+    public override SyntaxNode? VisitAccessorBlock(AccessorBlockSyntax node)
+    {
+        var visited = (AccessorBlockSyntax)base.VisitAccessorBlock(node)!;
+        (var header, StatementSyntax check) = Borrow(EntryCheck, visited.AccessorStatement);
+        return visited.WithAccessorStatement(header).WithStatements(visited.Statements.Insert(0, check));
+    }
+
+    // Single-line lambdas keep their one expression or statement.
+    public override SyntaxNode? VisitMultiLineLambdaExpression(MultiLineLambdaExpressionSyntax node)
+    {
+        var visited = (MultiLineLambdaExpressionSyntax)base.VisitMultiLineLambdaExpression(node)!;
+        (var header, StatementSyntax check) = Borrow(EntryCheck, visited.SubOrFunctionHeader);
+        return visited.WithSubOrFunctionHeader(header).WithStatements(visited.Statements.Insert(0, check));
+    }
+
+    // Catch e As T When f  as  Catch e As T When Not TypeOf CObj(e) Is ScriptInterruptedException AndAlso (f); a
+    // Catch without a variable gets one whose name no source can spell.
+    public override SyntaxNode? VisitCatchStatement(CatchStatementSyntax node)
+    {
+        var visited = (CatchStatementSyntax)base.VisitCatchStatement(node)!;
+        if (visited.IdentifierName == null)
+            visited = visited.WithIdentifierName(SyntaxFactory.IdentifierName(InvisibleIdentifier(HiddenVariable)))
+                .WithAsClause(CatchAllClause);
+        ExpressionSyntax passes = Invisible(
+            SyntaxFactory.ParseExpression($"Not TypeOf CObj({Placeholder}) Is {Interrupted}"),
+            visited.IdentifierName!.Identifier.ValueText);
+        if (visited.WhenClause is not { } clause)
+            return visited.WithWhenClause(SyntaxFactory.CatchFilterClause(InvisibleToken(SyntaxKind.WhenKeyword), passes));
+        ExpressionSyntax own = SyntaxFactory.ParenthesizedExpression(
+            InvisibleToken(SyntaxKind.OpenParenToken), clause.Filter, InvisibleToken(SyntaxKind.CloseParenToken));
+        return visited.WithWhenClause(clause.WithFilter(SyntaxFactory.AndAlsoExpression(
+            passes, InvisibleToken(SyntaxKind.AndAlsoKeyword), own)));
+    }
+
+    // The check's first token takes the first piece of trivia after the statement before it (its line
+    // end, as a rule), so that the check has a span for its sequence point while the text stays the same.
+    private static (TStatement Lender, StatementSyntax Check) Borrow<TStatement>(StatementSyntax check, TStatement before)
+        where TStatement : StatementSyntax
+    {
+        SyntaxToken last = before.GetLastToken(includeZeroWidth: true);
+        SyntaxTriviaList trailing = last.TrailingTrivia;
+        if (trailing.Count == 0)
+            return (before, check);
+        SyntaxToken first = check.GetFirstToken(includeZeroWidth: true);
+        SyntaxToken end = check.GetLastToken(includeZeroWidth: true);
+        StatementSyntax carried = check.ReplaceTokens([first, end], (original, _) =>
+        {
+            SyntaxToken result = original;
+            if (original == first)
+                result = WithText(result, trailing[0].ToFullString());
+            if (original == end)
+                result = result.WithTrailingTrivia(trailing.Skip(1));
+            return result;
+        });
+        return (before.ReplaceToken(last, last.WithTrailingTrivia()), carried);
+    }
+
+    // The same node with tokens of no text; the placeholder identifier becomes the given name.
+    private static TNode Invisible<TNode>(TNode node, string? placeholderName = null) where TNode : SyntaxNode =>
+        node.ReplaceTokens(node.DescendantTokens(), (original, _) =>
+            original.IsKind(SyntaxKind.IdentifierToken) && original.ValueText == Placeholder && placeholderName != null
+                ? InvisibleIdentifier(placeholderName)
+                : WithText(original.WithoutTrivia(), ""));
+
+    private static SyntaxToken WithText(SyntaxToken token, string text) =>
+        token.IsKind(SyntaxKind.IdentifierToken)
+            ? SyntaxFactory.Identifier(token.LeadingTrivia, text, false, token.ValueText, TypeCharacter.None, token.TrailingTrivia)
+            : SyntaxFactory.Token(token.LeadingTrivia, token.Kind(), token.TrailingTrivia, text);
+
+    private static SyntaxToken InvisibleIdentifier(string name) =>
+        SyntaxFactory.Identifier(default, "", false, name, TypeCharacter.None, default);
+
+    private static SyntaxToken InvisibleToken(SyntaxKind kind) => SyntaxFactory.Token(default, kind, default, "");
+}

@@ -1,0 +1,67 @@
+using Ambrel.Guard;
+
+namespace Ambrel.Domains;
+
+// What an interrupt of one domain reaches: the state that the checks in its script code read while
+// a run is in progress, and the compiles in progress. An interrupt with neither does nothing.
+public sealed class DomainInterrupts
+{
+    private readonly Lock gate = new();
+    private readonly HashSet<CancellationTokenSource> compiles = new();
+    private int runs;
+
+    public InterruptState State { get; } = new();
+
+    // Requested from any thread. The state stays set until the last run in progress has ended.
+    public void Interrupt()
+    {
+        lock (gate)
+        {
+            foreach (CancellationTokenSource compile in compiles)
+                compile.Cancel();
+        }
+        if (Volatile.Read(ref runs) > 0)
+            State.Request();
+    }
+
+    // A call into script code; the first of several at once starts from a cleared state.
+    public Run BeginRun()
+    {
+        if (Interlocked.Increment(ref runs) == 1)
+            State.Clear();
+        return new Run(this);
+    }
+
+    public Compile BeginCompile()
+    {
+        var cancellation = new CancellationTokenSource();
+        lock (gate)
+            compiles.Add(cancellation);
+        return new Compile(this, cancellation);
+    }
+
+    private void EndRun()
+    {
+        if (Interlocked.Decrement(ref runs) == 0)
+            State.Clear();
+    }
+
+    private void EndCompile(CancellationTokenSource cancellation)
+    {
+        lock (gate)
+            compiles.Remove(cancellation);
+        cancellation.Dispose();
+    }
+
+    public readonly struct Run(DomainInterrupts owner) : IDisposable
+    {
+        public void Dispose() => owner.EndRun();
+    }
+
+    public readonly struct Compile(DomainInterrupts owner, CancellationTokenSource cancellation) : IDisposable
+    {
+        public CancellationToken Token => cancellation.Token;
+
+        public void Dispose() => owner.EndCompile(cancellation);
+    }
+}

@@ -1,0 +1,207 @@
+// Stopping scripts through IScriptControl: every loop kind of each language, scripts that catch
+// everything, runaway recursion, compiles in progress, and the domain afterwards.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "TestAutomationObject.h"
+#include "TestEnvironment.h"
+
+namespace AmbrelTests {
+namespace {
+
+using namespace std::chrono_literals;
+
+const CUnicodeString none;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+struct Interrupt : testing::Test {
+    // Declared first so that it outlives the domain, which releases its wrapper when it unloads.
+    CTestAutomationObject host;
+    CPtr<IDomain> domain = Service().CreateDomain(U("interrupt"));
+
+    IScriptControl& control() { return *dynamic_cast<IScriptControl*>(domain.Ptr()); }
+
+    // The script's one parameter is the host object, reached late-bound as "host".
+    CPtr<IAssembly> procedure(TDotNetLanguage language, const std::string& body)
+    {
+        CPtr<ICompilerParams> params = Service().CreateCompilerParams(language);
+        params->AddScriptParam(ScriptParam("host", VT_DISPATCH, "System", "Object"));
+        CArray<CCompilerError> errors;
+        const CUnicodeString path = domain->CompileProcedure(U(body), params.Ptr(), errors);
+        EXPECT_FALSE(path.IsEmpty()) << Describe(errors);
+        return path.IsEmpty() ? CPtr<IAssembly>() : domain->LoadAssemblyNoLock(path, none, none);
+    }
+
+    std::string execute(IAssembly& script)
+    {
+        CArray<CComVariant> arguments;
+        arguments.Add(CComVariant(static_cast<IDispatch*>(&host)));
+        return FailureOf([&] { script.Execute(arguments); });
+    }
+
+    // Runs the script on a thread of its own, interrupts it once it has logged "started" and
+    // returns what its Execute threw.
+    std::string executeAndInterrupt(IAssembly& script)
+    {
+        std::atomic<bool> started = false;
+        host.onLog = [&] {
+            if (host.log.back() == u"started")
+                started = true;
+        };
+        std::future<std::string> outcome = std::async(std::launch::async, [&] { return execute(script); });
+        while (!started && outcome.wait_for(1ms) == std::future_status::timeout) {
+        }
+        control().Interrupt();
+        if (outcome.wait_for(20s) != std::future_status::ready) {
+            ADD_FAILURE() << "the script did not stop";
+            std::abort();
+        }
+        return outcome.get();
+    }
+};
+
+struct CLoopCase {
+    const char* name;
+    TDotNetLanguage language;
+    const char* body;
+    bool logsFinally;
+};
+
+const CLoopCase loopCases[] = {
+    { "C# while", DNL_CSharp, "((dynamic)host).Log(\"started\");\r\nwhile (true) { }", false },
+    { "C# for", DNL_CSharp, "((dynamic)host).Log(\"started\");\r\nfor (;;) ;", false },
+    { "C# do", DNL_CSharp, "((dynamic)host).Log(\"started\");\r\nint i = 0;\r\ndo i++; while (true);", false },
+    { "C# goto", DNL_CSharp, "((dynamic)host).Log(\"started\");\r\nagain:\r\ngoto again;", false },
+    { "C# foreach", DNL_CSharp,
+        "System.Collections.Generic.IEnumerable<int> All() { for (int i = 0; ; i++) yield return i; }\r\n"
+        "((dynamic)host).Log(\"started\");\r\nforeach (int i in All()) { }",
+        false },
+    { "C# catch everything", DNL_CSharp,
+        "((dynamic)host).Log(\"started\");\r\n"
+        "while (true) { try { while (true) { } } catch (System.Exception) { } catch { } }",
+        false },
+    { "C# filter and finally", DNL_CSharp,
+        "((dynamic)host).Log(\"started\");\r\n"
+        "try { for (;;) { try { } catch (System.Exception e) when (e != null) { } } }\r\n"
+        "finally { ((dynamic)host).Log(\"finally\"); }",
+        true },
+    { "C# lambda", DNL_CSharp,
+        "System.Action spin = () => { while (true) { } };\r\n((dynamic)host).Log(\"started\");\r\nspin();", false },
+    { "VB Do Loop", DNL_VisualBasic, "host.Log(\"started\")\r\nDo\r\nLoop", false },
+    { "VB While", DNL_VisualBasic, "host.Log(\"started\")\r\nWhile True\r\nEnd While", false },
+    { "VB For", DNL_VisualBasic, "host.Log(\"started\")\r\nFor i As Integer = 0 To 1 Step 0\r\nNext", false },
+    { "VB GoTo", DNL_VisualBasic, "host.Log(\"started\")\r\nAgain:\r\nGoTo Again", false },
+    { "VB catch everything", DNL_VisualBasic,
+        "host.Log(\"started\")\r\nDo\r\nTry\r\nDo : Loop\r\nCatch ex As System.Exception\r\nCatch\r\nEnd Try\r\nLoop", false },
+    { "VB finally", DNL_VisualBasic,
+        "host.Log(\"started\")\r\nTry\r\nDo While True\r\nLoop\r\nFinally\r\nhost.Log(\"finally\")\r\nEnd Try", true },
+    { "JScript for", DNL_JScript, "host.Log(\"started\");\r\nfor (;;) { }", false },
+    { "JScript while", DNL_JScript, "host.Log(\"started\");\r\nvar n = 0;\r\nwhile (true) n++;", false },
+    { "JScript do", DNL_JScript, "host.Log(\"started\");\r\ndo { } while (true);", false },
+    { "JScript catch everything", DNL_JScript,
+        "host.Log(\"started\");\r\nwhile (true) { try { for (;;) { } } catch (e) { } }", false },
+    { "JScript finally", DNL_JScript,
+        "host.Log(\"started\");\r\ntry { while (true) { } } finally { host.Log(\"finally\"); }", true },
+    { "JScript function", DNL_JScript,
+        "function spin() { for (var i = 0; ; i++) { } }\r\nhost.Log(\"started\");\r\nspin();", false },
+};
+
+TEST_F(Interrupt, StopsEveryLoopOfEveryLanguageAndCannotBeCaught)
+{
+    for (const CLoopCase& loop : loopCases) {
+        SCOPED_TRACE(loop.name);
+        host.log.clear();
+        const CPtr<IAssembly> script = procedure(loop.language, loop.body);
+        ASSERT_TRUE(script);
+        const std::string failure = executeAndInterrupt(*script);
+        EXPECT_TRUE(contains(failure, "ScriptInterruptedException: The script was interrupted.")) << failure;
+        EXPECT_EQ(host.log.back() == u"finally", loop.logsFinally);
+    }
+}
+
+TEST_F(Interrupt, TheDomainRunsAgainAndUnloadsCompletely)
+{
+    const int alreadyAlive = LiveUnloadedContexts();
+    {
+        const CPtr<IAssembly> spin = procedure(DNL_CSharp, "((dynamic)host).Log(\"started\");\r\nwhile (true) { }");
+        executeAndInterrupt(*spin);
+        const CPtr<IAssembly> quick = procedure(DNL_CSharp, "((dynamic)host).Log(\"again\");");
+        EXPECT_EQ(execute(*quick), "no exception");
+        EXPECT_EQ(host.log.back(), u"again");
+    }
+    domain = nullptr;
+    EXPECT_EQ(LiveUnloadedContexts(), alreadyAlive);
+}
+
+TEST_F(Interrupt, WithNothingRunningDoesNothingAndIsNotRemembered)
+{
+    control().Interrupt();
+    control().Interrupt();
+    const CPtr<IAssembly> quick = procedure(DNL_VisualBasic, "For i As Integer = 1 To 3\r\nhost.Log(\"turn\")\r\nNext");
+    EXPECT_EQ(execute(*quick), "no exception");
+    EXPECT_EQ(host.log.size(), 3u);
+}
+
+// Interrupted from inside a host call: the script stops as soon as its own code runs again.
+TEST_F(Interrupt, AScriptInAHostCallStopsWhenItsCodeRunsAgain)
+{
+    host.onLog = [&] { control().Interrupt(); };
+    const CPtr<IAssembly> script = procedure(DNL_CSharp, "((dynamic)host).Log(\"x\");\r\nwhile (true) { }");
+    EXPECT_TRUE(contains(execute(*script), "The script was interrupted."));
+}
+
+TEST_F(Interrupt, EndlessRecursionIsACatchableExceptionInEveryLanguage)
+{
+    const struct {
+        const char* name;
+        TDotNetLanguage language;
+        const char* body;
+    } cases[] = {
+        { "C#", DNL_CSharp, "int F(int n) { return F(n + 1) + 1; }\r\nF(0);" },
+        { "C# expression body", DNL_CSharp, "int F(int n) => F(n + 1) + 1;\r\nF(0);" },
+        { "VB", DNL_VisualBasic,
+            "Dim f As System.Func(Of Integer, Integer) = Nothing\r\n"
+            "f = Function(n As Integer)\r\nReturn f(n + 1) + 1\r\nEnd Function\r\nf(0)" },
+        { "JScript", DNL_JScript, "function f(n) { return f(n + 1) + 1; }\r\nf(0);" },
+    };
+    for (const auto& recursion : cases) {
+        SCOPED_TRACE(recursion.name);
+        const CPtr<IAssembly> script = procedure(recursion.language, recursion.body);
+        ASSERT_TRUE(script);
+        EXPECT_TRUE(contains(execute(*script), "InsufficientExecutionStackException"));
+    }
+    const CPtr<IAssembly> caught = procedure(DNL_CSharp,
+        "int F(int n) { return F(n + 1) + 1; }\r\n"
+        "try { F(0); } catch (System.InsufficientExecutionStackException) { ((dynamic)host).Log(\"caught\"); }");
+    EXPECT_EQ(execute(*caught), "no exception");
+    EXPECT_EQ(host.log.back(), u"caught");
+}
+
+TEST_F(Interrupt, CancelsACompileInProgress)
+{
+    std::string body;
+    for (int i = 0; i < 4000; ++i)
+        body += "{ int v" + std::to_string(i) + " = " + std::to_string(i) + "; System.Console.Write(v" + std::to_string(i)
+            + " * 2 + \"x\".Length); }\r\n";
+    const CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_CSharp);
+    CArray<CCompilerError> errors;
+    std::future<CUnicodeString> path = std::async(std::launch::async,
+        [&] { return domain->CompileProcedure(U(body), params.Ptr(), errors); });
+    while (path.wait_for(1ms) == std::future_status::timeout)
+        control().Interrupt();
+    EXPECT_TRUE(path.get().IsEmpty());
+    ASSERT_EQ(errors.Size(), 1) << Describe(errors);
+    EXPECT_TRUE(contains(Utf8(errors[0].message), "The compile was cancelled")) << Describe(errors);
+}
+
+} // namespace
+} // namespace AmbrelTests

@@ -1,0 +1,50 @@
+// ambrel run --timeout: a script that outlives its time is interrupted, one that finishes is not.
+#include <gtest/gtest.h>
+
+#include "ToolRunner.h"
+
+namespace ToolTests {
+namespace {
+
+CToolResult runWithTimeout(const std::string& file, const std::string& content, const std::string& seconds)
+{
+    const CScratchDirectory scratch;
+    scratch.Write(file, content);
+    return RunAmbrel({ "run", "--timeout", seconds, file }, scratch.Path(), {});
+}
+
+TEST(Timeout, AnEndlessScriptIsInterruptedWithExitCodeFour)
+{
+    const struct {
+        const char* file;
+        const char* content;
+    } cases[] = {
+        { "spin.cs", "host.Write(\"before\");\nwhile (true) { try { for (;;) { } } catch { } }" },
+        { "spin.vb", "Do\nLoop" },
+        { "spin.js", "for (;;) { }" },
+    };
+    for (const auto& script : cases) {
+        const CToolResult result = runWithTimeout(script.file, script.content, "0.5");
+        EXPECT_EQ(result.exitCode, 4) << script.file << "\n" << Describe(result);
+        EXPECT_EQ(result.err, std::string(script.file) + ": the script was interrupted after 0.5 s\n") << script.file;
+    }
+}
+
+TEST(Timeout, AScriptThatFinishesInTimeRunsAsUsual)
+{
+    const CToolResult result = runWithTimeout("quick.cs", "host.WriteLine(\"done\");", "30");
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_EQ(result.out, "done\n");
+}
+
+TEST(Timeout, IsAPositiveNumberOfSecondsForRunOnly)
+{
+    for (const char* bad : { "0", "-1", "soon", "1e9" })
+        EXPECT_EQ(runWithTimeout("quick.cs", "", bad).exitCode, 2) << bad;
+    const CScratchDirectory scratch;
+    scratch.Write("quick.cs", "");
+    EXPECT_EQ(RunAmbrel({ "check", "--timeout", "1", "quick.cs" }, scratch.Path(), {}).exitCode, 2);
+}
+
+} // namespace
+} // namespace ToolTests
