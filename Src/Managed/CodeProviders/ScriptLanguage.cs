@@ -27,6 +27,9 @@ internal abstract class ScriptLanguage
     /// <summary>The tokens of the text, lexed without parsing.</summary>
     public abstract IEnumerable<SyntaxToken> Tokenize(string text, bool debug);
 
+    /// <summary>The position of the first statement nested deeper than <paramref name="maxDepth"/> blocks that have no brackets.</summary>
+    public virtual int? FirstTooDeepBlock(IEnumerable<SyntaxToken> tokens, int maxDepth) => null;
+
     /// <summary>A compilation of this name with these references, no sources and default options.</summary>
     public abstract Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references);
 

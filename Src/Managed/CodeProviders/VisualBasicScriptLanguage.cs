@@ -33,6 +33,9 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
 
     public override IEnumerable<SyntaxToken> Tokenize(string text, bool debug) => SyntaxFactory.ParseTokens(text);
 
+    public override int? FirstTooDeepBlock(IEnumerable<SyntaxToken> tokens, int maxDepth) =>
+        VisualBasicBlockDepth.FirstTooDeep(tokens, maxDepth);
+
     public override SyntaxTree AddChecks(SyntaxTree tree) => VisualBasicChecks.Add(tree);
 
     public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>
