@@ -47,7 +47,7 @@ step "cold starts: $cold_processes fresh processes"
 for ((i = 0; i < cold_processes; i++)); do
   measure "$bench" cold
 done
-step "memory over 10 000 domain cycles"
+step "memory over 20 000 domain cycles"
 measure "$bench" memory
 
 if [[ -f $scripting_peer ]]; then
@@ -91,9 +91,9 @@ cycle|cycle: create, compile, load, execute, release; mean|||
 cycle/in_place|cycle with the file loaded in place (collected after release); mean|cycle|%s× the cycle without lock|
 memory/rss/100|RSS after 100 cycles|||
 memory/rss/5000|RSS after 5 000 cycles|||
-memory/rss/10000|RSS after 10 000 cycles|memory/rss/100|%s× the RSS after 100|<= 1.1
-memory/rss/10000|RSS after 10 000 cycles, against 5 000|memory/rss/5000|%s× the RSS after 5 000|
-memory/live_unloaded_domains|unloaded domains still alive after 10 000 cycles|||
+memory/rss/20000|RSS after 20 000 cycles|memory/rss/100|%s× the RSS after 100|
+memory/rss/20000|RSS after 20 000 cycles, against 5 000|memory/rss/5000|%s× the RSS after 5 000|<= 1.05
+memory/live_unloaded_domains|unloaded domains still alive after 20 000 cycles|||
 loop/integer/csharp|integer loop (10^6), C#, Execute|||
 loop/integer/jscript_typed|integer loop (10^6), JScript typed, Execute|loop/integer/csharp|%s× C#|<= 2
 loop/integer/jscript_untyped|integer loop (10^6), JScript untyped, Execute|loop/integer/csharp|%s× C#|<= 10

@@ -1,6 +1,6 @@
 # The markdown table of Bench/run.sh. Reads the result lines of the file named by -v results,
 # then one row description per input line: key|measurement|versus key|ratio phrase|goal.
-# A key measured several times (fresh processes) shows its median.
+# A key measured several times shows its median with the minimum and maximum.
 
 function median(key,    n, i, j, t, v) {
   n = count[key]
@@ -11,6 +11,15 @@ function median(key,    n, i, j, t, v) {
     v[j + 1] = t
   }
   return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+}
+
+function extreme(key, sign,    i, best, v) {
+  best = values[key, 1] + 0
+  for (i = 2; i <= count[key]; i++) {
+    v = values[key, i] + 0
+    if ((v - best) * sign > 0) best = v
+  }
+  return best
 }
 
 # A skipped line covers its key and every key below it ("memory" covers "memory/rss/100").
@@ -71,7 +80,11 @@ BEGIN {
   }
   value = median(key)
   notes = note[key]
-  if (count[key] > 1) notes = "median of " count[key] " processes" (notes == "" ? "" : "; " notes)
+  shownValue = shown(value)
+  if (count[key] > 1) {
+    shownValue = shownValue " (" shown(extreme(key, -1)) "–" shown(extreme(key, 1)) ")"
+    notes = "median (min–max) of " count[key] " runs" (notes == "" ? "" : "; " notes)
+  }
   ratio = ""
   if (versus != "" && (versus in count) && median(versus) > 0) {
     r = value / median(versus)
@@ -80,5 +93,5 @@ BEGIN {
   } else if (versus != "") {
     ratio = "none: its peer did not run"
   }
-  printf "| %s | %s | %s | %s | %s | %s |\n", label, shown(value), unit[key], ratio, verdict, cell(notes)
+  printf "| %s | %s | %s | %s | %s | %s |\n", label, shownValue, unit[key], ratio, verdict, cell(notes)
 }

@@ -35,6 +35,7 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CUnicodeSt
     raw.referenceCount = static_cast<int32_t>(referenceTexts.size());
     raw.pragmaFile = pragmaFile.Ptr();
     raw.pragmaFileLength = pragmaFile.Length();
+    raw.usesCompileCache = params.UsesCompileCache() ? 1 : 0;
 }
 
 void CCompileRequest::SetSource(const CUnicodeString& text)

@@ -6,7 +6,7 @@
 
 namespace Ambrel {
 
-class CCompilerParams : public ICompilerParams {
+class CCompilerParams : public ICompilerParams, public ICompileOptions {
 public:
     // The markers the source scan looks for.
     struct CLanguageParams {
@@ -30,6 +30,8 @@ public:
     void AddImplicitIncludeNamespace(const CUnicodeString& name) override;
     void SetImplicitIncludeNamespaces(const CArray<CUnicodeString>& list) override;
     void GetImplicitIncludeNamespaces(CArray<CUnicodeString>& list) const override;
+    bool UsesCompileCache() const override { return usesCompileCache; }
+    void SetUsesCompileCache(bool newValue) override { usesCompileCache = newValue; }
 
     // The line without its comments; isInsideComment carries an open block comment between lines.
     CUnicodeString RemoveComments(const CUnicodeString& line, bool& isInsideComment) const;
@@ -52,6 +54,7 @@ private:
     CUnicodeString assemblyName;
     Kovra::CMap<CUnicodeString, CUnicodeString> referencedAssemblies;
     bool displayedPathsHaveBackslash = true;
+    bool usesCompileCache = true;
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> implicitIncludeNamespaces;
     CLanguageParams languageParams;

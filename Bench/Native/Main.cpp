@@ -1,5 +1,6 @@
 // The bench program. Without a mode it runs the benchmarks (Google Benchmark flags apply);
 // "cold" and "memory" are the measurements that need a fresh process of their own.
+#include <cstdlib>
 #include <cstring>
 
 #include <benchmark/benchmark.h>
@@ -24,9 +25,11 @@ int runBenchmarks(int argc, char** argv)
 int runMode(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "cold") == 0)
-        return AmbrelBench::RunColdStart();
+        return AmbrelBench::RunColdStart(argc > 2 ? std::atoi(argv[2]) : 0);
     if (argc > 1 && std::strcmp(argv[1], "memory") == 0)
         return AmbrelBench::RunMemoryGrowth();
+    if (argc > 2 && std::strcmp(argv[1], "threads") == 0)
+        return AmbrelBench::RunThreadedCycles(std::atoi(argv[2]));
     if (argc > 1 && std::strcmp(argv[1], "checks") == 0)
         return AmbrelBench::RunScriptChecks();
     if (argc > 1 && std::strcmp(argv[1], "jscript") == 0)

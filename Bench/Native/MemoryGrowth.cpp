@@ -14,11 +14,11 @@ namespace AmbrelBench {
 namespace {
 
 // Cycles counted when the resident set is read; the middle one shows whether growth has levelled off.
-constexpr int Checkpoints[] = { 100, 5000, 10000 };
+constexpr int Checkpoints[] = { 100, 5000, 20000 };
 constexpr int LastCount = Checkpoints[std::size(Checkpoints) - 1];
-// Full cycles timed first, not counted; they decide whether 10 000 full cycles fit the budget.
+// Full cycles timed first, not counted; they decide whether 20 000 full cycles fit the budget.
 constexpr int EstimateCycles = 10;
-constexpr double FullCycleBudgetMs = 150000;
+constexpr double FullCycleBudgetMs = 200000;
 
 double runCycles(const CDomainCycle& cycle, int count)
 {

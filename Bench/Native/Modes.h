@@ -3,11 +3,15 @@
 
 namespace AmbrelBench {
 
-// "cold": the module load with the runtime start, then the first compilation, in this fresh process.
-int RunColdStart();
+// "cold [IDLE_MS]": the module load with the runtime start, then the first compilation, in this fresh
+// process; with IDLE_MS, the compilation starts that long after the service was created.
+int RunColdStart(int idleMs);
 
-// "memory": the resident set after 100 and after 10 000 domain cycles.
+// "memory": the resident set after 100, 5 000 and 20 000 domain cycles.
 int RunMemoryGrowth();
+
+// "threads N": domain cycles per second on N threads at once, each thread with its own domains.
+int RunThreadedCycles(int threads);
 
 // "jscript": one workload of Bench/jscript run as an untyped JScript procedure.
 int RunJScriptWorkload(int argc, char** argv);

@@ -40,9 +40,11 @@ std::string ScriptText(const std::string& fileName)
     return FileText(std::string(AMBREL_BENCH_SCRIPT_DIR) + "/" + fileName);
 }
 
-CPtr<ICompilerParams> ProcedureParams(TDotNetLanguage language, TParameters parameters)
+CPtr<ICompilerParams> ProcedureParams(TDotNetLanguage language, TParameters parameters, TCompileCache cache)
 {
     CPtr<ICompilerParams> params = Service().CreateCompilerParams(language);
+    if (auto* options = dynamic_cast<ICompileOptions*>(params.Ptr()))
+        options->SetUsesCompileCache(cache == TCompileCache::Used);
     params->AddScriptParam(scriptParam("text", VT_BSTR));
     if (parameters == TParameters::TextAndCount)
         params->AddScriptParam(scriptParam("count", VT_INT));

@@ -10,13 +10,16 @@ namespace AmbrelBench {
 // Every measured procedure takes text (VT_BSTR); the ones that loop also take count (VT_INT).
 enum class TParameters { Text, TextAndCount };
 
+// Whether the user's compile cache answers: off, every compilation is measured in full.
+enum class TCompileCache { Off, Used };
+
 // The content of a file; throws std::runtime_error when it cannot be read.
 std::string FileText(const std::string& path);
 
 // The content of one file of Bench/scripts; throws std::runtime_error when it cannot be read.
 std::string ScriptText(const std::string& fileName);
 
-CPtr<ICompilerParams> ProcedureParams(TDotNetLanguage language, TParameters parameters);
+CPtr<ICompilerParams> ProcedureParams(TDotNetLanguage language, TParameters parameters, TCompileCache cache = TCompileCache::Off);
 
 // Arguments for a procedure with TParameters::TextAndCount.
 CArray<CComVariant> TextAndCountArguments(const char16_t* text, int32_t count);

@@ -93,6 +93,16 @@ public:
     virtual void GetImplicitIncludeNamespaces(CArray<CUnicodeString>& list) const = 0;
 };
 
+// Choices of a compilation beyond ICompilerParams. The compiler parameters the service creates
+// implement it too: reach it with dynamic_cast from their ICompilerParams.
+class ICompileOptions : public virtual IObject {
+public:
+    // Whether the user's compile cache may answer the compilation and keep its output; true unless
+    // set, and off for the whole process when the environment variable AMBREL_COMPILE_CACHE is 0 or off.
+    virtual bool UsesCompileCache() const = 0;
+    virtual void SetUsesCompileCache(bool newValue) = 0;
+};
+
 class IDomain : public virtual IObject {
 public:
     virtual CUnicodeString Name() const = 0;

@@ -71,6 +71,7 @@ struct AmbrelCompileRequest {
     void* diagnostics; // handed to addDiagnostic
     void* pathSink;    // receives the written assembly's path
     int32_t domainId;  // the compiling domain, whose interrupt cancels the compile
+    int32_t usesCompileCache;
 };
 
 // Each table is one list: X(result, name, (parameters)). The C++ structs below and the description

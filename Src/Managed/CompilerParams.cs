@@ -49,13 +49,15 @@ public static class CCompilerParams
             Emit = new JScriptEmitHooks(tree => ScriptChecks.Apply(tree, CSharpChecks.Add), cancellation),
         };
 
-    public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references)
+    public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,
+        bool usesCompileCache)
     {
-        var parameters = new CompilerParameters
+        var parameters = new ScriptCompilerParameters
         {
             GenerateExecutable = false,
             GenerateInMemory = false,
             OutputAssembly = outputAssembly,
+            UseCompileCache = usesCompileCache,
         };
         foreach (string reference in references)
             parameters.ReferencedAssemblies.Add(reference);

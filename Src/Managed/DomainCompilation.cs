@@ -25,14 +25,15 @@ public static class DomainCompilation
     // Whole source when procedure is null; else the procedure wrapped into class Main. A cancelled
     // compile writes nothing and reports that alone.
     public static CompilerResults? Compile(int language, string outputAssembly, IEnumerable<string> references,
-        string source, ProcedureText? procedure, CancellationToken cancellation = default)
+        string source, ProcedureText? procedure, bool usesCompileCache,
+        CancellationToken cancellation = default)
     {
         CodeDomProvider? provider = CCompilerParams.GetCodeProvider(language, cancellation);
         if (provider == null)
             return null;
         using (provider)
         {
-            CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references);
+            CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache);
             try
             {
                 CompilerResults results = procedure == null

@@ -10,7 +10,7 @@ namespace Ambrel;
 internal sealed class EntryPoint
 {
     private readonly Action<object?[]> call;
-    private readonly Type[] types;
+    private readonly Slot[] slots;
     private object?[]? spare;
 
     public EntryPoint(MethodInfo method)
@@ -19,7 +19,8 @@ internal sealed class EntryPoint
             throw new TargetException($"{method.DeclaringType?.Name}.{method.Name} must be static and not generic to run.");
         Method = method;
         Parameters = method.GetParameters();
-        types = [.. Parameters.Select(parameter => parameter.ParameterType)];
+        Type[] types = [.. Parameters.Select(parameter => parameter.ParameterType)];
+        slots = [.. types.Select(type => new Slot(type))];
         call = CreateCall(method, types);
     }
 
@@ -39,7 +40,7 @@ internal sealed class EntryPoint
         {
             ScriptArguments.ReadInto(arguments, variants, Parameters, cache);
             for (int index = 0; index < arguments.Length; index++)
-                arguments[index] = Fit(arguments[index], types[index]);
+                arguments[index] = slots[index].Fit(arguments[index]);
             call(arguments);
         }
         finally
@@ -49,15 +50,23 @@ internal sealed class EntryPoint
         }
     }
 
-    // What reflection would pass: null is the default of a value type; a by-ref value gets its own box.
-    private static object? Fit(object? argument, Type parameterType)
+    // One parameter's type, taken apart once.
+    private sealed class Slot(Type parameterType)
     {
-        Type type = parameterType.IsByRef ? parameterType.GetElementType()! : parameterType;
-        if (argument == null)
-            return type.IsValueType ? Activator.CreateInstance(type) : null;
-        if (!(Nullable.GetUnderlyingType(type) ?? type).IsInstanceOfType(argument))
-            throw new ArgumentException($"Object of type '{argument.GetType()}' cannot be converted to type '{type}'.");
-        return parameterType.IsByRef && type.IsValueType ? RuntimeHelpers.GetObjectValue(argument) : argument;
+        private readonly Type type = parameterType.IsByRef ? parameterType.GetElementType()! : parameterType;
+        private readonly bool byRef = parameterType.IsByRef;
+
+        private Type Accepted => Nullable.GetUnderlyingType(type) ?? type;
+
+        // What reflection would pass: null is the default of a value type; a by-ref value gets its own box.
+        public object? Fit(object? argument)
+        {
+            if (argument == null)
+                return type.IsValueType ? Activator.CreateInstance(type) : null;
+            if (argument.GetType() != type && !Accepted.IsInstanceOfType(argument))
+                throw new ArgumentException($"Object of type '{argument.GetType()}' cannot be converted to type '{type}'.");
+            return byRef && type.IsValueType ? RuntimeHelpers.GetObjectValue(argument) : argument;
+        }
     }
 
     private static Action<object?[]> CreateCall(MethodInfo method, Type[] types)

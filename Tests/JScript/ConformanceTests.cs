@@ -136,6 +136,37 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "var t = [1, 2]; var u = t; t[(u.length, 0)] = 9; return String(t);", "9,2" },
         // declarations: extra arguments are evaluated and dropped
         { "var log = ''; function two(a, b) { return a + b; } function none() { return 'n'; } return two(1, 2, log += 'x') + none(log += 'y') + log;", "3nxy" },
+        // the prototypes of String, Number and Boolean are objects of their kind
+        { "return Number.prototype.toString() + ',' + Boolean.prototype.valueOf() + ',' + String.prototype.length + ',' + Object.prototype.toString.call(Number.prototype);", "0,false,0,[object Number]" },
+        // small ones
+        { "var r = ''; try { r = String('x' in true); } catch (e) { r = String(e instanceof TypeError); } return r + ',' + ''.search() + ',' + 'aß'.toUpperCase() + ',' + 'ﬁx'.toUpperCase() + ',' + 'ß'.toLowerCase();", "true,0,ASS,FIX,ß" },
+        { "var z = -0; return String(1 / (z % 1)) + ',' + (1 / z);", "-Infinity,-Infinity" },
+        { "var i = Infinity; return String(--i) + ',' + (-Infinity - 1);", "Infinity,-Infinity" },
+        { "return String(--Infinity);", "Infinity" },
+        { "function d() { return 1; } var r = d(); function d() { return 2; } return r + ',' + d();", "2,2" },
+        // array length is set even where trailing elements are holes
+        { "var a = []; a.length = 2; var n = a.unshift('x'); var b = [1, 2, , ]; b.length = 5; b.splice(1, 0, 'y', 'z'); var c = [1, , , ]; c.length = 4; c.splice(0, 1); return n + ',' + a.length + ',' + b.length + ',' + c.length;", "3,3,7,3" },
+        // built-in methods are not constructors
+        { "var r = ''; try { new String.prototype.charAt(); r = 'constructed'; } catch (e) { r = String(e instanceof TypeError); } try { new Math.max(); } catch (e) { r += e instanceof TypeError; } return r + (new Number(2) + 1) + new Array(2).length;", "truetrue32" },
+        // the Array methods work on any object with a length
+        { "var o = {length: 2, 0: 'a', 1: 'b'}; o.join = Array.prototype.join; return o.join('-') + ',' + Array.prototype.slice.call(o, 1).join() + ',' + Array.prototype.join.call('xyz', '.');", "a-b,b,x.y.z" },
+        { "var o = {length: 2, 0: 'b', 1: 'a'}; var p = Array.prototype; var n = p.push.call(o, 'c'); p.sort.call(o); var r = p.reverse.call(o) === o; var last = p.pop.call(o); return n + ',' + r + ',' + last + ',' + o.length + ',' + o[0] + o[1] + ',' + (2 in o);", "3,true,a,2,cb,false" },
+        { "var o = {length: 3, 0: 1, 2: 3}; var p = Array.prototype; p.unshift.call(o, 0); var s = p.shift.call(o); var removed = p.splice.call(o, 0, 1, 'x', 'y'); return s + ',' + removed + ',' + o.length + ',' + o[0] + o[1] + ',' + (2 in o) + ',' + o[3] + ',' + p.concat.call(o, [9]).length;", "0,1,4,xy,false,3,2" },
+        { "var o = {length: 4294967295}; o[4294967294] = 'z'; return Array.prototype.pop.call(o) + ',' + o.length;", "z,4294967294" },
+        // control flow leaving finally
+        { "function f() { try { return 1; } finally { return 2; } } function g() { try { throw 'x'; } finally { return 'g'; } } return f() + g();", "2g" },
+        { "var s = ''; for (var i = 0; i < 3; i++) { try { s += i; if (i == 1) continue; s += 'a'; } finally { s += 'f'; if (i == 2) break; } } return s;", "0af1f2af" },
+        { "var s = ''; try { try { throw new Error('e'); } finally { s += 'inner'; } } catch (e) { s += ':' + e.message; } return s;", "inner:e" },
+        { "function h(n) { var s = ''; out: for (;;) { try { try { if (n) return 'r'; break out; } finally { s += 'i'; } } finally { s += 'o'; if (n > 1) return s; } } return s + '!'; } return h(0) + ',' + h(1) + ',' + h(2);", "io!,r,io" },
+        { "var log = ''; function k() { try { log += 't'; throw 1; } catch (e) { log += 'c'; return 'k'; } finally { log += 'f'; for (var j = 0; j < 2; j++) { if (j) break; log += j; } } } return k() + log;", "ktcf0" },
+        { "function m() { for (var i = 0; i < 2; i++) { try { var f = function() { return 'inner'; }; } finally { if (i == 1) return f() + i; } } } return m();", "inner1" },
+        // evaluation order: the base of a compound assignment or call must be an object before the value or arguments run
+        { "var log = ''; function k() { log += 'k'; return 'p'; } function v() { log += 'v'; return 1; } var base = null; var r = ''; try { base[k()] += v(); } catch (e) { r += e instanceof TypeError; } try { base.p += v(); } catch (e) { r += e instanceof TypeError; } try { base.m(v()); } catch (e) { r += e instanceof TypeError; } return r + log;", "truetruetruek" },
+        { "var o = {a: [1]}; var i = 0; o.a[i++] += 5; o['a'][i - 1] *= 2; o.b = o.a; return o.b[0] + ',' + i;", "12,1" },
+        // regular expressions read the ES3 way
+        { "return /a|[]/.test('a') + ',' + /[]/.test('a') + ',' + /^[^]$/.test('\\n') + ',' + String(/\\1(A)/.exec('AA')) + ',' + /(a)\\1/.test('aa') + ',' + /[\\]]x/.test(']x') + ',' + 'a1b2'.replace(/[0-9]/g, '#');", "true,false,true,A,A,true,true,a#b#" },
+        { "var r = ''; try { new RegExp('('); } catch (e) { r = e.name; } return r;", "SyntaxError" },
+        { "var m = /((a)|b)+/.exec('ab'); var n = /(?:(x)|(y))+/.exec('xy'); var o = /(z)+/.exec('zz'); return [m.length, m[0], m[1], typeof m[2], n[1], n[2], o[1]].join() + ';' + 'ab'.replace(/((a)|b)+/, '[$2]') + ';' + 'ab'.replace(/((a)|b)+/, function(all, one, two) { return typeof two; }) + ';' + 'xaby'.split(/((a)|b)/).length;", "3,ab,b,undefined,,y,z;[];undefined;7" },
         // conditional compilation
         { "var r = 'off'; /*@if (@_jscript_version >= 8) r = 'hidden'; @end @*/ return r;", "off" },
         { "var r = 'plain'; //@ note\n /*@ note @*/ /*@*/ //@\n return r;", "plain" },

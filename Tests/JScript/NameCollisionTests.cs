@@ -34,6 +34,16 @@ public sealed class NameCollisionTests : IClassFixture<ConformanceTests.HostFixt
     }
 
     [Fact]
+    public void CSharpNamesAreDistinctAndReadBack()
+    {
+        string[] names = ["a$b", "a_24_b", "$", "$$", "_$", "$_", "__", "___", "__S", "__S_D", "__key1", "class", "value", "x", "_"];
+        var cSharp = names.Select(Binding.CSharpNames.Escape).ToList();
+        Assert.Equal(names.Length, cSharp.Distinct().Count());
+        Assert.DoesNotContain(cSharp, n => n.StartsWith("__", StringComparison.Ordinal) && !n.StartsWith("__S", StringComparison.Ordinal));
+        Assert.Equal(names, cSharp.Select(Binding.CSharpNames.ScriptName));
+    }
+
+    [Fact]
     public void KeepsGlobalsAndMembersApart()
     {
         const string program = """

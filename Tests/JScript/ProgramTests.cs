@@ -14,6 +14,13 @@ public sealed class ProgramTests : IClassFixture<ConformanceTests.HostFixture>
     {
         {
             """
+            var top = typeof this + ',' + (this === this);
+            class Probe { static function Run() : String { return top; } }
+            """,
+            "object,true"
+        },
+        {
+            """
             class Pt { var x : int; }
             class Probe {
                 static function Run() : String {

@@ -65,6 +65,18 @@ public sealed class TypedCodeTests : IDisposable
     }
 
     [Fact]
+    public void TypedArgumentsThatJScriptConvertsBindAtCompileTime()
+    {
+        const string script = "class P { static function Run(b : boolean, s : String) : String { return System.Uri.EscapeDataString(b) + System.Math.Sqrt(s) + System.Math.Max(b, 0.5); } }";
+        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "p.js")], ScriptHost.References(), out var diagnostics);
+        Assert.Empty(diagnostics);
+        Assert.Contains("global::System.Uri.EscapeDataString((string)(", code);
+        Assert.Contains("global::System.Math.Sqrt((double)(", code);
+        Assert.DoesNotContain("CallMember", code);
+        Assert.Equal("true41", ScriptHost.Invoke(_host.Load(script), "P", "Run", true, "16"));
+    }
+
+    [Fact]
     public void UntypedLocalsUsedOnlyAsNumbersBecomeDoubles()
     {
         const string script = "function sum(n) { var s = 0; for (var i = 0; i < n; i++) s += i % 7; var text = 'x'; text += s; return text; }";

@@ -20,10 +20,10 @@ internal static unsafe partial class Exports
 
     [UnmanagedCallersOnly]
     private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure) =>
-        InDomainOf<CAssemblyProxy>(proxyId, failure, proxy =>
+        InDomainOf<CAssemblyProxy, (IntPtr Variants, int Count)>(proxyId, failure, (variants, count), static (proxy, arguments) =>
         {
             using DomainInterrupts.Run run = proxy.Domain.Interrupts.BeginRun();
-            proxy.ExecuteAssembly(variants, count);
+            proxy.ExecuteAssembly(arguments.Variants, arguments.Count);
         });
 
     [UnmanagedCallersOnly]

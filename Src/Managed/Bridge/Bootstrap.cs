@@ -40,6 +40,7 @@ public static unsafe class Bootstrap
             return;
         ResolveComponentDependencies();
         attached = true;
+        CodeProviders.CompilerWarmUp.Start();
     }
 
     // The default context knows only the framework; the component's own dependencies lie beside it.

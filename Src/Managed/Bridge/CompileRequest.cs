@@ -43,4 +43,5 @@ internal unsafe struct NativeCompileRequest
     public IntPtr Diagnostics;
     public IntPtr PathSink;
     public int DomainId;
+    public int UsesCompileCache;
 }

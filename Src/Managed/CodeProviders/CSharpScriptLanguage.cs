@@ -12,9 +12,6 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
 {
     private const int DefaultWarningLevel = 4;
 
-    private static readonly CSharpParseOptions ReleaseParseOptions = CreateParseOptions();
-    private static readonly CSharpParseOptions DebugParseOptions = CreateParseOptions("DEBUG");
-
     public static CSharpScriptLanguage Instance { get; } = new();
 
     private CSharpScriptLanguage()
@@ -31,16 +28,16 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
 
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         CSharpSyntaxTree.ParseText(
-            SourceText.From(text, Encoding.UTF8), debug ? DebugParseOptions : ReleaseParseOptions, path);
+            SourceText.From(text, Encoding.UTF8), debug ? ParseOptions.Debug : ParseOptions.Release, path);
 
     public override IEnumerable<SyntaxToken> Tokenize(string text, bool debug) =>
-        SyntaxFactory.ParseTokens(text, options: debug ? DebugParseOptions : ReleaseParseOptions);
+        SyntaxFactory.ParseTokens(text, options: debug ? ParseOptions.Debug : ParseOptions.Release);
 
     public override SyntaxTree AddChecks(SyntaxTree tree) => CSharpChecks.Add(tree);
 
-    public override Compilation CreateTemplate(IEnumerable<MetadataReference> references) =>
+    public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>
         CSharpCompilation.Create(
-            "template", references: references, options: new CSharpCompilationOptions(OutputKind.DynamicallyLinkedLibrary));
+            assemblyName, references: references, options: new CSharpCompilationOptions(OutputKind.DynamicallyLinkedLibrary));
 
     public override CompilationOptions CreateOptions(CompilerParameters parameters) =>
         new CSharpCompilationOptions(
@@ -66,6 +63,13 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
         writer.WriteLine("#line default");
     }
 
-    private static CSharpParseOptions CreateParseOptions(params string[] symbols) =>
-        new(LanguageVersion.Latest, DocumentationMode.None, SourceCodeKind.Regular, symbols);
+    /// <summary>Apart, so that a compilation the cache answers never loads the compiler.</summary>
+    private static class ParseOptions
+    {
+        public static readonly CSharpParseOptions Release = Create();
+        public static readonly CSharpParseOptions Debug = Create("DEBUG");
+
+        private static CSharpParseOptions Create(params string[] symbols) =>
+            new(LanguageVersion.Latest, DocumentationMode.None, SourceCodeKind.Regular, symbols);
+    }
 }

@@ -5,19 +5,24 @@ using Microsoft.CodeAnalysis;
 namespace Ambrel.CodeProviders;
 
 /// <summary>
-/// One compilation without sources per language and reference set, its references bound once.
-/// Script compilations derive from it so that they share the bound reference symbols.
+/// One compilation without sources per language, reference set and assembly name, its references bound
+/// once. Script compilations derive from it without changing the name, so that they share the bound
+/// reference symbols; a compilation with another name binds them anew.
 /// </summary>
 internal static class CompilationTemplates
 {
+    /// <summary>The name of templates whose compilations take their own names.</summary>
+    public const string UnnamedTemplate = "template";
+
     private sealed record Entry(ImmutableArray<MetadataReference> References, Compilation Template);
 
     private static readonly ConcurrentDictionary<string, Entry> Entries = new(StringComparer.Ordinal);
-    private static readonly Lock Gate = new();
+    // One per key: binding one template never waits for another.
+    private static readonly ConcurrentDictionary<string, Lock> Gates = new(StringComparer.Ordinal);
 
-    public static Compilation Get(ScriptLanguage language, ReferenceSet referenceSet)
+    public static Compilation Get(ScriptLanguage language, ReferenceSet referenceSet, string assemblyName)
     {
-        string key = string.Join('\0', referenceSet.Paths.Prepend(language.Name));
+        string key = string.Join('\0', referenceSet.Paths.Prepend(assemblyName).Prepend(language.Name));
         // A file that changed has a new reference, which makes the stored template stale.
         ImmutableArray<MetadataReference> references = [.. referenceSet.Paths.Select(MetadataReferenceCache.Get)];
 
@@ -25,13 +30,13 @@ internal static class CompilationTemplates
         {
             return cached;
         }
-        lock (Gate)
+        lock (Gates.GetOrAdd(key, _ => new Lock()))
         {
             if (TryGetCurrent(key, references) is { } raced)
             {
                 return raced;
             }
-            var template = language.CreateTemplate(FrameworkReferences.MetadataReferences.AddRange(references));
+            var template = language.CreateTemplate(assemblyName, FrameworkReferences.MetadataReferences.AddRange(references));
             template.GetTypeByMetadataName("System.Object");
             Entries[key] = new Entry(references, template);
             return template;

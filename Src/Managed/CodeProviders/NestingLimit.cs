@@ -18,8 +18,9 @@ internal static class NestingLimit
     /// <summary>The tree, or null and the error when the text nests too deeply.</summary>
     public static SyntaxTree? Parse(ScriptLanguage language, string text, string path, bool debug, out Diagnostic? tooDeep)
     {
-        // Brackets are counted on the tokens, before the parser recurses on them.
-        if (FirstTooDeepBracket(language.Tokenize(text, debug)) is int position)
+        // Brackets and blocks are counted on the tokens, before the parser recurses on them.
+        var tokens = language.Tokenize(text, debug).ToList();
+        if ((FirstTooDeepBracket(tokens) ?? language.FirstTooDeepBlock(tokens, MaxDepth)) is int position)
         {
             tooDeep = ErrorAt(language, language.Parse(text[..position], path, debug), position);
             return null;

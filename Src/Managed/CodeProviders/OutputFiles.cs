@@ -10,7 +10,7 @@ internal static class OutputFiles
 
     /// <exception cref="IOException">A file could not be written; no temporary file is left behind.</exception>
     /// <exception cref="UnauthorizedAccessException">The directory is not writable.</exception>
-    public static void Write(string assemblyPath, MemoryStream assembly, MemoryStream? symbols)
+    public static void Write(string assemblyPath, byte[] assembly, byte[]? symbols)
     {
         string assemblyTemp = TemporaryPathBeside(assemblyPath);
         string symbolsTemp = TemporaryPathBeside(SymbolsPathFor(assemblyPath));
@@ -32,10 +32,10 @@ internal static class OutputFiles
         }
     }
 
-    private static void WriteFile(string path, MemoryStream content)
+    private static void WriteFile(string path, byte[] content)
     {
         using var file = new FileStream(path, FileMode.CreateNew, FileAccess.Write);
-        content.WriteTo(file);
+        file.Write(content);
     }
 
     private static void DeleteIfPresent(string path)

@@ -1,19 +1,20 @@
 using System.CodeDom.Compiler;
+using System.Collections.Immutable;
 using Ambrel.CodeProviders.Checks;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Emit;
+using Ambrel.CodeProviders.CompileCache;
 
 namespace Ambrel.CodeProviders;
 
 /// <summary>
 /// Compiles sources in memory on a compiler thread and writes the assembly only when the
 /// compilation succeeds. <see cref="CompilerParameters.CompilerOptions"/> is not interpreted.
+/// An output name with a placeholder is compiled under the placeholder, so that the reference binding
+/// is shared, and renamed in the image; such outputs are kept in the compile cache.
 /// </summary>
 internal static class ScriptCompiler
 {
-    // A release build carries its symbols inside the image, so every load path has line information.
-    private static readonly EmitOptions ReleaseEmitOptions = new(debugInformationFormat: DebugInformationFormat.Embedded);
-
     public static CompilerResults Compile(
         ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation = default) =>
         CompilerThread.Run(() => CompileHere(language, parameters, sources, cancellation), cancellation);
@@ -30,48 +31,40 @@ internal static class ScriptCompiler
 
         string assemblyPath = OutputPathOf(parameters);
         string assemblyName = Path.GetFileNameWithoutExtension(assemblyPath);
-        bool debug = parameters.IncludeDebugInformation;
         var references = ReferenceSet.From(parameters.ReferencedAssemblies);
-        var results = new CompilerResults(parameters.TempFiles);
-        var trees = new List<SyntaxTree>();
-        foreach (var (text, index) in sources.Select((text, index) => (text, index)))
-        {
-            var tree = NestingLimit.Parse(language, text, $"{assemblyName}.{index}{language.SourceExtension}", debug, out var tooDeep);
-            if (tooDeep is not null) results.Errors.Add(CompilerErrors.From(tooDeep, references));
-            else trees.Add(ScriptChecks.Apply(tree!, language.AddChecks));
-        }
-        if (results.Errors.HasErrors)
-        {
-            results.NativeCompilerReturnValue = 1;
-            return results;
-        }
-        var compilation = CompilationTemplates.Get(language, references)
-            .WithAssemblyName(assemblyName)
-            .WithOptions(language.CreateOptions(parameters))
-            .AddSyntaxTrees(trees);
+        string? placeholder = PlaceholderName.For(assemblyName);
+        var cache = placeholder is null ? null : CacheOf(parameters);
+        string? key = cache is null ? null : CompileCacheKey.Of(language, parameters, sources, references, placeholder!);
 
-        using var assembly = new MemoryStream();
-        using var symbols = debug ? new MemoryStream() : null;
-        var prepared = language.Prepare(compilation);
-        var emitted = prepared.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug), cancellationToken: cancellation);
-        if (!emitted.Success && prepared != compilation)
+        if (key is not null && cache!.TryGet(key) is { } cached)
         {
-            // Errors are reported against the sources as written.
-            assembly.SetLength(0);
-            symbols?.SetLength(0);
-            emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(assemblyPath, debug), cancellationToken: cancellation);
+            return Finish(language, cached, assemblyName, assemblyPath, Guid.NewGuid(), parameters);
         }
-        foreach (var diagnostic in emitted.Diagnostics.Where(CompilerErrors.IsReported))
+        var output = Emit(language, parameters, sources, references, assemblyName, placeholder, cancellation);
+        if (key is not null && output.EmittedName == placeholder)
         {
-            results.Errors.Add(CompilerErrors.From(diagnostic, references, language.AsWritten(diagnostic.Location)));
+            cache!.Put(key, output);
         }
-        if (emitted.Success)
-        {
-            WriteOutput(language, results, assemblyPath, assembly, symbols);
-        }
-        results.NativeCompilerReturnValue = results.Errors.HasErrors ? 1 : 0;
-        return results;
+        return Finish(language, output, assemblyName, assemblyPath, moduleId: null, parameters);
     }
+
+    /// <summary>
+    /// Compiles <paramref name="source"/> in memory with default parameters and no references, as a
+    /// compilation of output name <paramref name="assemblyName"/> would be, and drops the result.
+    /// </summary>
+    public static void CompileInMemory(ScriptLanguage language, string source, string assemblyName)
+    {
+        var parameters = new CompilerParameters();
+        Emit(language, parameters, [source], ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName,
+            PlaceholderName.For(assemblyName), CancellationToken.None);
+    }
+
+    private static CompileCache.CompileCache? CacheOf(CompilerParameters parameters) => parameters switch
+    {
+        ScriptCompilerParameters { UseCompileCache: false } => null,
+        ScriptCompilerParameters { Cache: { } cache } => cache,
+        _ => CompileCache.CompileCache.Default,
+    };
 
     /// <summary>The full output path; without one, a kept file among the parameters' temporary files.</summary>
     private static string OutputPathOf(CompilerParameters parameters)
@@ -88,13 +81,99 @@ internal static class ScriptCompiler
         return path;
     }
 
-    private static EmitOptions EmitOptionsFor(string assemblyPath, bool debug) =>
+    /// <summary>
+    /// Compiles under the placeholder when there is one, the image can be renamed afterwards and no
+    /// message names it; under the assembly name otherwise.
+    /// </summary>
+    private static CompileOutput Emit(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources,
+        ReferenceSet references, string assemblyName, string? placeholder, CancellationToken cancellation)
+    {
+        bool debug = parameters.IncludeDebugInformation;
+        var trees = new List<SyntaxTree>();
+        foreach (var (text, index) in sources.Select((text, index) => (text, index)))
+        {
+            var tree = NestingLimit.Parse(language, text, $"{assemblyName}.{index}{language.SourceExtension}", debug, out var tooDeep);
+            if (tooDeep is not null)
+            {
+                var diagnostic = CompilerErrors.From(tooDeep, references, assemblyName, assemblyName, tooDeep.Location);
+                return new CompileOutput(assemblyName, false, [diagnostic], [], null);
+            }
+            trees.Add(ScriptChecks.Apply(tree!, language.AddChecks));
+        }
+        var options = language.CreateOptions(parameters);
+        if (placeholder is not null)
+        {
+            var template = CompilationTemplates.Get(language, references, placeholder);
+            var output = Emit(language, template.WithOptions(options).AddSyntaxTrees(trees), references, placeholder, assemblyName, debug, cancellation);
+            if ((!output.Success || ImageRenamer.CanRename(output.Image, placeholder))
+                && !output.Diagnostics.Any(diagnostic => diagnostic.Text.Contains(placeholder, StringComparison.Ordinal)))
+            {
+                return output;
+            }
+        }
+        var named = CompilationTemplates.Get(language, references, CompilationTemplates.UnnamedTemplate).WithAssemblyName(assemblyName);
+        return Emit(language, named.WithOptions(options).AddSyntaxTrees(trees), references, assemblyName, assemblyName, debug, cancellation);
+    }
+
+    private static CompileOutput Emit(ScriptLanguage language, Compilation compilation, ReferenceSet references,
+        string emittedName, string assemblyName, bool debug, CancellationToken cancellation)
+    {
+        using var assembly = new MemoryStream();
+        using var symbols = debug ? new MemoryStream() : null;
+        var prepared = language.Prepare(compilation);
+        var emitted = prepared.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug), cancellationToken: cancellation);
+        if (!emitted.Success && prepared != compilation)
+        {
+            // Errors are reported against the sources as written.
+            assembly.SetLength(0);
+            symbols?.SetLength(0);
+            emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug), cancellationToken: cancellation);
+        }
+        var diagnostics = emitted.Diagnostics
+            .Where(CompilerErrors.IsReported)
+            .Select(diagnostic => CompilerErrors.From(diagnostic, references, assemblyName, emittedName, language.AsWritten(diagnostic.Location)))
+            .ToImmutableArray();
+        return emitted.Success
+            ? new CompileOutput(emittedName, true, diagnostics, assembly.ToArray(), symbols?.ToArray())
+            : new CompileOutput(emittedName, false, diagnostics, [], null);
+    }
+
+    /// <summary>The symbols file is named without a directory: the runtime looks for it beside the assembly.</summary>
+    private static EmitOptions EmitOptionsFor(string emittedName, bool debug) =>
         debug
-            ? new EmitOptions(debugInformationFormat: DebugInformationFormat.PortablePdb, pdbFilePath: OutputFiles.SymbolsPathFor(assemblyPath))
-            : ReleaseEmitOptions;
+            ? new EmitOptions(debugInformationFormat: DebugInformationFormat.PortablePdb, pdbFilePath: emittedName + ".pdb")
+            : ReleaseEmitOptions.Value;
+
+    /// <summary>Apart, so that a compilation the cache answers never loads the compiler.</summary>
+    private static class ReleaseEmitOptions
+    {
+        // A release build carries its symbols inside the image, so every load path has line information.
+        public static readonly EmitOptions Value = new(debugInformationFormat: DebugInformationFormat.Embedded);
+    }
+
+    /// <summary>The results of <paramref name="output"/> under the assembly name, its files written when it succeeded.</summary>
+    private static CompilerResults Finish(ScriptLanguage language, CompileOutput output, string assemblyName, string assemblyPath,
+        Guid? moduleId, CompilerParameters parameters)
+    {
+        var results = new CompilerResults(parameters.TempFiles);
+        foreach (var diagnostic in output.Diagnostics)
+        {
+            results.Errors.Add(CompilerErrors.Named(diagnostic, output.EmittedName, assemblyName));
+        }
+        if (output.Success)
+        {
+            if (output.EmittedName != assemblyName)
+            {
+                ImageRenamer.Rename(output.Image, output.EmittedName, assemblyName, moduleId);
+            }
+            WriteOutput(language, results, assemblyPath, output.Image, output.Symbols);
+        }
+        results.NativeCompilerReturnValue = results.Errors.HasErrors ? 1 : 0;
+        return results;
+    }
 
     private static void WriteOutput(
-        ScriptLanguage language, CompilerResults results, string assemblyPath, MemoryStream assembly, MemoryStream? symbols)
+        ScriptLanguage language, CompilerResults results, string assemblyPath, byte[] assembly, byte[]? symbols)
     {
         try
         {

@@ -27,8 +27,11 @@ internal abstract class ScriptLanguage
     /// <summary>The tokens of the text, lexed without parsing.</summary>
     public abstract IEnumerable<SyntaxToken> Tokenize(string text, bool debug);
 
-    /// <summary>A compilation with these references, no sources and default options.</summary>
-    public abstract Compilation CreateTemplate(IEnumerable<MetadataReference> references);
+    /// <summary>The position of the first statement nested deeper than <paramref name="maxDepth"/> blocks that have no brackets.</summary>
+    public virtual int? FirstTooDeepBlock(IEnumerable<SyntaxToken> tokens, int maxDepth) => null;
+
+    /// <summary>A compilation of this name with these references, no sources and default options.</summary>
+    public abstract Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references);
 
     public abstract CompilationOptions CreateOptions(CompilerParameters parameters);
 

@@ -14,9 +14,6 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
     private static readonly KeyValuePair<string, object> EmptyMyType = new("_MYTYPE", "Empty");
     private static readonly KeyValuePair<string, object> Debug = new("DEBUG", true);
 
-    private static readonly VisualBasicParseOptions ReleaseParseOptions = CreateParseOptions([EmptyMyType]);
-    private static readonly VisualBasicParseOptions DebugParseOptions = CreateParseOptions([EmptyMyType, Debug]);
-
     public static VisualBasicScriptLanguage Instance { get; } = new();
 
     private VisualBasicScriptLanguage()
@@ -36,11 +33,14 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
 
     public override IEnumerable<SyntaxToken> Tokenize(string text, bool debug) => SyntaxFactory.ParseTokens(text);
 
+    public override int? FirstTooDeepBlock(IEnumerable<SyntaxToken> tokens, int maxDepth) =>
+        VisualBasicBlockDepth.FirstTooDeep(tokens, maxDepth);
+
     public override SyntaxTree AddChecks(SyntaxTree tree) => VisualBasicChecks.Add(tree);
 
-    public override Compilation CreateTemplate(IEnumerable<MetadataReference> references) =>
+    public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>
         VisualBasicCompilation.Create(
-            "template", references: references, options: new VisualBasicCompilationOptions(OutputKind.DynamicallyLinkedLibrary));
+            assemblyName, references: references, options: new VisualBasicCompilationOptions(OutputKind.DynamicallyLinkedLibrary));
 
     public override CompilationOptions CreateOptions(CompilerParameters parameters) =>
         new VisualBasicCompilationOptions(
@@ -74,7 +74,14 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
         writer.WriteLine("#End ExternalSource");
     }
 
-    private static VisualBasicParseOptions ParseOptionsFor(bool debug) => debug ? DebugParseOptions : ReleaseParseOptions;
+    private static VisualBasicParseOptions ParseOptionsFor(bool debug) => debug ? ParseOptions.Debug : ParseOptions.Release;
+
+    /// <summary>Apart, so that a compilation the cache answers never loads the compiler.</summary>
+    private static class ParseOptions
+    {
+        public static readonly VisualBasicParseOptions Release = CreateParseOptions([EmptyMyType]);
+        public static readonly VisualBasicParseOptions Debug = CreateParseOptions([EmptyMyType, VisualBasicScriptLanguage.Debug]);
+    }
 
     private static VisualBasicParseOptions CreateParseOptions(IEnumerable<KeyValuePair<string, object>> symbols) =>
         new(LanguageVersion.Latest, DocumentationMode.None, SourceCodeKind.Regular, symbols);

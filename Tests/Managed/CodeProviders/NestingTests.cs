@@ -13,8 +13,13 @@ public sealed class NestingTests : IDisposable
         { Languages.CSharp, Method("int x = " + Nested(20_000, "(", "1", ")") + ";"), "CS8078 Script.0.cs 1:1028 error" },
         { Languages.CSharp, Method("int x = " + Nested(100_000, "(", "1", ")") + ";"), "CS8078 Script.0.cs 1:1028 error" },
         { Languages.CSharp, Method(Nested(5_000, "if (true) {\n", "", "}\n")), "CS8078 Script.0.cs 999:4 error" },
-        { Languages.VisualBasic, VbMethod(Nested(16_000, "If True Then\n", "", "End If\n")), "BC37241 Script.0.vb 999:4 error" },
+        { Languages.VisualBasic, VbMethod(Nested(16_000, "If True Then\n", "", "End If\n")), "BC37241 Script.0.vb 1003:1 error" },
     };
+
+    // Statements that open no block, or close each block they open.
+    private const string BalancedVbBlocks =
+        "If x = 1 Then x = 2\nFor i = 1 To 2 : Next\nFor i = 1 To 2\nFor j = 1 To 2\nNext j, i\nDo : Loop While False\n"
+        + "Select Case x\nCase 1\nEnd Select\nIf x = 2 Then\nElseIf x = 3 Then\nEnd If\n";
 
     public static TheoryData<string, string> WithinTheLimit => new()
     {
@@ -22,6 +27,7 @@ public sealed class NestingTests : IDisposable
         { Languages.VisualBasic, VbMethod(Nested(900, "If True Then\n", "", "End If\n")) },
         { Languages.CSharp, Method("string s = " + string.Join(" + ", Enumerable.Repeat("\"a\"", 20_000)) + ";") },
         { Languages.VisualBasic, VbMethod("Dim s = " + string.Join(" & ", Enumerable.Repeat("\"a\"", 20_000))) },
+        { Languages.VisualBasic, VbMethod("Dim x = 0\n" + string.Concat(Enumerable.Repeat(BalancedVbBlocks, 1_500))) },
     };
 
     [Theory]

@@ -113,6 +113,7 @@ const std::map<std::string, TFlagOption>& flagOptions()
         { "--procedure", [](CCommandLine& line) { line.wholeSource = false; } },
         { "--assembly", [](CCommandLine& line) { line.wholeSource = true; } },
         { "--no-default-imports", [](CCommandLine& line) { line.defaultImports = false; } },
+        { "--no-cache", [](CCommandLine& line) { line.noCache = true; } },
         { "-h", showHelp },
         { "--help", showHelp },
     };

@@ -45,6 +45,8 @@ struct CCommandLine {
     bool defaultImports = true;
     // Classes whose static Initialize receives the host object before the script runs.
     std::vector<std::string> staticObjects;
+    // --no-cache: the compile cache neither answers nor keeps this compilation.
+    bool noCache = false;
     // Empty: the compiled assembly is not kept.
     std::string outputDirectory;
     // run: the script is interrupted after this many seconds; 0, without --timeout, gives no limit.

@@ -46,6 +46,7 @@ Options (before FILE; what follows FILE is the script's arguments; --name=value 
                       System.Linq and Microsoft.VisualBasic, JScript System
   -s, --static NAME   run: pass the host object to NAME.Initialize before running
   -o DIR              keep the compiled assembly (and its symbols) in DIR
+  --no-cache          compile without the compile cache (also AMBREL_COMPILE_CACHE=0)
   --timeout SECONDS   run: interrupt the script after SECONDS (exit code 4)
   --                  end of options; FILE follows
 
@@ -61,6 +62,9 @@ The host object (Ambrel.Host.dll, referenced by every script):
   host.ArgumentCount      how many arguments there are
   host.Argument(index)    one argument, counted from 0
   host.Environment(name)  an environment variable's value, or ""
+
+Compiled scripts are kept in $XDG_CACHE_HOME/ambrel/compile (or ~/.cache/...), so
+an unchanged script with the same options is not compiled again.
 
 Script files are UTF-8 (a byte order mark is skipped), or UTF-16 with a byte order
 mark, with LF or CR LF line ends; a file that is neither is refused with the offset

@@ -70,6 +70,8 @@ CPtr<ICompilerParams> compilerParams(const CCommandLine& line, const CScript& sc
             params->AddImplicitIncludeNamespace(Utf16(name));
     for (const std::string& name : line.imports)
         params->AddImplicitIncludeNamespace(Utf16(name));
+    if (auto* options = dynamic_cast<ICompileOptions*>(params.Ptr()))
+        options->SetUsesCompileCache(!line.noCache);
     return params;
 }
 

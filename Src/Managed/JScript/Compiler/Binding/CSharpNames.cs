@@ -38,6 +38,20 @@ public static class CSharpNames
     /// <summary>A dotted package name with each part escaped.</summary>
     public static string EscapeDotted(string name) => string.Join(".", name.Split('.').Select(Escape));
 
+    /// <summary>The script identifier behind a C# name made by <see cref="Escape"/>.</summary>
+    public static string ScriptName(string cSharpName)
+    {
+        if (!cSharpName.StartsWith(Reserved + "S", StringComparison.Ordinal)) return cSharpName.TrimStart('@');
+        var sb = new StringBuilder(cSharpName.Length);
+        for (int i = 3; i < cSharpName.Length; i++)
+        {
+            char c = cSharpName[i];
+            if (c == '_' && i + 1 < cSharpName.Length) sb.Append(cSharpName[++i] == 'D' ? '$' : '_');
+            else sb.Append(c);
+        }
+        return sb.ToString();
+    }
+
     private static string Encode(string name)
     {
         var sb = new StringBuilder(name.Length + 4);

@@ -116,13 +116,22 @@ public sealed partial class Checker
         _ => null,
     };
 
-    /// <summary>2 for the same type, 1 for an implicit conversion, -1 when the argument does not fit statically.</summary>
+    /// <summary>2 for the same type, 1 for an implicit conversion, 0 for a JScript conversion, -1 when the argument does not fit statically.</summary>
     private int ArgumentFit(Expression argument, ITypeSymbol parameter)
     {
         if (argument is NullLiteral) return parameter.IsReferenceType ? 1 : -1;
         ITypeSymbol? source = ClrSymbolOf(argument.Type);
         if (source is null) return parameter.SpecialType == SpecialType.System_Object ? 1 : -1;
         if (SymbolEqualityComparer.Default.Equals(source, parameter)) return 2;
-        return _types.IsImplicitlyConvertible(source, parameter) ? 1 : -1;
+        if (_types.IsImplicitlyConvertible(source, parameter)) return 1;
+        return ConvertsTo(argument.Type, parameter) ? 0 : -1;
     }
+
+    /// <summary>JScript's own conversions for .NET parameters: booleans and numbers to strings, strings and booleans to numbers.</summary>
+    private static bool ConvertsTo(JsType argument, ITypeSymbol parameter) => parameter.SpecialType switch
+    {
+        SpecialType.System_String => argument == JsType.Boolean || argument.IsNumeric,
+        SpecialType.System_Double or SpecialType.System_Int32 => argument == JsType.Boolean || argument == JsType.String,
+        _ => false,
+    };
 }

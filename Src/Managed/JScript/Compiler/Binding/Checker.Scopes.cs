@@ -82,7 +82,13 @@ public sealed partial class Checker
     {
         string name = function.Name!;
         var symbol = new FunctionSymbol(name, function, isGlobal, CSharpNames.Escape(name)) { ReturnType = ResolveType(function.ReturnType) };
-        if (!scope.Names.TryAdd(name, symbol))
+        if (scope.Names.TryGetValue(name, out var existing) && existing is FunctionSymbol earlier)
+        {
+            // The last declaration of a name in a scope is the function.
+            scope.Functions.Remove(earlier);
+            scope.Names[name] = symbol;
+        }
+        else if (!scope.Names.TryAdd(name, symbol))
         {
             _diagnostics.Error(function.Position, Messages.Redefinition(name));
             return;

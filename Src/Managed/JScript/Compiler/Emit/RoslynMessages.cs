@@ -28,7 +28,8 @@ public static class RoslynMessages
             .Replace("Ambrel.JScript.Runtime.", "", StringComparison.Ordinal)
             .Replace("Ambrel.JScript.Generated.GlobalScope.", "", StringComparison.Ordinal)
             .Replace("__jsrt.", "", StringComparison.Ordinal);
-        return Regex.Replace(unqualified, "'([^']*)'", m => "'" + ScriptTypeNames(m.Groups[1].Value) + "'");
+        string named = Regex.Replace(unqualified, @"\b__S\w+", m => Binding.CSharpNames.ScriptName(m.Value));
+        return Regex.Replace(named, "'([^']*)'", m => "'" + ScriptTypeNames(m.Groups[1].Value) + "'");
     }
 
     private static string ScriptTypeNames(string text)

@@ -13,12 +13,12 @@ public sealed partial class Lowerer
         {
             case Identifier { Symbol: VariableSymbol or FieldSymbol or PropertySymbol } id:
                 return AssignTo(Emit(id), id.Type, binary, value);
-            case Identifier { Symbol: BuiltinSymbol b }:
-                return DynamicMemberAssignment(R + ".Realm.Global", b.Name, binary, value, "");
+            case Identifier { Symbol: BuiltinSymbol b } id:
+                return Convert(DynamicMemberAssignment(R + ".Realm.Global", b.Name, binary, value, ""), JsType.Object, id.Type);
             case MemberExpression { Symbol: FieldSymbol or PropertySymbol or ClrMemberSymbol } m:
                 return AssignToKnownMember(m, binary, value);
             case MemberExpression m:
-                return DynamicMemberAssignment(EmitAs(m.Target, JsType.Object), m.Name, binary, value, StaticTypeHint(m.Target.Type));
+                return DynamicMemberAssignment(binary is null ? EmitAs(m.Target, JsType.Object) : CheckedBase(m.Target), m.Name, binary, value, StaticTypeHint(m.Target.Type));
             case IndexExpression { Target.Type: ArrayType array } i:
                 return AssignToArrayElement(i, array, binary, value);
             case IndexExpression i:
@@ -83,10 +83,12 @@ public sealed partial class Lowerer
 
     private string DynamicIndexAssignment(IndexExpression i, string? binary, Expression value)
     {
-        string target = EmitAs(i.Target, JsType.Object), v = EmitAs(value, JsType.Object);
-        if (binary is null) return R + ".Members.SetIndex(" + target + ", " + IndexKey(i.Index) + ", " + v + ")";
-        string key = EmitAs(i.Index, JsType.Object);
-        return R + ".Members.UpdateIndex(" + target + ", " + key + ", " + R + ".Operators." + RuntimeBinaryOperators[binary] + ", " + v + ")";
+        string v = EmitAs(value, JsType.Object);
+        if (binary is null) return R + ".Members.SetIndex(" + EmitAs(i.Target, JsType.Object) + ", " + IndexKey(i.Index) + ", " + v + ")";
+        string target = NewTemp("base");
+        string key = R + ".References.KeyOn(" + target + ", " + EmitAs(i.Index, JsType.Object) + ")";
+        string update = R + ".Members.UpdateIndex(" + target + ", " + key + ", " + R + ".Operators." + RuntimeBinaryOperators[binary] + ", " + v + ")";
+        return "((" + EmitAs(i.Target, JsType.Object) + ") is var " + target + " ? " + update + " : default!)";
     }
 
     /// <summary>++ and --: native on typed variables, through the runtime otherwise.</summary>

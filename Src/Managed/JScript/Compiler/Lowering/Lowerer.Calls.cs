@@ -85,7 +85,21 @@ public sealed partial class Lowerer
     private string BoundArguments(Microsoft.CodeAnalysis.IMethodSymbol method, IReadOnlyList<Expression> arguments)
     {
         var format = Microsoft.CodeAnalysis.SymbolDisplayFormat.FullyQualifiedFormat;
-        return string.Join(", ", arguments.Select((a, i) => "(" + method.Parameters[i].Type.ToDisplayString(format) + ")(" + (a is NullLiteral ? "null" : Emit(a)) + ")"));
+        return string.Join(", ", arguments.Select((a, i) => "(" + method.Parameters[i].Type.ToDisplayString(format) + ")(" + BoundArgument(a, method.Parameters[i].Type) + ")"));
+    }
+
+    /// <summary>An argument for a .NET parameter of a primitive type gets JScript's conversion to it.</summary>
+    private string BoundArgument(Expression argument, Microsoft.CodeAnalysis.ITypeSymbol parameter)
+    {
+        if (argument is NullLiteral) return "null";
+        JsType? primitive = parameter.SpecialType switch
+        {
+            Microsoft.CodeAnalysis.SpecialType.System_String => JsType.String,
+            Microsoft.CodeAnalysis.SpecialType.System_Double => JsType.Double,
+            Microsoft.CodeAnalysis.SpecialType.System_Int32 => JsType.Int,
+            _ => null,
+        };
+        return primitive is null || argument.Type.IsUntyped ? Emit(argument) : EmitAs(argument, primitive);
     }
 
     private string ArgumentArray(IReadOnlyList<Expression> arguments) =>

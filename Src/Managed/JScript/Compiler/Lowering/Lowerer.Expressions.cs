@@ -195,7 +195,13 @@ public sealed partial class Lowerer
 
     /// <summary>The target of a late-bound member: an int stays an int, so its .NET methods are the ones found.</summary>
     private string Receiver(Expression target) =>
-        target.Type == JsType.Int ? "((object)(" + Emit(target) + "))" : EmitAs(target, JsType.Object);
+        target.Type == JsType.Int ? "((object)(" + Emit(target) + "))" : CheckedBase(target);
+
+    /// <summary>An untyped base of a property access, checked to be an object before the rest of the access runs.</summary>
+    private string CheckedBase(Expression target) =>
+        target.Type.IsUntyped && target is not (ThisExpression or ArrayLiteral or ObjectLiteral or FunctionExpression or NewExpression or RegExpLiteral)
+            ? R + ".References.Base(" + EmitAs(target, JsType.Object) + ")"
+            : EmitAs(target, JsType.Object);
 
     private static string StaticTypeHint(JsType type) => type is ClrType ? ", " + Conversions.TypeOf(type) : "";
 

@@ -50,19 +50,22 @@ public sealed partial class Lowerer
                 EmitLoop(w, loop);
                 break;
             case BreakStatement b:
-                w.Line(BreakCode(b), b.Position);
+                EmitJump(w, new Jump(b.Target, BreakCode(b)), b);
                 break;
             case ContinueStatement c:
-                w.Line(c.Target is LabeledStatement continueLabel ? "goto " + _labels[continueLabel] + "_continue;" : "continue;", c.Position);
+                EmitJump(w, new Jump(c.Target, c.Target is LabeledStatement continueLabel ? "goto " + _labels[continueLabel] + "_continue;" : "continue;"), c);
                 break;
             case ReturnStatement r:
-                w.Line(ReturnCode(r), r.Position);
+                EmitJump(w, ReturnJump(r), r);
                 break;
             case ThrowStatement t:
                 w.Line("throw " + R + ".Errors.Throw(" + EmitAs(t.Value, JsType.Object) + ", " + Literals.String(t.Position.FileName) + ", " + t.Position.Line + ");", t.Position);
                 break;
+            case TryStatement { Finalizer: { } finalizer } t when FinallyLeaves(finalizer):
+                EmitTryWithLeavingFinally(w, t);
+                break;
             case TryStatement t:
-                EmitTry(w, t);
+                EmitTry(w, t, withFinalizer: true);
                 break;
             case SwitchStatement s:
                 EmitSwitch(w, s);
@@ -102,17 +105,18 @@ public sealed partial class Lowerer
         return expression.Type == JsType.Void ? code : "_ = " + code;
     }
 
-    private string ReturnCode(ReturnStatement r)
+    private Jump ReturnJump(ReturnStatement r)
     {
         var declared = _scope.ReturnType;
         bool isLambda = _lambdaScopes.Contains(_scope);
         if (r.Value is null)
         {
-            if (isLambda || declared.IsUntyped) return "return " + R + ".Undefined.Value;";
-            return declared == JsType.Void ? "return;" : "return " + Conversions.DefaultValue(declared) + ";";
+            if (isLambda || declared.IsUntyped) return new Jump(null, "return " + R + ".Undefined.Value;");
+            return new Jump(null, declared == JsType.Void ? "return;" : "return " + Conversions.DefaultValue(declared) + ";");
         }
         string value = EmitAs(r.Value, declared == JsType.Void ? JsType.Object : declared);
-        return "return " + (isLambda ? Box(value, declared == JsType.Void ? JsType.Object : declared) : value) + ";";
+        if (isLambda) value = Box(value, declared == JsType.Void ? JsType.Object : declared);
+        return new Jump(null, "return " + value + ";", value);
     }
 
     private void EmitLoop(CSharpWriter w, LoopStatement loop)
@@ -181,7 +185,7 @@ public sealed partial class Lowerer
         if (l.IsBreakTarget) w.Line(name + "_break: ;");
     }
 
-    private void EmitTry(CSharpWriter w, TryStatement t)
+    private void EmitTry(CSharpWriter w, TryStatement t, bool withFinalizer)
     {
         w.Line("try", t.Position);
         EmitEmbedded(w, t.Block);
@@ -194,7 +198,7 @@ public sealed partial class Lowerer
             EmitStatement(w, t.Handler);
             w.CloseBrace();
         }
-        if (t.Finalizer is not null)
+        if (t.Finalizer is not null && withFinalizer)
         {
             w.Line("finally");
             EmitEmbedded(w, t.Finalizer);

@@ -10,16 +10,16 @@ internal static class ArrayBuiltins
         Native.Constructor(global, "Array", 1, (_, args) => Create(args), Create, proto);
         Native.Method(proto, "toString", 0, (t, _) => Join(This(t), ","));
         Native.Method(proto, "toLocaleString", 0, (t, _) => Join(This(t), ","));
-        Native.Method(proto, "join", 1, (t, args) => Join(This(t), Native.IsMissing(args, 0) ? "," : JSConvert.ToString(args[0])));
-        Native.Method(proto, "push", 1, (t, args) => Push(This(t), args));
-        Native.Method(proto, "pop", 0, (t, _) => Pop(This(t)));
-        Native.Method(proto, "shift", 0, (t, _) => Shift(This(t)));
-        Native.Method(proto, "unshift", 1, (t, args) => Unshift(This(t), args));
-        Native.Method(proto, "reverse", 0, (t, _) => Reverse(This(t)));
-        Native.Method(proto, "concat", 1, (t, args) => Concat(This(t), args));
-        Native.Method(proto, "slice", 2, (t, args) => Slice(This(t), Native.Arg(args, 0), Native.Arg(args, 1)));
-        Native.Method(proto, "splice", 2, (t, args) => Splice(This(t), args));
-        Native.Method(proto, "sort", 1, (t, args) => ArraySort.Sort(This(t), Native.Arg(args, 0)));
+        Native.Method(proto, "join", 1, (t, args) => ArrayLike.Read(t, args, static (a, args) => Join(a, Native.IsMissing(args, 0) ? "," : JSConvert.ToString(args[0]))));
+        Native.Method(proto, "push", 1, (t, args) => ArrayLike.Change(t, args, Push));
+        Native.Method(proto, "pop", 0, (t, args) => ArrayLike.Change(t, args, static (a, _) => Pop(a)));
+        Native.Method(proto, "shift", 0, (t, args) => ArrayLike.Change(t, args, static (a, _) => Shift(a)));
+        Native.Method(proto, "unshift", 1, (t, args) => ArrayLike.Change(t, args, Unshift));
+        Native.Method(proto, "reverse", 0, (t, args) => ArrayLike.Change(t, args, static (a, _) => Reverse(a)));
+        Native.Method(proto, "concat", 1, (t, args) => Concat(t as JSArray ?? new JSArray([JSConvert.ToObject(t)]), args));
+        Native.Method(proto, "slice", 2, (t, args) => ArrayLike.Read(t, args, static (a, args) => Slice(a, Native.Arg(args, 0), Native.Arg(args, 1))));
+        Native.Method(proto, "splice", 2, (t, args) => ArrayLike.Change(t, args, Splice));
+        Native.Method(proto, "sort", 1, (t, args) => ArrayLike.Change(t, args, static (a, args) => ArraySort.Sort(a, Native.Arg(args, 0))));
     }
 
     private static JSArray This(object? thisValue) => Native.This<JSArray>(thisValue, "Array method");
@@ -77,6 +77,7 @@ internal static class ArrayBuiltins
         uint length = array.Length;
         for (uint i = length; i > 0; i--) CopyElement(array, i - 1, i - 1 + count);
         for (int i = 0; i < args.Length; i++) array.SetElement((uint)i, args[i]);
+        array.Length = length + count;
         return (double)array.Length;
     }
 
@@ -159,6 +160,7 @@ internal static class ArrayBuiltins
             for (uint k = oldLength - start - deleteCount; k > 0; k--) CopyElement(array, start + deleteCount + k - 1, start + itemCount + k - 1);
         }
         for (uint i = 0; i < itemCount; i++) array.SetElement(start + i, items[i]);
+        array.Length = oldLength - deleteCount + itemCount;
         return removed;
     }
 }

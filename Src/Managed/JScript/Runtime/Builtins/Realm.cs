@@ -3,12 +3,12 @@ namespace Ambrel.JScript.Runtime;
 /// <summary>The built-in objects and the global object that scripts share.</summary>
 public static class Realm
 {
-    public static readonly JSObject ObjectPrototype = new(null);
+    public static readonly JSObject ObjectPrototype = new SharedPrototype(null);
     public static readonly JSObject FunctionPrototype = new(ObjectPrototype);
-    public static readonly JSObject ArrayPrototype = new(ObjectPrototype);
-    public static readonly JSObject StringPrototype = new(ObjectPrototype);
-    public static readonly JSObject NumberPrototype = new(ObjectPrototype);
-    public static readonly JSObject BooleanPrototype = new(ObjectPrototype);
+    public static readonly JSObject ArrayPrototype = new SharedPrototype(ObjectPrototype);
+    public static readonly JSObject StringPrototype = new StringObject(ObjectPrototype, "");
+    public static readonly JSObject NumberPrototype = new NumberObject(ObjectPrototype, 0);
+    public static readonly JSObject BooleanPrototype = new BooleanObject(ObjectPrototype, false);
     public static readonly JSObject DatePrototype = new(ObjectPrototype);
     public static readonly JSObject RegExpPrototype = new(ObjectPrototype);
     public static readonly JSObject ErrorPrototype = new(ObjectPrototype);

@@ -46,17 +46,14 @@ internal static class RegExpBuiltins
             return null;
         }
         if (regExp.Global) regExp.LastIndex = match.Index + Math.Max(match.Length, 0);
-        return MatchArray(match, input);
+        return MatchArray(regExp.Captures, match, input);
     }
 
-    public static JSArray MatchArray(Match match, string input)
+    public static JSArray MatchArray(CapturePlan captures, Match match, string input)
     {
         var result = new JSArray();
-        for (int g = 0; g < match.Groups.Count; g++)
-        {
-            Group group = match.Groups[g];
-            result.Push(group.Success ? group.Value : Undefined.Value);
-        }
+        result.Push(match.Value);
+        for (int g = 1; g <= captures.Count; g++) result.Push(captures.Value(match, g));
         result.Put("index", Boxes.Number(match.Index));
         result.Put("input", input);
         return result;

@@ -25,7 +25,7 @@ internal static class StringBuiltins
         Native.Method(proto, "substring", 2, (t, args) => Substring(S(t), Native.Arg(args, 0), Native.Arg(args, 1)));
         Native.Method(proto, "substr", 2, (t, args) => Substr(S(t), Native.Arg(args, 0), Native.Arg(args, 1)));
         Native.Method(proto, "toLowerCase", 0, (t, _) => S(t).ToLowerInvariant());
-        Native.Method(proto, "toUpperCase", 0, (t, _) => S(t).ToUpperInvariant());
+        Native.Method(proto, "toUpperCase", 0, (t, _) => UpperCase.Of(S(t)));
         Native.Method(proto, "toLocaleLowerCase", 0, (t, _) => S(t).ToLower(CultureInfo.CurrentCulture));
         Native.Method(proto, "toLocaleUpperCase", 0, (t, _) => S(t).ToUpper(CultureInfo.CurrentCulture));
         Native.Method(proto, "split", 2, (t, args) => StringRegExpMethods.Split(S(t), Native.Arg(args, 0), Native.Arg(args, 1)));

@@ -16,7 +16,7 @@ internal static class StringRegExpMethods
             result.Push(s);
             return result;
         }
-        IEnumerable<object?> parts = separator is RegExpObject r ? SplitByRegExp(s, r.Regex) : SplitByString(s, JSConvert.ToString(separator));
+        IEnumerable<object?> parts = separator is RegExpObject r ? SplitByRegExp(s, r) : SplitByString(s, JSConvert.ToString(separator));
         foreach (object? part in parts)
         {
             if (result.Length >= max) break;
@@ -31,8 +31,9 @@ internal static class StringRegExpMethods
         return s.Split(separator).Select(p => (object?)p);
     }
 
-    private static IEnumerable<object?> SplitByRegExp(string s, Regex regex)
+    private static IEnumerable<object?> SplitByRegExp(string s, RegExpObject r)
     {
+        var regex = r.Regex;
         if (s.Length == 0)
         {
             if (!regex.Match(s).Success) yield return s;
@@ -43,7 +44,7 @@ internal static class StringRegExpMethods
         {
             if (m.Length == 0 && (m.Index == 0 || m.Index >= s.Length || m.Index == last)) continue;
             yield return s[last..m.Index];
-            for (int g = 1; g < m.Groups.Count; g++) yield return m.Groups[g].Success ? m.Groups[g].Value : Undefined.Value;
+            for (int g = 1; g <= r.Captures.Count; g++) yield return r.Captures.Value(m, g);
             last = m.Index + m.Length;
         }
         yield return s[last..];
@@ -61,7 +62,7 @@ internal static class StringRegExpMethods
 
     public static object Search(string s, object? pattern)
     {
-        var regex = pattern is RegExpObject r ? r.Regex : new RegExpObject(JSConvert.ToString(pattern), "").Regex;
+        var regex = pattern is RegExpObject r ? r.Regex : new RegExpObject(pattern is Undefined ? "" : JSConvert.ToString(pattern), "").Regex;
         var m = regex.Match(s);
         return Boxes.Number(m.Success ? m.Index : -1);
     }
@@ -72,30 +73,30 @@ internal static class StringRegExpMethods
         {
             int count = r.Global ? -1 : 1;
             if (r.Global) r.LastIndex = 0;
-            return r.Regex.Replace(s, m => Substitute(m, s, replacement), count);
+            return r.Regex.Replace(s, m => Substitute(r.Captures, m, s, replacement), count);
         }
         string search = JSConvert.ToString(pattern);
         int index = s.IndexOf(search, StringComparison.Ordinal);
         if (index < 0) return s;
         var literal = new Regex(Regex.Escape(search));
         Match match = literal.Match(s, index);
-        return s[..index] + Substitute(match, s, replacement) + s[(index + search.Length)..];
+        return s[..index] + Substitute(CapturePlan.None, match, s, replacement) + s[(index + search.Length)..];
     }
 
-    private static string Substitute(Match m, string input, object? replacement)
+    private static string Substitute(CapturePlan captures, Match m, string input, object? replacement)
     {
         if (replacement is JSFunction f)
         {
-            var args = new List<object?>();
-            for (int g = 0; g < m.Groups.Count; g++) args.Add(m.Groups[g].Success ? m.Groups[g].Value : Undefined.Value);
+            var args = new List<object?> { m.Value };
+            for (int g = 1; g <= captures.Count; g++) args.Add(captures.Value(m, g));
             args.Add(Boxes.Number(m.Index));
             args.Add(input);
             return JSConvert.ToString(f.Call(Undefined.Value, [.. args]));
         }
-        return ExpandTemplate(JSConvert.ToString(replacement), m, input);
+        return ExpandTemplate(JSConvert.ToString(replacement), captures, m, input);
     }
 
-    private static string ExpandTemplate(string template, Match m, string input)
+    private static string ExpandTemplate(string template, CapturePlan captures, Match m, string input)
     {
         if (template.IndexOf('$') < 0) return template;
         var sb = new StringBuilder();
@@ -115,7 +116,7 @@ internal static class StringRegExpMethods
                 case '`': sb.Append(input, 0, m.Index); i++; break;
                 case '\'': sb.Append(input, m.Index + m.Length, input.Length - m.Index - m.Length); i++; break;
                 case >= '0' and <= '9':
-                    i += AppendGroup(sb, template, i + 1, m);
+                    i += AppendGroup(sb, template, i + 1, captures, m);
                     break;
                 default: sb.Append(c); break;
             }
@@ -124,19 +125,19 @@ internal static class StringRegExpMethods
     }
 
     /// <summary>Appends group $n (one or two digits); returns how many digits it used, 0 if none.</summary>
-    private static int AppendGroup(StringBuilder sb, string template, int start, Match m)
+    private static int AppendGroup(StringBuilder sb, string template, int start, CapturePlan captures, Match m)
     {
         int one = template[start] - '0';
         bool hasTwo = start + 1 < template.Length && char.IsDigit(template[start + 1]);
         int two = hasTwo ? one * 10 + (template[start + 1] - '0') : 0;
-        int digits = hasTwo && two > 0 && two < m.Groups.Count ? 2 : 1;
+        int digits = hasTwo && two > 0 && two <= captures.Count ? 2 : 1;
         int number = digits == 2 ? two : one;
-        if (number == 0 || number >= m.Groups.Count)
+        if (number == 0 || number > captures.Count)
         {
             sb.Append('$');
             return 0;
         }
-        if (m.Groups[number].Success) sb.Append(m.Groups[number].Value);
+        if (captures.Value(m, number) is string value) sb.Append(value);
         return digits;
     }
 }

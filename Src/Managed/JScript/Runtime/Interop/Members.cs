@@ -212,7 +212,7 @@ public static class Members
         return postfix ? old : old + delta;
     }
 
-    private static JScriptException NotAnObject(object? target) =>
+    internal static JScriptException NotAnObject(object? target) =>
         Errors.TypeError("'" + JSConvert.ToString(target) + "' is null or not an object");
 }
 

@@ -38,7 +38,8 @@ public class JSFunction : JSObject
 
     public virtual object? Construct(object?[] arguments)
     {
-        if (_hasPrototypeProperty && !base.HasOwn("prototype")) CreatePrototype();
+        if (!_hasPrototypeProperty) throw Errors.TypeError("'" + Name + "' is not a constructor");
+        if (!base.HasOwn("prototype")) CreatePrototype();
         var prototype = (base.TryGetOwn("prototype", out object? own) ? own : Prototype?.Get("prototype")) as JSObject ?? Realm.ObjectPrototype;
         var instance = new JSObject(prototype);
         object? result = Call(instance, arguments);

@@ -3,7 +3,13 @@ namespace Ambrel.JScript.Runtime;
 public sealed class StringObject : JSObject
 {
     public StringObject(string value)
-        : base(Realm.StringPrototype)
+        : this(Realm.StringPrototype, value)
+    {
+    }
+
+    /// <summary>String.prototype is itself a String object (of "").</summary>
+    internal StringObject(JSObject prototype, string value)
+        : base(prototype)
     {
         Value = value;
     }
@@ -26,12 +32,21 @@ public sealed class StringObject : JSObject
         }
         return base.TryGetOwn(key, out value);
     }
+
+    public override bool HasOwn(string key) =>
+        key == "length" || (JSConvert.TryParseArrayIndex(key, out uint i) && i < Value.Length) || base.HasOwn(key);
 }
 
 public sealed class NumberObject : JSObject
 {
     public NumberObject(double value)
-        : base(Realm.NumberPrototype)
+        : this(Realm.NumberPrototype, value)
+    {
+    }
+
+    /// <summary>Number.prototype is itself a Number object (of 0).</summary>
+    internal NumberObject(JSObject prototype, double value)
+        : base(prototype)
     {
         Value = value;
     }
@@ -44,7 +59,13 @@ public sealed class NumberObject : JSObject
 public sealed class BooleanObject : JSObject
 {
     public BooleanObject(bool value)
-        : base(Realm.BooleanPrototype)
+        : this(Realm.BooleanPrototype, value)
+    {
+    }
+
+    /// <summary>Boolean.prototype is itself a Boolean object (of false).</summary>
+    internal BooleanObject(JSObject prototype, bool value)
+        : base(prototype)
     {
         Value = value;
     }

@@ -19,7 +19,8 @@ public sealed class RegExpObject : JSObject
                 default: throw Errors.SyntaxError("Invalid regular expression flag '" + flag + "'");
             }
         }
-        Regex = Build(source, IgnoreCase, Multiline);
+        (string pattern, Captures) = RegExpPattern.ToDotNet(source);
+        Regex = Build(pattern, IgnoreCase, Multiline);
         const PropertyFlags constant = PropertyFlags.Hidden | PropertyFlags.ReadOnly;
         Define("source", source, constant);
         Define("global", Global, constant);
@@ -37,6 +38,9 @@ public sealed class RegExpObject : JSObject
     public bool Multiline { get; }
 
     public Regex Regex { get; }
+
+    /// <summary>How the script's groups are read from a match.</summary>
+    internal CapturePlan Captures { get; }
 
     public override string ClassName => "RegExp";
 

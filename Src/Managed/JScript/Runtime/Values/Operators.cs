@@ -32,7 +32,7 @@ public static class Operators
             if (ia == a && ib == b && ib != 0)
             {
                 long r = ia % ib;
-                return r == 0 && a < 0 ? -0.0 : r;
+                return r == 0 && double.IsNegative(a) ? -0.0 : r;
             }
         }
         return a % b;
@@ -176,7 +176,7 @@ public static class Operators
     public static bool In(object? key, object? target) => target switch
     {
         JSObject o => o.HasProperty(JSConvert.ToPropertyKey(key)),
-        null or Undefined => throw Errors.TypeError("Object expected"),
+        null or Undefined or string or double or int or bool => throw Errors.TypeError("Object expected"),
         _ => Members.HasClrMember(target, JSConvert.ToPropertyKey(key)),
     };
 

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# C# compilation next to the peers a user would pick instead, interleaved: every repetition runs
+# each measurement once, in turn, so that the machine's ups and downs fall on all of them alike.
+# Prints one markdown table on stdout (progress on stderr): medians with min-max over the repetitions.
+# Usage: Bench/compare.sh [BUILD_DIR [REPETITIONS]], BUILD_DIR defaulting to build, REPETITIONS to 5.
+set -uo pipefail
+
+bench_dir=$(cd "$(dirname "$0")" && pwd)
+build_dir=$(realpath -m "${1:-build}")
+repetitions=${2:-5}
+bench=$build_dir/bin/ambrel_bench
+tool=$build_dir/bin/ambrel
+peers_dir=$build_dir/bench-peers
+roslyn_peer=$peers_dir/RoslynPeer/RoslynPeer.dll
+scripting_peer=$peers_dir/bin/ScriptingPeer/release/ScriptingPeer.dll
+procedure=$bench_dir/scripts/Procedure.cs.txt
+warm_rounds=100
+scripting_rounds=30
+
+for program in "$bench" "$tool"; do
+  if [[ ! -x $program ]]; then
+    echo "No $program: build first (cmake -S . -B $build_dir && cmake --build $build_dir -j8)." >&2
+    exit 2
+  fi
+done
+
+results=$(mktemp)
+scratch=$(mktemp -d)
+trap 'rm -rf "$results" "$scratch"' EXIT
+cd "$scratch"
+started=$SECONDS
+
+step() {
+  echo "[$((SECONDS - started))s] $*" >&2
+}
+
+measure() {
+  "$@" >>"$results" || echo "  ($1 exited with status $?)" >&2
+}
+
+# The wall time of one whole process, its output discarded: timed KEY NOTE COMMAND...
+timed() {
+  local key=$1 note=$2 start end
+  shift 2
+  start=$(date +%s%N)
+  if "$@" >/dev/null 2>"$scratch/timed.log"; then
+    end=$(date +%s%N)
+    printf 'result\t%s\t%s\tms\t%s\n' "$key" "$(awk -v ns=$((end - start)) 'BEGIN { printf "%.6g", ns / 1e6 }')" "$note" >>"$results"
+  else
+    printf 'skipped\t%s\t%s\n' "$key" "$(head -c 200 "$scratch/timed.log" | tr '\t\n' '  ')" >>"$results"
+  fi
+}
+
+step "building the peers"
+dotnet publish "$bench_dir/peers/RoslynPeer/RoslynPeer.csproj" -c Release -o "$peers_dir/RoslynPeer" -nologo -v:q \
+  >"$scratch/roslyn-peer.log" 2>&1 || { cat "$scratch/roslyn-peer.log" >&2; printf 'skipped\troslyn\tthe peer did not build\n' >>"$results"; }
+dotnet build "$bench_dir/peers/ScriptingPeer/ScriptingPeer.csproj" -c Release --artifacts-path "$peers_dir" -nologo -v:q \
+  >"$scratch/scripting-peer.log" 2>&1 || { cat "$scratch/scripting-peer.log" >&2; printf 'skipped\tscripting\tthe peer did not build\n' >>"$results"; }
+
+# The same program for every whole-process peer: it prints one line.
+printf 'host.WriteLine("hello");\n' >hello.cs
+printf 'System.Console.WriteLine("hello");\n' >app.cs
+sdk_dir=$(dotnet --list-sdks | tail -n 1 | sed -E 's/^([^ ]+) \[(.*)\]$/\2\/\1/')
+framework_dir=$(dirname "$(dotnet --list-runtimes | grep '^Microsoft.NETCore.App ' | tail -n 1 | sed -E 's/^[^ ]+ ([^ ]+) \[(.*)\]$/\2\/\1\/x/')")
+csc=$sdk_dir/Roslyn/bincore/csc.dll
+{
+  printf 'public class Main\n{\n    public static void Execute(string text)\n    {\n'
+  cat "$procedure"
+  printf '\n    }\n}\n'
+} >Procedure.cs
+{
+  printf '%s\n' -nologo -noconfig -target:library -optimize+ -debug:embedded -out:Procedure.dll
+  for reference in "$framework_dir"/*.dll; do
+    printf -- '-r:%s\n' "$reference"
+  done
+  printf '%s\n' Procedure.cs
+} >csc.rsp
+
+step "warming up: the tool's cache, dotnet run's build, the compiler server"
+"$tool" run hello.cs >/dev/null
+dotnet run app.cs >/dev/null 2>&1
+dotnet exec "$csc" -shared @csc.rsp >/dev/null 2>&1
+
+for ((rep = 1; rep <= repetitions; rep++)); do
+  step "repetition $rep of $repetitions"
+  measure "$bench" --benchmark_filter='compile_(warm|hit)/csharp'
+  [[ -f $roslyn_peer ]] && measure dotnet "$roslyn_peer" "$procedure" warm "$warm_rounds" 1
+  [[ -f $scripting_peer ]] && measure dotnet "$scripting_peer" "$procedure" "$scripting_rounds"
+  measure "$bench" cold
+  measure "$bench" cold 2000
+  [[ -f $roslyn_peer ]] && measure dotnet "$roslyn_peer" "$procedure" cold
+  timed process/ambrel_run "the script unchanged" "$tool" run hello.cs
+  timed process/dotnet_run_cached "the file unchanged" dotnet run app.cs
+  timed process/ambrel_run_new "--no-cache" "$tool" run --no-cache hello.cs
+  printf 'System.Console.WriteLine("hello %s");\n' "$rep" >"app$rep.cs"
+  timed process/dotnet_run_new "a new file" dotnet run "app$rep.cs"
+  timed process/ambrel_check "the script unchanged" "$tool" check hello.cs
+  timed process/csc_shared "dotnet exec csc.dll -shared" dotnet exec "$csc" -shared @csc.rsp
+  timed process/csc "dotnet exec csc.dll" dotnet exec "$csc" @csc.rsp
+  measure "$bench" threads 1
+  measure "$bench" threads 8
+done
+step "memory over 20 000 domain cycles"
+measure "$bench" memory
+dotnet build-server shutdown >/dev/null 2>&1
+step "done"
+
+# key | measurement | versus | ratio phrase | goal (see table.awk)
+rows=$(cat <<'ROWS'
+roslyn/direct|peer: Roslyn direct, a new compilation per call (cached references), mean|||
+roslyn/floor|peer: Roslyn with one bound compilation reused, name kept (the floor), mean|||
+scripting/compile_warm|peer: Roslyn scripting API, Create + Compile, mean|||
+compile_warm/csharp|CompileProcedure warm, C#, cache off, mean, against Roslyn direct|roslyn/direct|%s× Roslyn direct|<= 0.8
+compile_warm/csharp|the same, against the floor|roslyn/floor|%s× the floor|<= 1.2
+compile_warm/csharp|the same, against the scripting API|scripting/compile_warm|%s× scripting|
+compile_hit/csharp|CompileProcedure answered by the compile cache, mean|compile_warm/csharp|%s× a warm compile|<= 0.02
+roslyn/cold|peer: Roslyn direct cold (ReadyToRun), first compilation of a fresh process|||
+cold/compile/csharp|CompileProcedure cold: first of a fresh process right after the service, cache off|roslyn/cold|%s× Roslyn cold|<= 0.7
+cold/compile_after_idle/csharp|the same 2 s after the service (the background warm-up done)|roslyn/cold|%s× Roslyn cold|<= 0.7
+process/dotnet_run_cached|peer: dotnet run app.cs, the file unchanged (its build cached)|||
+process/ambrel_run|ambrel run hello.cs, unchanged (a cache hit), whole process|process/dotnet_run_cached|%s× dotnet run cached|<= 0.5
+process/dotnet_run_new|peer: dotnet run app.cs, a new file|||
+process/ambrel_run_new|ambrel run --no-cache hello.cs, whole process|process/dotnet_run_new|%s× dotnet run new|
+process/csc_shared|peer: csc through the compiler server (-shared), whole process|||
+process/csc|peer: csc, a compiler process of its own|||
+process/ambrel_check|ambrel check hello.cs, unchanged, whole process|process/csc_shared|%s× csc -shared|
+process/ambrel_check|the same, against csc without the server|process/csc|%s× csc|
+cycles/threads/1|cycles per second, 1 thread (create, compile, load, execute, release; cache off)|||
+cycles/threads/8|cycles per second, 8 threads|cycles/threads/1|%s× one thread|>= 4
+memory/rss/100|RSS after 100 cycles (cache off)|||
+memory/rss/5000|RSS after 5 000 cycles|||
+memory/rss/20000|RSS after 20 000 cycles|memory/rss/5000|%s× the RSS after 5 000|<= 1.05
+ROWS
+)
+
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg); run took $((SECONDS - started)) s."
+echo
+printf '%s\n' "$rows" | awk -F'|' -v results="$results" -f "$bench_dir/table.awk"

@@ -1,0 +1,85 @@
+// Roslyn used directly on the bench's C# procedure, wrapped as the component wraps it, referencing
+// the same framework assemblies and emitting what the component emits (embedded symbols, to memory).
+//   cold:              the first compilation of this process, references included
+//   warm ROUNDS REPS:  REPS repetitions of, in turn, ROUNDS compilations each way, one result line per
+//                      repetition and way: "direct" builds a new compilation per call with a new
+//                      assembly name; "floor" derives each from one bound compilation, name kept.
+using System.Diagnostics;
+using Microsoft.CodeAnalysis;
+using Microsoft.CodeAnalysis.CSharp;
+using Microsoft.CodeAnalysis.Emit;
+using Microsoft.CodeAnalysis.Text;
+
+const int WarmUpRounds = 20;
+
+if (args.Length < 2)
+{
+    Console.Error.WriteLine("usage: RoslynPeer <procedure body file> cold | warm <rounds> <repetitions>");
+    return 2;
+}
+string source = Wrap(File.ReadAllText(args[0]));
+var cold = Stopwatch.StartNew();
+var references = FrameworkReferences();
+Compile(source, references, null);
+if (args[1] == "cold")
+{
+    Report("roslyn/cold", cold.Elapsed.TotalMilliseconds, "first compilation of a fresh process, references included");
+    return 0;
+}
+int rounds = int.Parse(args[2]);
+int repetitions = int.Parse(args[3]);
+var template = CSharpCompilation.Create("Template", references: references, options: Options());
+template.GetTypeByMetadataName("System.Object");
+for (int i = 0; i < WarmUpRounds; i++)
+{
+    Compile(source, references, null);
+    Compile(source, references, template);
+}
+for (int repetition = 0; repetition < repetitions; repetition++)
+{
+    Report("roslyn/direct", MeanMs(rounds, () => Compile(source, references, null)), $"mean of {rounds}");
+    Report("roslyn/floor", MeanMs(rounds, () => Compile(source, references, template)), $"mean of {rounds}");
+}
+return 0;
+
+static string Wrap(string body) =>
+    $"public class Main\n{{\n    public static void Execute(string text)\n    {{\n#line 1 \"snippet\"\n{body}\n#line default\n    }}\n}}\n";
+
+static List<MetadataReference> FrameworkReferences()
+{
+    string directory = Path.GetDirectoryName(typeof(object).Assembly.Location)!;
+    return [.. ((string)AppContext.GetData("TRUSTED_PLATFORM_ASSEMBLIES")!)
+        .Split(Path.PathSeparator)
+        .Where(path => Path.GetDirectoryName(path) == directory)
+        .Select(path => MetadataReference.CreateFromFile(path))];
+}
+
+static CSharpCompilationOptions Options() =>
+    new(OutputKind.DynamicallyLinkedLibrary, optimizationLevel: OptimizationLevel.Release, concurrentBuild: false,
+        nullableContextOptions: NullableContextOptions.Disable);
+
+static void Compile(string source, List<MetadataReference> references, CSharpCompilation? template)
+{
+    var tree = CSharpSyntaxTree.ParseText(SourceText.From(source, System.Text.Encoding.UTF8),
+        new CSharpParseOptions(LanguageVersion.Latest, DocumentationMode.None), "Procedure.cs");
+    var compilation = template is null
+        ? CSharpCompilation.Create(Guid.NewGuid().ToString(), [tree], references, Options())
+        : template.AddSyntaxTrees(tree);
+    using var image = new MemoryStream();
+    if (!compilation.Emit(image, options: new EmitOptions(debugInformationFormat: DebugInformationFormat.Embedded)).Success)
+    {
+        throw new InvalidOperationException("The procedure does not compile.");
+    }
+}
+
+static double MeanMs(int rounds, Action round)
+{
+    var stopwatch = Stopwatch.StartNew();
+    for (int i = 0; i < rounds; i++)
+    {
+        round();
+    }
+    return stopwatch.Elapsed.TotalMilliseconds / rounds;
+}
+
+static void Report(string key, double value, string note) => Console.WriteLine($"result\t{key}\t{value:G6}\tms\t{note}");

@@ -1,0 +1,138 @@
+namespace Ambrel.CodeProviders.CompileCache;
+
+/// <summary>
+/// Compile outputs on disk, one file per key. Entries are written under a temporary name and renamed, so
+/// readers see whole entries or none; a hit refreshes the entry's time, and the least recently used
+/// entries are removed once the directory holds more than its limit. Failures of the directory are
+/// never reported: the compilation then goes without the cache.
+/// </summary>
+internal sealed class CompileCache
+{
+    private const string Extension = ".entry";
+    private const long DefaultLimit = 256L * 1024 * 1024;
+
+    /// <summary>Set to <c>0</c> or <c>off</c>, the cache is not used by this process.</summary>
+    public const string SwitchVariable = "AMBREL_COMPILE_CACHE";
+
+    // How finely the time of last use is kept: eviction needs no more, and a stat costs less than a write.
+    private static readonly TimeSpan UseResolution = TimeSpan.FromMinutes(10);
+
+    private static readonly Lazy<CompileCache?> Shared = new(CreateShared);
+
+    private readonly string directory;
+    private readonly long limit;
+    private long bytesSinceTrim;
+
+    public CompileCache(string directory, long limit)
+    {
+        this.directory = directory;
+        this.limit = limit;
+        bytesSinceTrim = limit / 10;
+    }
+
+    /// <summary>The process's cache; null when it is switched off or its directory cannot be used.</summary>
+    public static CompileCache? Default => Shared.Value;
+
+    public CompileOutput? TryGet(string key)
+    {
+        string path = EntryPath(key);
+        try
+        {
+            var output = CompileCacheEntry.Read(key, File.ReadAllBytes(path));
+            var now = DateTime.UtcNow;
+            if (output is not null && File.GetLastWriteTimeUtc(path) < now - UseResolution)
+            {
+                File.SetLastWriteTimeUtc(path, now);
+            }
+            return output;
+        }
+        catch (Exception failure) when (failure is IOException or UnauthorizedAccessException)
+        {
+            return null;
+        }
+    }
+
+    public void Put(string key, CompileOutput output)
+    {
+        if (!OperatingSystem.IsLinux())
+        {
+            return;
+        }
+        string path = EntryPath(key);
+        string temporary = Path.Combine(directory, $".{key}.{Guid.NewGuid():N}.tmp");
+        try
+        {
+            byte[] content = CompileCacheEntry.Write(key, output);
+            using (var file = new FileStream(temporary, new FileStreamOptions
+            {
+                Mode = FileMode.CreateNew,
+                Access = FileAccess.Write,
+                UnixCreateMode = UnixFileMode.UserRead | UnixFileMode.UserWrite,
+            }))
+            {
+                file.Write(content);
+            }
+            File.Move(temporary, path, overwrite: true);
+            TrimWhenDue(content.Length);
+        }
+        catch (Exception failure) when (failure is IOException or UnauthorizedAccessException)
+        {
+            DeleteQuietly(temporary);
+        }
+    }
+
+    private string EntryPath(string key) => Path.Combine(directory, key + Extension);
+
+    /// <summary>Looks at the directory's size on the first write and then after every tenth of the limit written.</summary>
+    private void TrimWhenDue(long written)
+    {
+        long total = Interlocked.Add(ref bytesSinceTrim, written);
+        if (total >= limit / 10)
+        {
+            Interlocked.Exchange(ref bytesSinceTrim, 0);
+            Trim();
+        }
+    }
+
+    /// <summary>Removes the least recently used entries until the rest fill at most 80 % of the limit.</summary>
+    public void Trim()
+    {
+        var entries = new DirectoryInfo(directory).GetFiles("*" + Extension);
+        long total = entries.Sum(entry => entry.Length);
+        if (total <= limit)
+        {
+            return;
+        }
+        foreach (var entry in entries.OrderBy(entry => entry.LastWriteTimeUtc))
+        {
+            if (total <= limit / 10 * 8)
+            {
+                break;
+            }
+            DeleteQuietly(entry.FullName);
+            total -= entry.Length;
+        }
+    }
+
+    private static void DeleteQuietly(string path)
+    {
+        try
+        {
+            File.Delete(path);
+        }
+        catch (Exception failure) when (failure is IOException or UnauthorizedAccessException)
+        {
+        }
+    }
+
+    private static CompileCache? CreateShared()
+    {
+        string? setting = Environment.GetEnvironmentVariable(SwitchVariable);
+        if (setting is "0" or "off")
+        {
+            return null;
+        }
+        string? path = CacheDirectory.DefaultPath();
+        return path is not null && CacheDirectory.TryPrepare(path) ? new CompileCache(path, DefaultLimit) : null;
+    }
+}

@@ -1,0 +1,17 @@
+using System.CodeDom.Compiler;
+
+namespace Ambrel.CodeProviders;
+
+/// <summary>Compiler parameters with the choices of this component's compilers.</summary>
+public sealed class ScriptCompilerParameters : CompilerParameters
+{
+    /// <summary>
+    /// Whether the compile cache of the user may answer this compilation and keep its output; true by
+    /// default. The cache is also off for the whole process when the environment variable
+    /// <c>AMBREL_COMPILE_CACHE</c> is <c>0</c> or <c>off</c>.
+    /// </summary>
+    public bool UseCompileCache { get; set; } = true;
+
+    /// <summary>A cache other than the user's, for tests.</summary>
+    internal CompileCache.CompileCache? Cache { get; set; }
+}
