@@ -36,6 +36,9 @@ public sealed class StaticBindingTests : IClassFixture<ConformanceTests.HostFixt
         { "function t(x) { return x * 2; } return t(1) + ',' + t('3');", "2,6" },
         { "function c(n) { (function () { n = 'x'; })(); return n * 1; } return String(c(5));", "NaN" },
         { "function s(n) { return n > 0 ? 'pos' : 0; } return s(1) + ',' + s(-1);", "pos,0" },
+        // a chain of concatenations is one concatenation: the same conversions, in the same order
+        { "var o = { toString: function () { return 'o'; } }; return 1 + 2 + 'x' + o + 1 + (3 + 4) + null + undefined + true;", "3xo17nullundefinedtrue" },
+        { "var log = ''; function f(v) { log += v; return v; } var s = f('a') + f(1) + f({ toString: function () { log += 'S'; return 'b'; } }); return s + '|' + log;", "a1b|a1bS" },
     };
 
     [Theory]

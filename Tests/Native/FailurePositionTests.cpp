@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestAutomationObject.h"
 #include "TestEnvironment.h"
 
 namespace AmbrelTests {
@@ -114,6 +115,40 @@ TEST_F(FailurePosition, JScriptFailuresShowTheHostsLines)
         { "a whole source", "class Main {\r\n  static function Execute() {\r\n    throw new Error(\"whole\");\r\n  }\r\n}", true,
             { 3 } },
     });
+}
+
+TEST_F(FailurePosition, AHostCallbackThatFailsIsReportedAtTheScriptsCall)
+{
+    // Host → script → host: the host's failure comes back with the script's frame. The late-bound
+    // calls of VB and JScript leave the runtime no line for their call site yet.
+    CTestAutomationObject host;
+    const struct {
+        TDotNetLanguage language;
+        const char* text;
+        bool withLine;
+    } cases[] = {
+        { DNL_CSharp, "dynamic h = host;\r\n\r\nh.Fail();", true },
+        { DNL_VisualBasic, "Dim x = 1\r\n\r\nhost.Fail()", false },
+        { DNL_JScript, "var x = 1;\r\n\r\nhost.Fail();", false },
+    };
+    for (const auto& item : cases) {
+        CPtr<ICompilerParams> params = Service().CreateCompilerParams(item.language);
+        params->AddScriptParam(ScriptParam("host", VT_UNKNOWN));
+        CArray<CCompilerError> errors;
+        const CUnicodeString path = domain->CompileProcedure(U(item.text), params.Ptr(), errors);
+        ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
+        CArray<CComVariant> arguments;
+        arguments.Add(CComVariant(static_cast<IDispatch*>(&host)));
+        const std::string text = FailureOf([&] { domain->LoadAssemblyNoLock(path, none, none)->Execute(arguments); });
+        EXPECT_NE(text.find("Boom from host"), std::string::npos) << text;
+        EXPECT_NE(text.find("at Main.Execute("), std::string::npos) << text;
+        if (item.withLine)
+            EXPECT_NE(findFrame(text, SnippetFrame + "3", 0), std::string::npos) << text;
+        EXPECT_EQ(text.find("at Ambrel."), std::string::npos) << text;
+    }
+    CArray<CComPtr<IUnknown>> objects;
+    objects.Add(CComPtr<IUnknown>(&host));
+    domain->ReleaseCOMObjects(objects);
 }
 
 TEST_F(FailurePosition, JScriptMessagesNameNoGeneratedFile)

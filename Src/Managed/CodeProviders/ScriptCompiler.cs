@@ -15,12 +15,9 @@ namespace Ambrel.CodeProviders;
 /// </summary>
 internal static class ScriptCompiler
 {
+    /// <summary>A hit of the compile cache is answered on the calling thread; a compile runs on a compiler thread.</summary>
     public static CompilerResults Compile(
-        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation = default) =>
-        CompilerThread.Run(() => CompileHere(language, parameters, sources, cancellation), cancellation);
-
-    private static CompilerResults CompileHere(
-        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation)
+        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation = default)
     {
         ArgumentNullException.ThrowIfNull(parameters);
         ArgumentNullException.ThrowIfNull(sources);
@@ -40,12 +37,15 @@ internal static class ScriptCompiler
         {
             return Finish(language, cached, assemblyName, assemblyPath, Guid.NewGuid(), parameters);
         }
-        var output = Emit(language, parameters, sources, references, assemblyName, placeholder, cancellation);
-        if (key is not null && output.EmittedName == placeholder)
+        return CompilerThread.Run(() =>
         {
-            cache!.Put(key, output);
-        }
-        return Finish(language, output, assemblyName, assemblyPath, moduleId: null, parameters);
+            var output = Emit(language, parameters, sources, references, assemblyName, placeholder, cancellation);
+            if (key is not null && output.EmittedName == placeholder)
+            {
+                cache!.Put(key, output);
+            }
+            return Finish(language, output, assemblyName, assemblyPath, moduleId: null, parameters);
+        }, cancellation);
     }
 
     /// <summary>
