@@ -86,6 +86,20 @@ public sealed class DiagnosticPositionTests : IDisposable
         Assert.Equal(BodyLine, error.Line);
     }
 
+    /// <summary>Blocks nested past the checker's limit of 1 000 levels and past the parser's of 2 000, one per line.</summary>
+    [Theory]
+    [InlineData("{\n", "}\n", 1_500, 1_002)]
+    [InlineData("if (x) {\n", "}\n", 1_500, 1_001)]
+    [InlineData("{\n", "}\n", 5_000, 2_002)]
+    public void DeeplyNestedBlocksAreAStatementErrorAtTheirLine(string open, string close, int depth, int line)
+    {
+        using var host = new ScriptHost();
+        string blocks = string.Concat(Enumerable.Repeat(open, depth)) + string.Concat(Enumerable.Repeat(close, depth));
+        var result = host.Compile("var x = true;\n" + blocks);
+        var error = result.Diagnostics.First();
+        Assert.Equal(("Statement too deeply nested", line), (error.Message, error.Line));
+    }
+
     [Fact]
     public void CheckingGoesOnAfterATooDeepClass()
     {

@@ -193,6 +193,8 @@ TEST_F(Interrupt, CancelsACompileInProgress)
         body += "{ int v" + std::to_string(i) + " = " + std::to_string(i) + "; System.Console.Write(v" + std::to_string(i)
             + " * 2 + \"x\".Length); }\r\n";
     const CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_CSharp);
+    // A cached compile would have nothing left to cancel.
+    dynamic_cast<ICompileOptions*>(params.Ptr())->SetUsesCompileCache(false);
     CArray<CCompilerError> errors;
     std::future<CUnicodeString> path = std::async(std::launch::async,
         [&] { return domain->CompileProcedure(U(body), params.Ptr(), errors); });

@@ -33,6 +33,9 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
     public override IEnumerable<SyntaxToken> Tokenize(string text, bool debug) =>
         SyntaxFactory.ParseTokens(text, options: debug ? ParseOptions.Debug : ParseOptions.Release);
 
+    public override int? FirstTooDeepAssignment(IEnumerable<SyntaxToken> tokens, int maxDepth) =>
+        CSharpAssignmentDepth.FirstTooDeep(tokens, maxDepth);
+
     public override SyntaxTree AddChecks(SyntaxTree tree) => CSharpChecks.Add(tree);
 
     public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>

@@ -12,6 +12,9 @@ internal static class NestingLimit
 {
     public const int MaxDepth = 1000;
 
+    /// <summary>Assignments nested in parentheses, where the C# parser takes time exponential in the nesting.</summary>
+    public const int MaxAssignmentDepth = 16;
+
     private static readonly string[] Openers = ["(", "[", "{"];
     private static readonly string[] Closers = [")", "]", "}"];
 
@@ -22,11 +25,16 @@ internal static class NestingLimit
         var tokens = language.Tokenize(text, debug).ToList();
         if ((FirstTooDeepBracket(tokens) ?? language.FirstTooDeepBlock(tokens, MaxDepth)) is int position)
         {
-            tooDeep = ErrorAt(language, language.Parse(text[..position], path, debug), position);
+            tooDeep = ErrorAt(language, language.Parse(text[..position], path, debug), position, NestedMessage);
+            return null;
+        }
+        if (language.FirstTooDeepAssignment(tokens, MaxAssignmentDepth) is int assignment)
+        {
+            tooDeep = ErrorAt(language, language.Parse(text[..assignment], path, debug), assignment, AssignmentMessage);
             return null;
         }
         var tree = language.Parse(text, path, debug);
-        tooDeep = FirstTooDeepNode(tree.GetRoot()) is { } node ? ErrorAt(language, tree, node.SpanStart) : null;
+        tooDeep = FirstTooDeepNode(tree.GetRoot()) is { } node ? ErrorAt(language, tree, node.SpanStart, NestedMessage) : null;
         return tooDeep is null ? tree : null;
     }
 
@@ -60,10 +68,15 @@ internal static class NestingLimit
         return null;
     }
 
-    private static Diagnostic ErrorAt(ScriptLanguage language, SyntaxTree tree, int position) =>
+    private static readonly string NestedMessage = $"The code is nested more than {MaxDepth} levels deep";
+
+    private static readonly string AssignmentMessage =
+        $"Assignments are nested more than {MaxAssignmentDepth} levels deep in parentheses; assign in separate statements";
+
+    private static Diagnostic ErrorAt(ScriptLanguage language, SyntaxTree tree, int position, string message) =>
         Diagnostic.Create(
             new DiagnosticDescriptor(
-                language.NestingErrorNumber, "Nesting too deep", $"The code is nested more than {MaxDepth} levels deep",
+                language.NestingErrorNumber, "Nesting too deep", message,
                 "Compiler", DiagnosticSeverity.Error, isEnabledByDefault: true),
             Location.Create(tree, new TextSpan(position, 0)));
 }

@@ -30,6 +30,9 @@ internal abstract class ScriptLanguage
     /// <summary>The position of the first statement nested deeper than <paramref name="maxDepth"/> blocks that have no brackets.</summary>
     public virtual int? FirstTooDeepBlock(IEnumerable<SyntaxToken> tokens, int maxDepth) => null;
 
+    /// <summary>The position of the first assignment nested in more than <paramref name="maxDepth"/> parentheses, where the parser cannot take that.</summary>
+    public virtual int? FirstTooDeepAssignment(IEnumerable<SyntaxToken> tokens, int maxDepth) => null;
+
     /// <summary>A compilation of this name with these references, no sources and default options.</summary>
     public abstract Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references);
 

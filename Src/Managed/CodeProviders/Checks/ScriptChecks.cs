@@ -7,7 +7,10 @@ public static class ScriptChecks
 {
     private static volatile bool enabled = true;
 
-    /// <summary>On unless turned off to measure what the checks cost.</summary>
+    /// <summary>
+    /// On unless turned off to measure what the checks cost. It changes the output: a cache of
+    /// compiled images must tell the two apart.
+    /// </summary>
     public static bool Enabled
     {
         get => enabled;

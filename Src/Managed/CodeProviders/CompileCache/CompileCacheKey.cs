@@ -41,6 +41,7 @@ internal static class CompileCacheKey
 
         Add(Versions);
         Add(language.Name);
+        Add(Checks.ScriptChecks.Enabled ? "checks" : "no checks");
         Add(emittedName);
         Add($"{parameters.GenerateExecutable}|{parameters.IncludeDebugInformation}|{parameters.WarningLevel}|{parameters.TreatWarningsAsErrors}");
         Add(parameters.MainClass);

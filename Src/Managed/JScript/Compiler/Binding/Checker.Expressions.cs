@@ -7,7 +7,7 @@ public sealed partial class Checker
 {
     private void CheckExpression(Expression expression)
     {
-        if (++_depth > MaxDepth) throw new NestingTooDeepException(expression.Position);
+        if (++_depth > MaxDepth) throw new NestingTooDeepException(expression.Position, TooDeep);
         try
         {
             CheckExpressionCore(expression);

@@ -10,6 +10,7 @@ public sealed partial class Checker
     private List<Statement> _breakables = [];
     private readonly List<(FunctionScope Scope, VariableSymbol Variable)> _catchLayers = [];
     private int _depth;
+    private int _statementDepth;
 
     private void CheckGlobalCode()
     {
@@ -101,7 +102,8 @@ public sealed partial class Checker
     private void CheckStatement(Statement? statement)
     {
         if (statement is null) return;
-        if (++_depth > MaxDepth) throw new NestingTooDeepException(statement.Position);
+        _statementDepth++;
+        if (++_depth > MaxDepth) throw new NestingTooDeepException(statement.Position, TooDeep);
         try
         {
             CheckStatementCore(statement);
@@ -109,6 +111,7 @@ public sealed partial class Checker
         finally
         {
             _depth--;
+            _statementDepth--;
         }
     }
 

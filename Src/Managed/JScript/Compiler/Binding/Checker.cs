@@ -115,14 +115,20 @@ public sealed partial class Checker
         }
         catch (NestingTooDeepException e)
         {
-            _diagnostics.Error(e.Position, Messages.TooDeeplyNested);
+            _diagnostics.Error(e.Position, e.TooDeep);
             _depth = 0;
+            _statementDepth = 0;
             _catchLayers.Clear();
         }
     }
 
-    private sealed class NestingTooDeepException(SourcePosition position) : Exception
+    /// <summary>What is too deep: statements when they make most of the levels, expressions otherwise.</summary>
+    private Message TooDeep => _statementDepth * 2 > _depth ? Messages.StatementTooDeeplyNested : Messages.TooDeeplyNested;
+
+    private sealed class NestingTooDeepException(SourcePosition position, Message tooDeep) : Exception
     {
         public SourcePosition Position { get; } = position;
+
+        public Message TooDeep { get; } = tooDeep;
     }
 }

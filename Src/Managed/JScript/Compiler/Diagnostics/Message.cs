@@ -16,6 +16,7 @@ public static class Messages
     public static Message UnterminatedRegExp => new("JS1017", "Unterminated regular expression literal");
     public static Message InvalidNumber => new("JS1018", "Invalid number");
     public static Message TooDeeplyNested => new("JS1019", "Expression too deeply nested");
+    public static Message StatementTooDeeplyNested => new("JS1019", "Statement too deeply nested");
     public static Message BadConditionalCompilation(string detail) => new("JS1020", "Conditional compilation: " + detail);
     public static Message ConditionalCompilationOff => new("JS1021", "Conditional compilation is turned off");
     public static Message ExpectedEnd => new("JS1022", "Expected '@end'");

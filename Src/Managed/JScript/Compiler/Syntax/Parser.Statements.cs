@@ -6,14 +6,14 @@ public sealed partial class Parser
 {
     private Statement ParseStatement()
     {
-        Enter();
+        EnterStatement();
         try
         {
             return ParseStatementCore();
         }
         finally
         {
-            Leave();
+            LeaveStatement();
         }
     }
 

@@ -11,6 +11,7 @@ public sealed partial class Parser
     private readonly DiagnosticBag _diagnostics;
     private int _index;
     private int _depth;
+    private int _statementDepth;
 
     /// <summary>Thrown after a syntax error was reported, to unwind to the enclosing statement.</summary>
     private sealed class SyntaxErrorException : Exception;
@@ -85,11 +86,24 @@ public sealed partial class Parser
         throw Fail(Current, Messages.Expected(";"));
     }
 
+    private void EnterStatement()
+    {
+        _statementDepth++;
+        Enter();
+    }
+
+    private void LeaveStatement()
+    {
+        _statementDepth--;
+        Leave();
+    }
+
     private void Enter()
     {
         if (++_depth > MaxNestingDepth)
         {
-            _diagnostics.Error(Current.Position, Messages.TooDeeplyNested);
+            // Statements when they make most of the levels, expressions otherwise.
+            _diagnostics.Error(Current.Position, _statementDepth * 2 > _depth ? Messages.StatementTooDeeplyNested : Messages.TooDeeplyNested);
             throw new TooDeepException();
         }
     }
