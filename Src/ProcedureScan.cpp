@@ -16,6 +16,10 @@ void scanHeader(const CUnicodeString& source, const CCompilerParams& rules, CPro
     bool isInsideComment = false;
     while (readPosition < source.Length()) {
         const CUnicodeString line = getNextLine(source, readPosition);
+        // A line feed or carriage return on its own ends a line for the compilers, so a line
+        // that holds one may hold code after a comment: it is never consumed, nothing is dropped.
+        if (line.Find(u'\n') >= 0 || line.Find(u'\r') >= 0)
+            break;
         const int nextPosition = readPosition + line.Length() + LineBreakLength;
         CUnicodeString code = rules.RemoveComments(line, isInsideComment);
         code.Trim();

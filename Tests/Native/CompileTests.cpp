@@ -77,6 +77,8 @@ TEST(CompileProcedure, CSharpDiagnosticsLandOnTheHostsLines)
                 true },
             // The scan sees one line; the compiler still counts the line feed.
             { "LF line ends", "text.Trim();\nundefinedName = 3;", { { 2, 1, false, "undefinedName" } } },
+            { "LF line ends after a comment", "// note\nundefinedName = 3;", { { 2, 1, false, "undefinedName" } } },
+            { "CR line ends after a comment", "// note\rundefinedName = 3;", { { 2, 1, false, "undefinedName" } } },
             { "warning only", "int unused;", { { 1, 5, true, "The variable 'unused' is declared but never used" } } },
             { "empty", "", {} },
             { "only comments", "// a\r\n/* b */", {} },
@@ -97,6 +99,7 @@ TEST(CompileProcedure, VisualBasicDiagnosticsLandOnTheHostsLines)
             { "error in an import at its own line", "Imports System.Text\r\nImports No.Such.Space\r\nDim b As New StringBuilder()",
                 { { 2, 9, true, "No.Such.Space" } } },
             { "late binding with Option Strict Off", "Dim o As Object = text\r\nDim n = o.Length", {} },
+            { "LF line ends after a comment", "' note\nDim x As Integer = undefinedName", { { 2, 20, false, "undefinedName" } } },
         });
 }
 

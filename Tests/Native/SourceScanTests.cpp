@@ -114,8 +114,10 @@ TEST(SourceScan, ProcedureHeaderBecomesImportsAndBody)
         { "block comment never closed", DNL_CSharp, "/* a\r\nb\r\n", {}, "/* a\r\nb\r\n", 1 },
         { "block comment closed on its own line", DNL_CSharp, "/* a\r\nb */\r\nx;", {}, "x;", 3 },
         { "import after code stays", DNL_CSharp, "x = 1;\r\nusing System;", {}, "x = 1;\r\nusing System;", 1 },
-        { "LF only, comment first", DNL_CSharp, "// c\nx = 1;", {}, "", 2 },
-        { "LF only, import first", DNL_CSharp, "using System;\nx = 1;", { { "System;\nx = 1", 1 } }, "", 2 },
+        // A lone line feed ends a line for the compiler: such a line is kept whole in the body.
+        { "LF only, comment first", DNL_CSharp, "// c\nx = 1;", {}, "// c\nx = 1;", 1 },
+        { "LF only, import first", DNL_CSharp, "using System;\nx = 1;", {}, "using System;\nx = 1;", 1 },
+        { "LF after CR LF lines", DNL_CSharp, "// a\r\n// b\nx = 1;", {}, "// b\nx = 1;", 2 },
         { "LF only, code", DNL_CSharp, "x = 1;\ny = 2;", {}, "x = 1;\ny = 2;", 1 },
         { "VB imports with comments", DNL_VisualBasic, "' head\r\nImports System.Text ' x\r\nDim s = 1",
             { { "System.Text", 2 } }, "Dim s = 1", 3 },
