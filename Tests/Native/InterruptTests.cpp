@@ -120,6 +120,8 @@ const CLoopCase loopCases[] = {
         "On Error Resume Next\r\nhost.Log(\"started\")\r\nWhile True\r\nEnd While", false },
     { "VB On Error Resume Next, For", DNL_VisualBasic,
         "On Error Resume Next\r\nhost.Log(\"started\")\r\nFor i As Integer = 0 To 1 Step 0\r\nNext", false },
+    { "VB On Error Resume Next, GoTo", DNL_VisualBasic,
+        "On Error Resume Next\r\nhost.Log(\"started\")\r\nAgain:\r\nGoTo Again", false },
     { "VB On Error GoTo, Resume Next", DNL_VisualBasic,
         "On Error GoTo Handler\r\nhost.Log(\"started\")\r\nDo\r\nLoop\r\nHandler:\r\nResume Next", false },
     { "VB On Error GoTo, Resume", DNL_VisualBasic,

@@ -64,25 +64,37 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
         return visited.WithForEachStatement(header).WithStatements(visited.Statements.Insert(0, check));
     }
 
-    // A label may start a GoTo loop: the check follows it in its statement list.
+    // A label may start a GoTo loop: the check follows it in its statement list. The line end after a
+    // label leads the next statement; the label takes it over first, so that the check can borrow it.
     public override SyntaxList<TNode> VisitList<TNode>(SyntaxList<TNode> list)
     {
         SyntaxList<TNode> visited = base.VisitList(list);
         if (typeof(TNode) != typeof(StatementSyntax) || !visited.Any(node => node is LabelStatementSyntax))
             return visited;
-        var statements = new List<TNode>();
-        foreach (TNode node in visited)
+        var statements = new List<SyntaxNode>();
+        SyntaxNode? next = null;
+        for (int index = 0; index < visited.Count; index++)
         {
+            SyntaxNode node = next ?? visited[index];
+            next = index + 1 < visited.Count ? visited[index + 1] : null;
             if (node is not LabelStatementSyntax label)
             {
                 statements.Add(node);
                 continue;
             }
-            (LabelStatementSyntax lender, StatementSyntax check) = Borrow(LoopCheck, label);
-            statements.Add((TNode)(SyntaxNode)lender);
-            statements.Add((TNode)(SyntaxNode)check);
+            if (label.GetTrailingTrivia().Count == 0 && next?.GetLeadingTrivia() is [var lineEnd, ..] leading)
+            {
+                label = label.WithTrailingTrivia(lineEnd);
+                next = next.WithLeadingTrivia(leading.Skip(1));
+            }
+            // The leaving check is an If, whose sequence point needs a span; a label that ends its
+            // list has no line end to lend and keeps the plain check.
+            StatementSyntax labelCheck = label.GetTrailingTrivia().Count == 0 ? LoopCheck : loopCheck;
+            (LabelStatementSyntax lender, StatementSyntax check) = Borrow(labelCheck, label);
+            statements.Add(lender);
+            statements.Add(check);
         }
-        return SyntaxFactory.List(statements);
+        return SyntaxFactory.List(statements.Cast<TNode>());
     }
 
     public override SyntaxNode? VisitMethodBlock(MethodBlockSyntax node)
