@@ -1,5 +1,6 @@
 using System.Diagnostics;
 using System.Reflection;
+using System.Text;
 
 namespace Ambrel.Bridge;
 
@@ -7,19 +8,25 @@ namespace Ambrel.Bridge;
 // so a script's failure shows the script's frames (and those of the libraries it called) only.
 internal static class FailureText
 {
+    // A runaway recursion leaves tens of thousands of frames. Past this many the text is made from
+    // the frames once, identical neighbours told once, and no more than MostLinesShown lines of them.
+    private const int DeepTraceFrames = 1000;
+    private const int MostLinesShown = 100;
+
     private static readonly Assembly[] ComponentAssemblies =
         [typeof(FailureText).Assembly, typeof(JScript.JScriptCompiler).Assembly, typeof(JScript.Runtime.JSObject).Assembly];
 
     public static string Of(Exception exception)
     {
-        string text = exception.ToString();
         try
         {
-            return WithoutComponentFrames(exception, text);
+            return new StackTrace(exception, fNeedFileInfo: false).FrameCount > DeepTraceFrames
+                ? DeepText(exception)
+                : WithoutComponentFrames(exception, exception.ToString());
         }
         catch (Exception failure) when (failure is not OutOfMemoryException)
         {
-            return text;
+            return exception.ToString();
         }
     }
 
@@ -39,6 +46,45 @@ internal static class FailureText
             ? head.TrimEnd('\r', '\n') + tail
             : head + new StackTrace(kept).ToString().TrimEnd('\r', '\n') + tail;
     }
+
+    // The first line as the standard text has it, then the script's frames, shortened.
+    private static string DeepText(Exception exception)
+    {
+        var text = new StringBuilder(exception.Message.Length == 0
+            ? exception.GetType().ToString()
+            : $"{exception.GetType()}: {exception.Message}");
+        StackFrame[] frames = [.. new StackTrace(exception, fNeedFileInfo: true).GetFrames().Where(frame => !IsComponentFrame(frame))];
+        foreach (string line in Shortened(Collapsed(frames)))
+            text.Append(Environment.NewLine).Append(line);
+        return text.ToString();
+    }
+
+    private static List<string> Collapsed(StackFrame[] frames)
+    {
+        var lines = new List<string>();
+        for (int start = 0; start < frames.Length;)
+        {
+            int end = start + 1;
+            while (end < frames.Length && IsSameCall(frames[end], frames[start]))
+                end++;
+            lines.Add(new StackTrace(frames[start]).ToString().TrimEnd('\r', '\n'));
+            if (end - start > 1)
+                lines.Add($"   (the frame above repeats {end - start - 1} more times)");
+            start = end;
+        }
+        return lines;
+    }
+
+    private static IEnumerable<string> Shortened(List<string> lines)
+    {
+        if (lines.Count <= MostLinesShown)
+            return lines;
+        int half = MostLinesShown / 2;
+        return [.. lines.Take(half), $"   ({lines.Count - 2 * half} more lines of frames not shown)", .. lines.TakeLast(half)];
+    }
+
+    private static bool IsSameCall(StackFrame frame, StackFrame other) =>
+        frame.GetMethod() == other.GetMethod() && frame.GetILOffset() == other.GetILOffset();
 
     private static bool IsComponentFrame(StackFrame frame) =>
         frame.GetMethod()?.DeclaringType?.Assembly is { } assembly && ComponentAssemblies.Contains(assembly);
