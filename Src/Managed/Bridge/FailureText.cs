@@ -31,13 +31,11 @@ internal static class FailureText
             return text;
         StackFrame[] frames = new StackTrace(exception, fNeedFileInfo: true).GetFrames();
         StackFrame[] kept = [.. frames.Where(frame => !IsComponentFrame(frame))];
-        if (kept.Length == frames.Length)
-            return text;
         string head = text[..at];
         string tail = text[(at + trace!.Length)..];
         return kept.Length == 0
             ? head.TrimEnd('\r', '\n') + tail
-            : head + new StackTrace(kept).ToString().TrimEnd('\r', '\n') + tail;
+            : head + FrameNames.AsWritten(new StackTrace(kept).ToString().TrimEnd('\r', '\n')) + tail;
     }
 
     private static bool IsComponentFrame(StackFrame frame) =>
