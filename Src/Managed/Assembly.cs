@@ -1,6 +1,7 @@
 using Ambrel.Native;
 using System.Reflection;
 using Ambrel.Domains;
+using Ambrel.Guard;
 using Ambrel.Interop;
 
 namespace Ambrel;
@@ -31,13 +32,15 @@ public sealed class CAssemblyProxy : IDomainBound
 
     public bool IsExecutable => findExecuteMethod() != null;
 
-    // Runs Main.Execute with the host's VARIANTs, read in place; nothing is written back.
+    // Runs Main.Execute with the host's VARIANTs, read in place; nothing is written back. Script code
+    // that an interrupt made return early (VB with On Error) ends as interrupted all the same.
     public void ExecuteAssembly(IntPtr variants, int count)
     {
         EntryPoint entry = entryPoint ??= new EntryPoint(findExecuteMethod()
             ?? throw new MissingMethodException(
                 $"The assembly '{assembly.FullName}' has no public method {MainClassName}.{MainMethodName} to run."));
         entry.Invoke(variants, count, Domain.ComObjects);
+        ScriptGuard.ThrowIfStopped();
     }
 
     // Calls the static Initialize of the first type of that simple name with the host's object.
@@ -54,6 +57,7 @@ public sealed class CAssemblyProxy : IDomainBound
         object? wrapper = Domain.ComObjects.GetObjectForIUnknown(value);
         InternalError.Check(wrapper != null);
         initialize.Invoke(null, [wrapper]);
+        ScriptGuard.ThrowIfStopped();
         return true;
     }
 

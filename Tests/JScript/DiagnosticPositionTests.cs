@@ -117,9 +117,12 @@ public sealed class DiagnosticPositionTests : IDisposable
         { "var x = 10000; return String(x" + Chain(" - 1") + ");", "0" },
         { "return 'a'" + Chain(" + 'a'") + ";", new string('a', 10_001) },
         { "var s : String = ''; return s" + Chain(" + s.Length") + ";", new string('0', 10_000) },
+        { "var o = { valueOf: function() { return 1; } }; return String(o" + Chain(" + o") + ");", "10001" },
+        { "var i : int = 1; var n : int = i" + Chain(" + i") + "; return String(n);", "10001" },
+        { "var i : int = 1; var n : int = i" + Chain(" * 2 - i") + "; return String(n);", "-19997" },
     };
 
-    /// <summary>Left-nested chains are walked without recursion, and lowered into flat C#.</summary>
+    /// <summary>Left-nested chains (numbers, strings, untyped values, ints) are walked without recursion, and lowered into flat C#.</summary>
     [Theory]
     [MemberData(nameof(LongChains))]
     public void LongOperatorChainCompiles(string body, string expected)

@@ -41,6 +41,16 @@ struct Interrupt : testing::Test {
         return path.IsEmpty() ? CPtr<IAssembly>() : domain->LoadAssemblyNoLock(path, none, none);
     }
 
+    // A VB class Main whose Execute takes the host object.
+    CPtr<IAssembly> visualBasicMain(const std::string& source)
+    {
+        CArray<CCompilerError> errors;
+        const CUnicodeString path
+            = domain->CompileAssembly(U(source), Service().CreateCompilerParams(DNL_VisualBasic).Ptr(), errors);
+        EXPECT_FALSE(path.IsEmpty()) << Describe(errors);
+        return path.IsEmpty() ? CPtr<IAssembly>() : domain->LoadAssemblyNoLock(path, none, none);
+    }
+
     std::string execute(IAssembly& script)
     {
         CArray<CComVariant> arguments;
@@ -104,6 +114,19 @@ const CLoopCase loopCases[] = {
         "host.Log(\"started\")\r\nDo\r\nTry\r\nDo : Loop\r\nCatch ex As System.Exception\r\nCatch\r\nEnd Try\r\nLoop", false },
     { "VB finally", DNL_VisualBasic,
         "host.Log(\"started\")\r\nTry\r\nDo While True\r\nLoop\r\nFinally\r\nhost.Log(\"finally\")\r\nEnd Try", true },
+    { "VB On Error Resume Next, Do Loop", DNL_VisualBasic,
+        "On Error Resume Next\r\nhost.Log(\"started\")\r\nDo\r\nLoop", false },
+    { "VB On Error Resume Next, While", DNL_VisualBasic,
+        "On Error Resume Next\r\nhost.Log(\"started\")\r\nWhile True\r\nEnd While", false },
+    { "VB On Error Resume Next, For", DNL_VisualBasic,
+        "On Error Resume Next\r\nhost.Log(\"started\")\r\nFor i As Integer = 0 To 1 Step 0\r\nNext", false },
+    { "VB On Error Resume Next, GoTo", DNL_VisualBasic,
+        "On Error Resume Next\r\nhost.Log(\"started\")\r\nAgain:\r\nGoTo Again", false },
+    { "VB On Error GoTo, Resume Next", DNL_VisualBasic,
+        "On Error GoTo Handler\r\nhost.Log(\"started\")\r\nDo\r\nLoop\r\nHandler:\r\nResume Next", false },
+    { "VB On Error GoTo, Resume", DNL_VisualBasic,
+        "Dim spin As System.Action = Sub()\r\nDo : Loop\r\nEnd Sub\r\n"
+        "On Error GoTo Handler\r\nhost.Log(\"started\")\r\nspin()\r\nHandler:\r\nResume", false },
     { "JScript for", DNL_JScript, "host.Log(\"started\");\r\nfor (;;) { }", false },
     { "JScript while", DNL_JScript, "host.Log(\"started\");\r\nvar n = 0;\r\nwhile (true) n++;", false },
     { "JScript do", DNL_JScript, "host.Log(\"started\");\r\ndo { } while (true);", false },
@@ -126,6 +149,24 @@ TEST_F(Interrupt, StopsEveryLoopOfEveryLanguageAndCannotBeCaught)
         EXPECT_TRUE(contains(failure, "ScriptInterruptedException: The script was interrupted.")) << failure;
         EXPECT_EQ(host.log.back() == u"finally", loop.logsFinally);
     }
+}
+
+// A VB method with On Error leaves at its next loop check; its callers stop as usual.
+TEST_F(Interrupt, StopsVisualBasicMethodsWithOnError)
+{
+    const CPtr<IAssembly> script = visualBasicMain("Public Class Main\r\n"
+                                                   "Public Shared Sub Execute(host As Object)\r\n"
+                                                   "host.Log(\"started\")\r\n"
+                                                   "Do\r\nSpin()\r\nLoop\r\n"
+                                                   "End Sub\r\n"
+                                                   "Shared Function Spin() As Integer\r\n"
+                                                   "On Error Resume Next\r\n"
+                                                   "Do\r\nLoop\r\n"
+                                                   "End Function\r\n"
+                                                   "End Class\r\n");
+    ASSERT_TRUE(script);
+    const std::string failure = executeAndInterrupt(*script);
+    EXPECT_TRUE(contains(failure, "ScriptInterruptedException: The script was interrupted.")) << failure;
 }
 
 TEST_F(Interrupt, TheDomainRunsAgainAndUnloadsCompletely)
@@ -179,6 +220,18 @@ TEST_F(Interrupt, EndlessRecursionIsACatchableExceptionInEveryLanguage)
         ASSERT_TRUE(script);
         EXPECT_TRUE(contains(execute(*script), "InsufficientExecutionStackException"));
     }
+    // Each caller's handler takes the exception of the callee's entry check and returns.
+    const CPtr<IAssembly> resumed = visualBasicMain("Public Class Main\r\n"
+                                                    "Public Shared Sub Execute(host As Object)\r\n"
+                                                    "Deeper(0)\r\n"
+                                                    "End Sub\r\n"
+                                                    "Shared Function Deeper(n As Integer) As Integer\r\n"
+                                                    "On Error Resume Next\r\n"
+                                                    "Return Deeper(n + 1) + 1\r\n"
+                                                    "End Function\r\n"
+                                                    "End Class\r\n");
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(execute(*resumed), "no exception");
     const CPtr<IAssembly> caught = procedure(DNL_CSharp,
         "int F(int n) { return F(n + 1) + 1; }\r\n"
         "try { F(0); } catch (System.InsufficientExecutionStackException) { ((dynamic)host).Log(\"caught\"); }");

@@ -21,6 +21,7 @@ TEST(Timeout, AnEndlessScriptIsInterruptedWithExitCodeFour)
     } cases[] = {
         { "spin.cs", "host.Write(\"before\");\nwhile (true) { try { for (;;) { } } catch { } }" },
         { "spin.vb", "Do\nLoop" },
+        { "resume.vb", "On Error Resume Next\nDo\nLoop" },
         { "spin.js", "for (;;) { }" },
     };
     for (const auto& script : cases) {

@@ -37,6 +37,21 @@ public static class ScriptGuard
         return true;
     }
 
+    /// <summary>
+    /// At a loop back-edge of a VB method with On Error, whose handler would swallow the exception:
+    /// whether to leave the method; the run throws once the script has returned.
+    /// </summary>
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    public static bool Stopping() => current is { IsRequested: true };
+
+    /// <summary>After the script has returned: throws if it returned because its domain was interrupted.</summary>
+    [StackTraceHidden]
+    public static void ThrowIfStopped()
+    {
+        if (Stopping())
+            Stop();
+    }
+
     /// <summary>At a method entry: stack room first, so endless recursion ends in a catchable exception.</summary>
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public static void Enter()

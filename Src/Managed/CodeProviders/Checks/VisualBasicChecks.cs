@@ -7,7 +7,7 @@ namespace Ambrel.CodeProviders.Checks;
 /// <summary>
 /// Puts the guard's checks into a VB tree: at the start of every loop body and after every label, at
 /// the entry of every method, accessor and multi-line lambda; every Catch lets the guard's exception
-/// pass. The tree's text stays what was parsed, so every position and #ExternalSource mapping does
+/// pass. A method with On Error would swallow that exception, so its loop checks leave the method instead. The tree's text stays what was parsed, so every position and #ExternalSource mapping does
 /// too: an added statement takes over the line end before it, its other tokens have no text.
 /// </summary>
 public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
@@ -23,6 +23,9 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
     private const string Placeholder = "exception";
     private const string HiddenVariable = "<exception>";
 
+    // The loop check of the method being visited.
+    private StatementSyntax loopCheck = LoopCheck;
+
     private VisualBasicChecks()
     {
     }
@@ -36,76 +39,90 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
     public override SyntaxNode? VisitWhileBlock(WhileBlockSyntax node)
     {
         var visited = (WhileBlockSyntax)base.VisitWhileBlock(node)!;
-        (var header, StatementSyntax check) = Borrow(LoopCheck, visited.WhileStatement);
+        (var header, StatementSyntax check) = Borrow(loopCheck, visited.WhileStatement);
         return visited.WithWhileStatement(header).WithStatements(visited.Statements.Insert(0, check));
     }
 
     public override SyntaxNode? VisitDoLoopBlock(DoLoopBlockSyntax node)
     {
         var visited = (DoLoopBlockSyntax)base.VisitDoLoopBlock(node)!;
-        (var header, StatementSyntax check) = Borrow(LoopCheck, visited.DoStatement);
+        (var header, StatementSyntax check) = Borrow(loopCheck, visited.DoStatement);
         return visited.WithDoStatement(header).WithStatements(visited.Statements.Insert(0, check));
     }
 
     public override SyntaxNode? VisitForBlock(ForBlockSyntax node)
     {
         var visited = (ForBlockSyntax)base.VisitForBlock(node)!;
-        (var header, StatementSyntax check) = Borrow(LoopCheck, visited.ForStatement);
+        (var header, StatementSyntax check) = Borrow(loopCheck, visited.ForStatement);
         return visited.WithForStatement(header).WithStatements(visited.Statements.Insert(0, check));
     }
 
     public override SyntaxNode? VisitForEachBlock(ForEachBlockSyntax node)
     {
         var visited = (ForEachBlockSyntax)base.VisitForEachBlock(node)!;
-        (var header, StatementSyntax check) = Borrow(LoopCheck, visited.ForEachStatement);
+        (var header, StatementSyntax check) = Borrow(loopCheck, visited.ForEachStatement);
         return visited.WithForEachStatement(header).WithStatements(visited.Statements.Insert(0, check));
     }
 
-    // A label may start a GoTo loop: the check follows it in its statement list.
+    // A label may start a GoTo loop: the check follows it in its statement list. The line end after a
+    // label leads the next statement; the label takes it over first, so that the check can borrow it.
     public override SyntaxList<TNode> VisitList<TNode>(SyntaxList<TNode> list)
     {
         SyntaxList<TNode> visited = base.VisitList(list);
         if (typeof(TNode) != typeof(StatementSyntax) || !visited.Any(node => node is LabelStatementSyntax))
             return visited;
-        var statements = new List<TNode>();
-        foreach (TNode node in visited)
+        var statements = new List<SyntaxNode>();
+        SyntaxNode? next = null;
+        for (int index = 0; index < visited.Count; index++)
         {
+            SyntaxNode node = next ?? visited[index];
+            next = index + 1 < visited.Count ? visited[index + 1] : null;
             if (node is not LabelStatementSyntax label)
             {
                 statements.Add(node);
                 continue;
             }
-            (LabelStatementSyntax lender, StatementSyntax check) = Borrow(LoopCheck, label);
-            statements.Add((TNode)(SyntaxNode)lender);
-            statements.Add((TNode)(SyntaxNode)check);
+            if (label.GetTrailingTrivia().Count == 0 && next?.GetLeadingTrivia() is [var lineEnd, ..] leading)
+            {
+                label = label.WithTrailingTrivia(lineEnd);
+                next = next.WithLeadingTrivia(leading.Skip(1));
+            }
+            // The leaving check is an If, whose sequence point needs a span; a label that ends its
+            // list has no line end to lend and keeps the plain check.
+            StatementSyntax labelCheck = label.GetTrailingTrivia().Count == 0 ? LoopCheck : loopCheck;
+            (LabelStatementSyntax lender, StatementSyntax check) = Borrow(labelCheck, label);
+            statements.Add(lender);
+            statements.Add(check);
         }
-        return SyntaxFactory.List(statements);
+        return SyntaxFactory.List(statements.Cast<TNode>());
     }
 
     public override SyntaxNode? VisitMethodBlock(MethodBlockSyntax node)
     {
-        var visited = (MethodBlockSyntax)base.VisitMethodBlock(node)!;
+        var visited = (MethodBlockSyntax)InMethod(node, node.IsKind(SyntaxKind.FunctionBlock) ? "Exit Function" : "Return",
+            base.VisitMethodBlock)!;
         (var header, StatementSyntax check) = Borrow(EntryCheck, visited.SubOrFunctionStatement);
         return visited.WithSubOrFunctionStatement(header).WithStatements(visited.Statements.Insert(0, check));
     }
 
     public override SyntaxNode? VisitConstructorBlock(ConstructorBlockSyntax node)
     {
-        var visited = (ConstructorBlockSyntax)base.VisitConstructorBlock(node)!;
+        var visited = (ConstructorBlockSyntax)InMethod(node, "Return", base.VisitConstructorBlock)!;
         (var header, StatementSyntax check) = Borrow(EntryCheck, visited.SubNewStatement);
         return visited.WithSubNewStatement(header).WithStatements(visited.Statements.Insert(0, check));
     }
 
     public override SyntaxNode? VisitOperatorBlock(OperatorBlockSyntax node)
     {
-        var visited = (OperatorBlockSyntax)base.VisitOperatorBlock(node)!;
+        var visited = (OperatorBlockSyntax)InMethod(node, "Return Nothing", base.VisitOperatorBlock)!;
         (var header, StatementSyntax check) = Borrow(EntryCheck, visited.OperatorStatement);
         return visited.WithOperatorStatement(header).WithStatements(visited.Statements.Insert(0, check));
     }
 
     public override SyntaxNode? VisitAccessorBlock(AccessorBlockSyntax node)
     {
-        var visited = (AccessorBlockSyntax)base.VisitAccessorBlock(node)!;
+        var visited = (AccessorBlockSyntax)InMethod(node, node.IsKind(SyntaxKind.GetAccessorBlock) ? "Exit Property" : "Return",
+            base.VisitAccessorBlock)!;
         (var header, StatementSyntax check) = Borrow(EntryCheck, visited.AccessorStatement);
         return visited.WithAccessorStatement(header).WithStatements(visited.Statements.Insert(0, check));
     }
@@ -113,10 +130,32 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
     // Single-line lambdas keep their one expression or statement.
     public override SyntaxNode? VisitMultiLineLambdaExpression(MultiLineLambdaExpressionSyntax node)
     {
-        var visited = (MultiLineLambdaExpressionSyntax)base.VisitMultiLineLambdaExpression(node)!;
+        var visited = (MultiLineLambdaExpressionSyntax)InMethod(node, exit: null, base.VisitMultiLineLambdaExpression)!;
         (var header, StatementSyntax check) = Borrow(EntryCheck, visited.SubOrFunctionHeader);
         return visited.WithSubOrFunctionHeader(header).WithStatements(visited.Statements.Insert(0, check));
     }
+
+    // Visits a method body with its loop check: one that leaves by the given exit if the body has On Error
+    // (a lambda can have none of its own).
+    private SyntaxNode? InMethod<TNode>(TNode node, string? exit, Func<TNode, SyntaxNode?> visit) where TNode : SyntaxNode
+    {
+        StatementSyntax outer = loopCheck;
+        loopCheck = exit != null && HasOnError(node)
+            ? Invisible(SyntaxFactory.ParseExecutableStatement($"If {Guard}.Stopping() Then {exit}"))
+            : LoopCheck;
+        try
+        {
+            return visit(node);
+        }
+        finally
+        {
+            loopCheck = outer;
+        }
+    }
+
+    private static bool HasOnError(SyntaxNode body) =>
+        body.DescendantNodes(node => node is not LambdaExpressionSyntax)
+            .Any(node => node is OnErrorGoToStatementSyntax or OnErrorResumeNextStatementSyntax);
 
     // Catch e As T When f  as  Catch e As T When Not TypeOf CObj(e) Is ScriptInterruptedException AndAlso (f); a
     // Catch without a variable gets one whose name no source can spell.

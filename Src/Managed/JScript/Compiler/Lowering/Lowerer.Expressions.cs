@@ -25,11 +25,12 @@ public sealed partial class Lowerer
     /// <summary>The expression converted to a static type; int arithmetic stays int where the result is an int.</summary>
     private string EmitAs(Expression expression, JsType type)
     {
-        if (type == JsType.Int && expression is BinaryExpression { Operator: "+" or "-" or "%" } b && IsWrappingSafe(b))
-        {
-            if (b.Operator == "%") return R + ".Operators.IntModulo(" + EmitAs(b.Left, JsType.Int) + ", " + EmitAs(b.Right, JsType.Int) + ")";
-            return "unchecked(" + EmitAs(b.Left, JsType.Int) + " " + b.Operator + " " + EmitAs(b.Right, JsType.Int) + ")";
-        }
+        // A literal, not a cast of one: the C# compiler folds long chains of literals faster.
+        if (type == JsType.Double && expression is NumberLiteral n) return Literals.Double(n.Value);
+        if (type == JsType.Int && expression is BinaryExpression { Operator: "%" } m && IsWrappingSafe(m))
+            return R + ".Operators.IntModulo(" + EmitAs(m.Left, JsType.Int) + ", " + EmitAs(m.Right, JsType.Int) + ")";
+        if (type == JsType.Int && expression is BinaryExpression { Operator: "+" or "-" } b && IsWrappingSafe(b))
+            return EmitIntSum(b);
         if (type == JsType.Int && expression is BinaryExpression && expression.Type != JsType.Int
             && ExactIntegerBound(expression) != null)
             return "unchecked((int)" + EmitLong(expression) + ")";
@@ -40,17 +41,35 @@ public sealed partial class Lowerer
         return Convert(Emit(expression), expression.Type, type);
     }
 
+    /// <summary>A wrapping-safe chain of + and - in ints; a left-nested chain is one flat C# expression.</summary>
+    private string EmitIntSum(BinaryExpression top)
+    {
+        var spine = new Stack<BinaryExpression>();
+        Expression left = top;
+        for (; left is BinaryExpression { Operator: "+" or "-" } b; left = b.Left) spine.Push(b);
+        var code = new StringBuilder("unchecked(").Append(EmitAs(left, JsType.Int));
+        while (spine.TryPop(out var b)) code.Append(' ').Append(b.Operator).Append(' ').Append(EmitAs(b.Right, JsType.Int));
+        return code.Append(')').ToString();
+    }
+
     /// <summary>
     /// Whether int arithmetic gives the same int as computing in doubles and converting with ToInt32:
     /// sums and differences of ints (exact in doubles), and remainders of ints.
     /// </summary>
-    private static bool IsWrappingSafe(Expression expression) => expression switch
+    private static bool IsWrappingSafe(Expression expression)
     {
-        _ when expression.Type == JsType.Int => true,
-        BinaryExpression { Operator: "+" or "-" } b => IsWrappingSafe(b.Left) && IsWrappingSafe(b.Right),
-        BinaryExpression { Operator: "%" } m => m.Left.Type == JsType.Int && m.Right.Type == JsType.Int,
-        _ => false,
-    };
+        // A left-nested chain is walked in a loop: long chains stay linear.
+        for (; expression is BinaryExpression { Operator: "+" or "-" } b && b.Type != JsType.Int; expression = b.Left)
+        {
+            if (!IsWrappingSafe(b.Right)) return false;
+        }
+        return expression switch
+        {
+            _ when expression.Type == JsType.Int => true,
+            BinaryExpression { Operator: "%" } m => m.Left.Type == JsType.Int && m.Right.Type == JsType.Int,
+            _ => false,
+        };
+    }
 
     /// <summary>
     /// The largest magnitude an integer expression reaches, or null when 64-bit integer arithmetic would not
@@ -79,9 +98,21 @@ public sealed partial class Lowerer
     private string EmitLong(Expression expression) => expression switch
     {
         NumberLiteral n when n.Type != JsType.Int => ((long)n.Value).ToString(CultureInfo.InvariantCulture) + "L",
+        BinaryExpression { Operator: "+" or "-" } b when b.Type != JsType.Int => EmitLongSum(b),
         BinaryExpression b when b.Type != JsType.Int => "(" + EmitLong(b.Left) + " " + b.Operator + " " + EmitLong(b.Right) + ")",
         _ => "((long)" + EmitAs(expression, JsType.Int) + ")",
     };
+
+    /// <summary>A left-nested chain of + and - in longs as one flat C# expression.</summary>
+    private string EmitLongSum(BinaryExpression top)
+    {
+        var spine = new Stack<BinaryExpression>();
+        Expression left = top;
+        for (; left is BinaryExpression { Operator: "+" or "-" } b && b.Type != JsType.Int; left = b.Left) spine.Push(b);
+        var code = new StringBuilder("(").Append(EmitLong(left));
+        while (spine.TryPop(out var b)) code.Append(' ').Append(b.Operator).Append(' ').Append(EmitLong(b.Right));
+        return code.Append(')').ToString();
+    }
 
     private const double MaxExactInteger = 9007199254740992;
 
@@ -281,7 +312,18 @@ public sealed partial class Lowerer
     {
         if (b.Type == JsType.String) return "string.Concat(" + string.Join(", ", ConcatOperands(b).Select(ConcatOperand)) + ")";
         if (b.Type == JsType.Double) return EmitArithmetic(b);
-        return R + ".Operators.Add(" + EmitAs(b.Left, JsType.Object) + ", " + EmitAs(b.Right, JsType.Object) + ")";
+        return EmitUntypedAdd(b);
+    }
+
+    /// <summary>Add(Add(a, b), c) for a left-nested chain of untyped +, written in one pass so that long chains stay linear.</summary>
+    private string EmitUntypedAdd(BinaryExpression top)
+    {
+        var spine = new Stack<BinaryExpression>();
+        Expression left = top;
+        for (; left is BinaryExpression { Operator: "+" } b && b.Type == JsType.Object; left = b.Left) spine.Push(b);
+        var code = new StringBuilder().Insert(0, R + ".Operators.Add(", spine.Count).Append(EmitAs(left, JsType.Object));
+        while (spine.TryPop(out var b)) code.Append(", ").Append(EmitAs(b.Right, JsType.Object)).Append(')');
+        return code.ToString();
     }
 
     /// <summary>
