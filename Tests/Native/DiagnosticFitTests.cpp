@@ -24,6 +24,8 @@ TEST(DiagnosticFit, ErrorsOfAnOpenTextStayInsideIt)
             "1,12 error End-of-file found, '*/' expected\n1,5 warning The variable 'x' is assigned but its value is never used\n" },
         { "open string in VB", DNL_VisualBasic, "Dim s = \"abc", "1,9 error String constants must end with a double quote.\n" },
         { "open comment in JScript", DNL_JScript, "/* abc", "1,1 error Unterminated comment\n" },
+        { "open @set in JScript", DNL_JScript, "@set @x = ", "1,10 error Expected expression\n" },
+        { "@set that ends with its line", DNL_JScript, "@set @x = 1 +\r\nvar y = 2;", "1,14 error Expected expression\n" },
         { "an error after blank lines", DNL_CSharp, "int x = 1;\r\n\r\nvar s = @\"abc\r\n\r\n",
             "3,9 error Unterminated string literal\n1,5 warning The variable 'x' is assigned but its value is never used\n" },
     };

@@ -112,6 +112,9 @@ TEST_F(FailurePosition, JScriptFailuresShowTheHostsLines)
         { "after an import", "import System.Text;\r\nvar b = new StringBuilder();\r\nSystem.Int32.Parse(\"zz\");", false, { 3 } },
         { "a type error", "var q = 1;\r\nvar o = null;\r\n\r\nif (q == 1) o.x = 1;", false, { 4 } },
         { "in a nested function", "function f() {\r\n  throw new Error(\"x\");\r\n}\r\nf();", false, { 2, 4 } },
+        { "a type error after a declaration", "var o = null;\r\nvar k = o.x;", false, { 2 } },
+        { "a type error in a function", "function f() {\r\n  var o = null;\r\n  return o.x;\r\n}\r\nf();", false, { 3, 5 } },
+        { "in a function expression", "var g = function() {\r\n  throw new Error(\"x\");\r\n};\r\ng();", false, { 2, 4 } },
         { "a whole source", "class Main {\r\n  static function Execute() {\r\n    throw new Error(\"whole\");\r\n  }\r\n}", true,
             { 3 } },
     });

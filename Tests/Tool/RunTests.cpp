@@ -238,8 +238,14 @@ TEST(Run, AFailedScriptIsReportedAtItsLine)
         { "VB after an import", "t.vb", "Imports System.Text\nDim b As New StringBuilder()\n    Throw New System.ArgumentException(\"bad\")\n",
             {}, "t.vb(3,5): error: System.ArgumentException: bad\n   at Main.Execute(IHost host) in t.vb:line 3\n" },
         { "JScript in a nested function", "t.js", "function f() {\n  throw new Error(\"x\");\n}\nf();\n", {},
-            "t.js(2,3): error: Ambrel.JScript.Runtime.JScriptException: Error: x\n   at Main.<Execute>g__f|0_0() in t.js:line 2\n"
+            "t.js(2,3): error: Ambrel.JScript.Runtime.JScriptException: Error: x\n   at f() in t.js:line 2\n"
             "   at Main.Execute(IHost host) in t.js:line 4\n" },
+        { "JScript type error in a function", "n.js", "function f() {\n  var o = null;\n  return o.x;\n}\nf();\n", {},
+            "n.js(3,3): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
+            "   at f() in n.js:line 3\n   at Main.Execute(IHost host) in n.js:line 5\n" },
+        { "JScript type error after a declaration", "d.js", "var o = null;\nvar k = o.x;\n", {},
+            "d.js(2,1): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
+            "   at Main.Execute(IHost host) in d.js:line 2\n" },
         { "JScript thrown value", "v.js", "var x = 1;\nthrow 'abc';\n", {},
             "v.js(2,1): error: Ambrel.JScript.Runtime.JScriptException: Exception thrown and not caught: \"abc\"\n"
             "   at Main.Execute(IHost host) in v.js:line 2\n" },

@@ -38,13 +38,11 @@ internal static class FailureText
             return text;
         StackFrame[] frames = new StackTrace(exception, fNeedFileInfo: true).GetFrames();
         StackFrame[] kept = [.. frames.Where(frame => !IsComponentFrame(frame))];
-        if (kept.Length == frames.Length)
-            return text;
         string head = text[..at];
         string tail = text[(at + trace!.Length)..];
         return kept.Length == 0
             ? head.TrimEnd('\r', '\n') + tail
-            : head + new StackTrace(kept).ToString().TrimEnd('\r', '\n') + tail;
+            : head + FrameNames.AsWritten(new StackTrace(kept).ToString().TrimEnd('\r', '\n')) + tail;
     }
 
     // The first line as the standard text has it, then the script's frames, shortened.

@@ -225,7 +225,7 @@ public sealed partial class Lowerer
             w.Line(signature + ";", function.Position);
             return;
         }
-        w.Line(signature, function.Position);
+        w.Line(KeepFrame + signature, function.Position);
         EmitFunctionBlock(w, function);
     }
 

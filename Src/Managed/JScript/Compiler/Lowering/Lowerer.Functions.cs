@@ -18,6 +18,9 @@ public sealed partial class Lowerer
         return name;
     }
 
+    /// <summary>Keeps a script function's own frame, and so its line, in stack traces.</summary>
+    private const string KeepFrame = "[global::System.Runtime.CompilerServices.MethodImpl(global::System.Runtime.CompilerServices.MethodImplOptions.NoInlining)] ";
+
     private static string ReturnTypeName(FunctionScope scope) => scope.ReturnType == JsType.Void ? "void" : scope.ReturnType.CSharpName;
 
     /// <summary>"T name(params)" of a function lowered to a C# method or local function.</summary>
@@ -64,7 +67,7 @@ public sealed partial class Lowerer
         }
         foreach (var function in scope.Functions)
         {
-            w.Line(FunctionSignature(function.Node, function.CSharpName), function.Node.Position);
+            w.Line(KeepFrame + FunctionSignature(function.Node, function.CSharpName), function.Node.Position);
             EmitFunctionBlock(w, function.Node);
         }
         foreach (var function in scope.Functions.Where(f => f.IsUsedAsValue))
@@ -103,7 +106,7 @@ public sealed partial class Lowerer
         var w = new CSharpWriter(_files);
         w.Indent();
         EmitFunctionBlock(w, node, prologue => EmitLambdaPrologue(prologue, node, argsName));
-        string lambda = "(" + thisName + ", " + argsName + ") =>\n" + w;
+        string lambda = KeepFrame + "(" + thisName + ", " + argsName + ") =>\n" + w;
         string name = Literals.String(node.Name ?? "");
         if (scope.SelfName is null) return "new " + R + ".JSFunction(" + name + ", " + node.Parameters.Count + ", " + lambda + ")";
         return R + ".JSFunction.CreateSelfReferencing(" + name + ", " + node.Parameters.Count + ", " + SelfParameterName(scope) + " => " + lambda + ")";

@@ -24,6 +24,7 @@ public sealed partial class Lowerer
 
     private void EmitStatement(CSharpWriter w, Statement statement)
     {
+        if (statement is not BlockStatement) EmitStatementStart(w);
         switch (statement)
         {
             case BlockStatement b:
@@ -81,6 +82,10 @@ public sealed partial class Lowerer
                 break;
         }
     }
+
+    // An unused label: the C# compiler keeps no value on the stack across it, so each statement's code
+    // starts with an empty stack, where the runtime places a frame's line.
+    private void EmitStatementStart(CSharpWriter w) => w.Line(NewTemp("at") + ": ;");
 
     private string BreakCode(BreakStatement b) => b.Target switch
     {

@@ -80,7 +80,7 @@ public sealed partial class Lowerer
     private void EmitGlobalFunction(CSharpWriter w, FunctionSymbol function)
     {
         var node = function.Node;
-        w.Line("public static " + FunctionSignature(node, function.CSharpName), node.Position);
+        w.Line(KeepFrame + "public static " + FunctionSignature(node, function.CSharpName), node.Position);
         EmitFunctionBlock(w, node);
         if (function.IsUsedAsValue)
         {

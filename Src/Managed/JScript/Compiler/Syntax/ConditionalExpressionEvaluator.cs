@@ -17,6 +17,8 @@ public sealed class ConditionalExpressionEvaluator
     private readonly DiagnosticBag _diagnostics;
     private const int MaxDepth = 200;
     private int _depth;
+    private bool _endsAtLine;
+    private Token? _last;
 
     public ConditionalExpressionEvaluator(Func<Token> next, Action<Token> pushBack, IDictionary<string, object> variables, DiagnosticBag diagnostics)
     {
@@ -66,6 +68,39 @@ public sealed class ConditionalExpressionEvaluator
 
     public object ReadExpression() => ReadBinary(0);
 
+    /// <summary>Reads the expression of @set after <paramref name="equals"/>; it ends with its line.</summary>
+    public object ReadLineExpression(Token equals)
+    {
+        _endsAtLine = true;
+        _last = equals;
+        try
+        {
+            return ReadExpression();
+        }
+        finally
+        {
+            _endsAtLine = false;
+        }
+    }
+
+    // The next token of the expression; with an expression that ends at its line, a token on a later
+    // line is left for the script and end of file stands in for it.
+    private Token Next()
+    {
+        Token token = _next();
+        if (!_endsAtLine || (!token.NewLineBefore && token.Kind != TokenKind.EndOfFile)) return _last = token;
+        _pushBack(token);
+        return token with { Kind = TokenKind.EndOfFile, Text = "", Position = AfterLast(token.Position) };
+    }
+
+    private SourcePosition AfterLast(SourcePosition fallback) =>
+        _last is null ? fallback : _last.Position with { Column = _last.Position.Column + _last.Text.Length };
+
+    private void PushBack(Token token)
+    {
+        if (token.Kind != TokenKind.EndOfFile || !_endsAtLine) _pushBack(token);
+    }
+
     /// <summary>The token a variable reference such as @_jscript stands for.</summary>
     public Token ValueToken(Token word)
     {
@@ -83,10 +118,10 @@ public sealed class ConditionalExpressionEvaluator
         object left = ReadBinary(level + 1);
         while (true)
         {
-            Token op = _next();
+            Token op = Next();
             if (op.Kind != TokenKind.Punctuator || Array.IndexOf(BinaryLevels[level], op.Text) < 0)
             {
-                _pushBack(op);
+                PushBack(op);
                 return left;
             }
             object right = ReadBinary(level + 1);
@@ -98,8 +133,8 @@ public sealed class ConditionalExpressionEvaluator
     {
         if (_depth >= MaxDepth)
         {
-            Token at = _next();
-            _pushBack(at);
+            Token at = Next();
+            PushBack(at);
             _diagnostics.Error(at.Position, Messages.TooDeeplyNested);
             return double.NaN;
         }
@@ -116,7 +151,7 @@ public sealed class ConditionalExpressionEvaluator
 
     private object ReadUnaryCore()
     {
-        Token token = _next();
+        Token token = Next();
         switch (token.Kind)
         {
             case TokenKind.Punctuator when token.Text == "!":
@@ -127,7 +162,7 @@ public sealed class ConditionalExpressionEvaluator
                 return (double)~JSConvert.ToInt32(ReadUnary());
             case TokenKind.Punctuator when token.Text == "(":
                 object inner = ReadExpression();
-                Token close = _next();
+                Token close = Next();
                 if (!close.Is(")")) _diagnostics.Error(close.Position, Messages.Expected(")"));
                 return inner;
             case TokenKind.Number:
@@ -138,9 +173,13 @@ public sealed class ConditionalExpressionEvaluator
                 return Lookup(token.Text);
             case TokenKind.Name when token.Text is "true" or "false":
                 return token.Text == "true";
+            case TokenKind.EndOfFile:
+                _diagnostics.Error(token.Position, Messages.ExpectedExpression);
+                PushBack(token);
+                return double.NaN;
             default:
                 _diagnostics.Error(token.Position, Messages.BadConditionalCompilation("expected a constant or @ variable"));
-                _pushBack(token);
+                PushBack(token);
                 return double.NaN;
         }
     }

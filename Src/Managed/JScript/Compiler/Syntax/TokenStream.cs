@@ -175,7 +175,7 @@ public sealed class TokenStream
             PushBack(equals);
             return;
         }
-        object value = _evaluator.ReadExpression();
+        object value = _evaluator.ReadLineExpression(equals);
         if (name.Text == "_fast" && !Runtime.JSConvert.ToBoolean(value))
         {
             _diagnostics.Error(name.Position, Messages.NotSupported("Turning fast mode off"));

@@ -1,0 +1,24 @@
+using System.Text.RegularExpressions;
+
+namespace Ambrel.Bridge;
+
+// Frames under the names a script wrote: the compiler's names for local functions and lambdas
+// ("Main.<Execute>g__f|0_0", "Main.<>c.<Execute>b__0_0") become "f" and "Execute.anonymous", and
+// the parameters the JScript compiler adds to a function value ("__args3") are left out.
+internal static partial class FrameNames
+{
+    public static string AsWritten(string frames)
+    {
+        string named = Lambda().Replace(LocalFunction().Replace(frames, "${name}"), "${outer}.anonymous");
+        return GeneratedParameter().Replace(named, "");
+    }
+
+    [GeneratedRegex(@"(?:[\w.`]+\.)?(?:<>c__DisplayClass\d+_\d+\.)?<\w+>g__(?<name>\w+)\|\d+(?:_\d+)?")]
+    private static partial Regex LocalFunction();
+
+    [GeneratedRegex(@"(?:[\w.`]+\.)?<>c(?:__DisplayClass\d+_\d+)?\.<(?<outer>\w+)>b__\d+(?:_\d+)?")]
+    private static partial Regex Lambda();
+
+    [GeneratedRegex(@"Object(?:\[\])? __[a-z]+\d+(?:, )?")]
+    private static partial Regex GeneratedParameter();
+}
