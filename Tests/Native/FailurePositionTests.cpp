@@ -1,4 +1,5 @@
 // Where a script's failure points: the host's text and line in the trace, nothing of the component.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,15 @@ TEST_F(FailurePosition, JScriptMessagesNameNoGeneratedFile)
     const std::string message = text.substr(0, text.find('\n'));
     EXPECT_NE(message.find("\"boom\""), std::string::npos) << text;
     EXPECT_EQ(message.find("CodeInsideSnippet"), std::string::npos) << text;
+}
+
+TEST_F(FailurePosition, ARunawayRecursionIsToldInFewLines)
+{
+    const std::string text = failureOf(DNL_CSharp, { "recursion", "int F(int n) { return F(n + 1) + 1; }\r\nF(0);", false, { 1 } });
+    EXPECT_NE(text.find("InsufficientExecutionStackException"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find("(the frame above repeats "), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find(SnippetFrame + "2"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_LT(std::count(text.begin(), text.end(), '\n'), 110) << text.substr(0, 2000);
 }
 
 TEST_F(FailurePosition, TextAfterANulIsCompiled)

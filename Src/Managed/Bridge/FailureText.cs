@@ -65,7 +65,7 @@ internal static class FailureText
             int end = start + 1;
             while (end < frames.Length && IsSameCall(frames[end], frames[start]))
                 end++;
-            lines.Add(new StackTrace(frames[start]).ToString().TrimEnd('\r', '\n'));
+            lines.Add(FrameNames.AsWritten(new StackTrace(frames[start]).ToString().TrimEnd('\r', '\n')));
             if (end - start > 1)
                 lines.Add($"   (the frame above repeats {end - start - 1} more times)");
             start = end;
