@@ -38,46 +38,44 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
     public override SyntaxNode? VisitWhileStatement(WhileStatementSyntax node)
     {
         var visited = (WhileStatementSyntax)base.VisitWhileStatement(node)!;
-        if (visited.Statement is BlockSyntax block)
-            return visited.WithStatement(WithCheck(LoopCheck, block));
-        (SyntaxToken lender, StatementSyntax body) = Guarded(visited.CloseParenToken, visited.Statement);
-        return visited.WithCloseParenToken(lender).WithStatement(body);
+        return WithLoopCheck(visited, visited.Statement, visited.CloseParenToken,
+            (loop, body) => loop.WithStatement(body), (loop, lender) => loop.WithCloseParenToken(lender));
     }
 
     public override SyntaxNode? VisitDoStatement(DoStatementSyntax node)
     {
         var visited = (DoStatementSyntax)base.VisitDoStatement(node)!;
-        if (visited.Statement is BlockSyntax block)
-            return visited.WithStatement(WithCheck(LoopCheck, block));
-        (SyntaxToken lender, StatementSyntax body) = Guarded(visited.DoKeyword, visited.Statement);
-        return visited.WithDoKeyword(lender).WithStatement(body);
+        return WithLoopCheck(visited, visited.Statement, visited.DoKeyword,
+            (loop, body) => loop.WithStatement(body), (loop, lender) => loop.WithDoKeyword(lender));
     }
 
     public override SyntaxNode? VisitForStatement(ForStatementSyntax node)
     {
         var visited = (ForStatementSyntax)base.VisitForStatement(node)!;
-        if (visited.Statement is BlockSyntax block)
-            return visited.WithStatement(WithCheck(LoopCheck, block));
-        (SyntaxToken lender, StatementSyntax body) = Guarded(visited.CloseParenToken, visited.Statement);
-        return visited.WithCloseParenToken(lender).WithStatement(body);
+        return WithLoopCheck(visited, visited.Statement, visited.CloseParenToken,
+            (loop, body) => loop.WithStatement(body), (loop, lender) => loop.WithCloseParenToken(lender));
     }
 
-    public override SyntaxNode? VisitForEachStatement(ForEachStatementSyntax node)
-    {
-        var visited = (ForEachStatementSyntax)base.VisitForEachStatement(node)!;
-        if (visited.Statement is BlockSyntax block)
-            return visited.WithStatement(WithCheck(LoopCheck, block));
-        (SyntaxToken lender, StatementSyntax body) = Guarded(visited.CloseParenToken, visited.Statement);
-        return visited.WithCloseParenToken(lender).WithStatement(body);
-    }
+    public override SyntaxNode? VisitForEachStatement(ForEachStatementSyntax node) =>
+        WithForEachCheck((ForEachStatementSyntax)base.VisitForEachStatement(node)!);
 
-    public override SyntaxNode? VisitForEachVariableStatement(ForEachVariableStatementSyntax node)
+    public override SyntaxNode? VisitForEachVariableStatement(ForEachVariableStatementSyntax node) =>
+        WithForEachCheck((ForEachVariableStatementSyntax)base.VisitForEachVariableStatement(node)!);
+
+    private static CommonForEachStatementSyntax WithForEachCheck(CommonForEachStatementSyntax visited) =>
+        WithLoopCheck(visited, visited.Statement, visited.CloseParenToken,
+            (loop, body) => loop.WithStatement(body), (loop, lender) => loop.WithCloseParenToken(lender));
+
+    // A block body gets the check as its first statement; a single statement is guarded by it, the
+    // check taking text of the token before the body.
+    private static TLoop WithLoopCheck<TLoop>(TLoop loop, StatementSyntax statement, SyntaxToken beforeBody,
+        Func<TLoop, StatementSyntax, TLoop> withStatement, Func<TLoop, SyntaxToken, TLoop> withBeforeBody)
+        where TLoop : StatementSyntax
     {
-        var visited = (ForEachVariableStatementSyntax)base.VisitForEachVariableStatement(node)!;
-        if (visited.Statement is BlockSyntax block)
-            return visited.WithStatement(WithCheck(LoopCheck, block));
-        (SyntaxToken lender, StatementSyntax body) = Guarded(visited.CloseParenToken, visited.Statement);
-        return visited.WithCloseParenToken(lender).WithStatement(body);
+        if (statement is BlockSyntax block)
+            return withStatement(loop, WithCheck(LoopCheck, block));
+        (SyntaxToken lender, StatementSyntax body) = Guarded(beforeBody, statement);
+        return withStatement(withBeforeBody(loop, lender), body);
     }
 
     // goto, goto case and goto default: each may close a loop.
