@@ -89,12 +89,7 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
     public override SyntaxNode? VisitMethodDeclaration(MethodDeclarationSyntax node)
     {
         var visited = (MethodDeclarationSyntax)base.VisitMethodDeclaration(node)!;
-        if (visited.Body is { } body)
-            return visited.WithBody(WithCheck(EntryCheck, body));
-        if (visited.ExpressionBody is not { } arrow)
-            return visited;
-        return visited.WithBody(BlockOf(arrow, visited.SemicolonToken, Returns(visited.ReturnType, visited.Modifiers)))
-            .WithExpressionBody(null).WithSemicolonToken(default);
+        return WithEntryCheck(visited, Returns(visited.ReturnType, visited.Modifiers));
     }
 
     public override SyntaxNode? VisitLocalFunctionStatement(LocalFunctionStatementSyntax node)
