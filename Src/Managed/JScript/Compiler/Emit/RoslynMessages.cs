@@ -1,4 +1,5 @@
 using System.Text.RegularExpressions;
+using Ambrel.JScript.Binding;
 using Ambrel.JScript.Diagnostics;
 using Microsoft.CodeAnalysis;
 
@@ -14,7 +15,10 @@ public static partial class RoslynMessages
     public static Message Reword(Diagnostic diagnostic)
     {
         string text = diagnostic.GetMessage(System.Globalization.CultureInfo.InvariantCulture);
-        var names = Quoted().Matches(text).Select(m => ScriptTypeNames.Of(m.Groups[1].Value)).ToList();
+        var quoted = Quoted().Matches(text).Select(m => m.Groups[1].Value).ToList();
+        if (diagnostic.Id == "CS0006" && quoted.Count > 0) return Messages.AssemblyNotFound(quoted[0]);
+        if (diagnostic.Id == "CS0009" && quoted.Count > 0) return Messages.AssemblyNotRead(quoted[0], Reason(text));
+        var names = quoted.Select(ScriptTypeNames.Of).ToList();
         if (names.Any(ScriptTypeNames.IsGenerated)) return Fallback(names);
         return Worded(diagnostic.Id, names, text) ?? Fallback(names);
     }
@@ -48,7 +52,16 @@ public static partial class RoslynMessages
         ("CS0102", 2) => Messages.Redefinition(n[1]),
         ("CS0111", 2) => Messages.Redefinition(n[1]),
         ("CS0128" or "CS0136", >= 1) => Messages.Redefinition(n[0]),
-        ("CS0535" or "CS0738", >= 2) => Messages.MustImplement(n[0], n[1]),
+        ("CS0535" or "CS0738", >= 2) => Messages.MustImplement(n[0], WithoutAccessor(n[1])),
+        ("CS0737", 3) => Messages.Generic("'" + n[2] + "' must be public to implement '" + n[1] + "'"),
+        ("CS0736", 3) => Messages.Generic("'" + n[2] + "' cannot implement '" + n[1] + "' because it is static"),
+        ("CS0507", 3) => Messages.Generic("'" + n[0] + "' must be " + n[1] + " to override '" + n[2] + "'"),
+        ("CS0621", 1) => Messages.Generic("Private method '" + n[0] + "' cannot override a method of the base class"),
+        ("CS0546" or "CS0545", 2) => Messages.Generic("'" + WithoutAccessor(n[0]) + "' cannot override '" + n[1] + "', which has no " + (id == "CS0546" ? "setter" : "getter")),
+        ("CS0644", 2) => Messages.Generic("Class '" + n[0] + "' cannot extend '" + n[1] + "'"),
+        ("CS0527", 1) => Messages.Generic("'" + n[0] + "' is not an interface"),
+        ("CS0526", _) => Messages.Generic("An interface cannot have a constructor"),
+        ("CS0547", 1) => Messages.Generic("Property '" + n[0] + "' cannot be of type 'void'"),
         ("CS0534", 2) => Messages.MustImplement(n[0], WithoutAccessor(n[1])),
         ("CS0506", 2) => Messages.Generic("'" + n[0] + "' cannot override '" + n[1] + "', which is final"),
         ("CS0115", 1) => Messages.Generic("There is no member in the base class for '" + n[0] + "' to override"),
@@ -70,6 +83,13 @@ public static partial class RoslynMessages
     {
         var scriptNames = names.Where(n => !ScriptTypeNames.IsGenerated(n)).Distinct().Select(n => "'" + n + "'").ToList();
         return Messages.Generic(scriptNames.Count > 0 ? "Invalid use of " + string.Join(", ", scriptNames) : "This code cannot be compiled");
+    }
+
+    /// <summary>What Roslyn gives after " -- " as the cause.</summary>
+    private static string Reason(string text)
+    {
+        int at = text.IndexOf(" -- ", StringComparison.Ordinal);
+        return at < 0 ? "" : text[(at + 4)..];
     }
 
     private static string Number(string text) => Digits().Match(Quoted().Replace(text, "")).Value;

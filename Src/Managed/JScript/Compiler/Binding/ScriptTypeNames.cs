@@ -1,7 +1,6 @@
 using System.Text.RegularExpressions;
-using Ambrel.JScript.Binding;
 
-namespace Ambrel.JScript.Emit;
+namespace Ambrel.JScript.Binding;
 
 /// <summary>Names from the lowered C# as the script writes them: unqualified, escaped names undone, JScript's type names.</summary>
 public static partial class ScriptTypeNames
