@@ -51,7 +51,7 @@ public static class CCompilerParams
         };
 
     public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,
-        bool usesCompileCache)
+        bool usesCompileCache, bool outputIsNew)
     {
         var parameters = new ScriptCompilerParameters
         {
@@ -59,6 +59,7 @@ public static class CCompilerParams
             GenerateInMemory = false,
             OutputAssembly = outputAssembly,
             UseCompileCache = usesCompileCache,
+            OutputIsNew = outputIsNew,
         };
         foreach (string reference in references)
             parameters.ReferencedAssemblies.Add(reference);
