@@ -210,7 +210,8 @@ public sealed partial class Lowerer
         {
             return Emit(m.Target) + ".Length";
         }
-        return R + ".Members.GetMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
+        if (m.Target.Type is ClrType) return R + ".Members.GetMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
+        return NewSite(m.Name) + ".Get(" + Receiver(m.Target) + ")";
     }
 
     /// <summary>The C# receiver of a known class member: the type, base, or the lowered target.</summary>
