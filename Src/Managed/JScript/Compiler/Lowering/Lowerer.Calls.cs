@@ -31,7 +31,7 @@ public sealed partial class Lowerer
             case MemberExpression { Target: SuperExpression, Symbol: null } m:
                 return "base." + CSharpNames.Keyword(m.Name) + "(" + string.Join(", ", c.Arguments.Select(Emit)) + ")";
             case MemberExpression { Symbol: null or MethodSymbol } m when m.Target.Type is not ClrType:
-                return NewSite(m.Name) + ".Call(" + Receiver(m.Target) + ", " + ArgumentArray(c.Arguments) + ")";
+                return R + ".MemberSite.Call(" + Receiver(m.Target) + ", " + ArgumentArray(c.Arguments) + ", " + NewSite(m.Name) + ")";
             case MemberExpression { Symbol: null or MethodSymbol } m:
                 return R + ".Members.CallMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + ", " + ArgumentArray(c.Arguments) + StaticTypeHint(m.Target.Type) + ")";
             case IndexExpression i:

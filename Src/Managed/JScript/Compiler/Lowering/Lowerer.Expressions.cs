@@ -211,7 +211,7 @@ public sealed partial class Lowerer
             return Emit(m.Target) + ".Length";
         }
         if (m.Target.Type is ClrType) return R + ".Members.GetMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
-        return NewSite(m.Name) + ".Get(" + Receiver(m.Target) + ")";
+        return R + ".MemberSite.Get(" + Receiver(m.Target) + ", " + NewSite(m.Name) + ")";
     }
 
     /// <summary>The C# receiver of a known class member: the type, base, or the lowered target.</summary>

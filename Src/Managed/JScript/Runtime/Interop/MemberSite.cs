@@ -7,6 +7,7 @@ namespace Ambrel.JScript.Runtime;
 /// the shape of the object and the slot, on the object itself or on its prototype. Anything else takes the general
 /// path of <see cref="Members"/>. A site that keeps meeting new shapes learns from only some of its misses.
 /// </summary>
+// The entry points are never inlined into a script, so a failure keeps the line of its site.
 public sealed class MemberSite(string name)
 {
     private const uint EagerMisses = 64;
@@ -23,12 +24,14 @@ public sealed class MemberSite(string name)
     /// <summary>A writable slot of the object, or (with <c>Next</c>) the key added at the end, moving it to <c>Next</c>.</summary>
     private sealed record WriteEntry(Shape Shape, Shape? Next, int Slot);
 
-    public object? Get(object? target) =>
-        target is JSObject o && TryRead(o, out object? value) ? value : GetSlow(target);
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public static object? Get(object? target, MemberSite site) =>
+        target is JSObject o && site.TryRead(o, out object? value) ? value : site.GetSlow(target);
 
-    public object? Set(object? target, object? value)
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public static object? Set(object? target, object? value, MemberSite site)
     {
-        if (target is JSObject o && _write is { } e && ReferenceEquals(o.Shape, e.Shape))
+        if (target is JSObject o && site._write is { } e && ReferenceEquals(o.Shape, e.Shape))
         {
             if (e.Next is null)
             {
@@ -41,13 +44,15 @@ public sealed class MemberSite(string name)
                 return value;
             }
         }
-        return SetSlow(target, value);
+        return site.SetSlow(target, value);
     }
 
-    public object? Call(object? target, object?[] arguments) =>
-        target is JSObject o && TryRead(o, out object? value) && value is JSFunction f ? f.Call(o, arguments) : CallSlow(target, arguments);
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public static object? Call(object? target, object?[] arguments, MemberSite site) =>
+        target is JSObject o && site.TryRead(o, out object? value) && value is JSFunction f ? f.Call(o, arguments) : site.CallSlow(target, arguments);
 
     // An undefined value takes the general path too, which then looks for .NET members that show through.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     private bool TryRead(JSObject o, out object? value)
     {
         if (_read is { } e && ReferenceEquals(o.Shape, e.Shape))
@@ -67,21 +72,18 @@ public sealed class MemberSite(string name)
         return false;
     }
 
-    [MethodImpl(MethodImplOptions.NoInlining)]
     private object? GetSlow(object? target)
     {
         if (target is JSObject o) LearnRead(o);
         return Members.GetMember(target, _name);
     }
 
-    [MethodImpl(MethodImplOptions.NoInlining)]
     private object? CallSlow(object? target, object?[] arguments)
     {
         if (target is JSObject o) LearnRead(o);
         return Members.CallMember(target, _name, arguments);
     }
 
-    [MethodImpl(MethodImplOptions.NoInlining)]
     private object? SetSlow(object? target, object? value)
     {
         Shape? before = (target as JSObject)?.Shape;
