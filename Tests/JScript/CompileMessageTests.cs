@@ -59,7 +59,40 @@ public sealed partial class CompileMessageTests : IClassFixture<ConformanceTests
         { "var x : void;", 1, 9, "A variable, field or parameter cannot be of type 'void'" },
         { "function f(a : void) {}", 1, 16, "A variable, field or parameter cannot be of type 'void'" },
         { "class A { function get P() : void {} }", 1, 24, "Property 'A.P' cannot be of type 'void'" },
+        // values that can never be of the declared type
+        { "var sb : System.Text.StringBuilder = 'x';", 1, 38, "Type mismatch: 'String' cannot be converted to 'System.Text.StringBuilder'" },
+        { "function f() : int[] {\n    return 5;\n}", 2, 12, "Type mismatch: 'int' cannot be converted to 'int[]'" },
+        { "class A {}\nclass B {}\nvar a : A = new B();", 3, 13, "Type mismatch: 'B' cannot be converted to 'A'" },
+        { "class A {}\nvar n : System.Exception = new A();", 2, 28, "Type mismatch: 'A' cannot be converted to 'System.Exception'" },
+        { "var t : int[] = new int[2];\nvar m : int[,] = t;", 2, 18, "Type mismatch: 'int[]' cannot be converted to 'int[,]'" },
+        { "var x : Object[] = new int[2];", 1, 20, "Type mismatch: 'int[]' cannot be converted to 'Object[]'" },
+        { "class A { var f : System.Guid = 'x'; }", 1, 33, "Type mismatch: 'String' cannot be converted to 'System.Guid'" },
+        { "var i : int = 1;\nvar s : System.Text.StringBuilder;\ns = i;", 3, 5, "Type mismatch: 'int' cannot be converted to 'System.Text.StringBuilder'" },
+        { "f(3);\nfunction f(a : System.Text.StringBuilder) {}", 1, 3, "Type mismatch: 'int' cannot be converted to 'System.Text.StringBuilder'" },
+        { "class A { function m(x : int, t : int[]) {} }\nnew A().m(1, 'x');", 2, 14, "Type mismatch: 'String' cannot be converted to 'int[]'" },
+        // calls of .NET methods
+        { "var r = System.Math.Sqrt(1, 2);", 1, 9, "Wrong number of arguments: 'System.Math.Sqrt' does not take 2 argument(s)" },
+        { "var l : System.Collections.ArrayList = new System.Collections.ArrayList();\nl.Add();", 2, 1, "Wrong number of arguments: 'System.Collections.ArrayList.Add' does not take 0 argument(s)" },
+        { "System.String.Format();", 1, 1, "Wrong number of arguments: 'String.Format' does not take 0 argument(s)" },
     };
+
+    /// <summary>Stores JScript converts, or that may hold an instance of the declared type at run time.</summary>
+    [Theory]
+    [InlineData("class A {} class B extends A {} var a : A = new B(); var b : B = a;")]
+    [InlineData("class E extends System.Exception {} var x : System.Exception = new E(); var e : E = x;")]
+    [InlineData("var x : System.Object = new System.Text.StringBuilder(); var y : System.Text.StringBuilder = x;")]
+    [InlineData("interface I {} class A {} var i : I = new A();")]
+    [InlineData("var o : System.IComparable = 5; var l : System.Collections.IEnumerable = new System.Collections.ArrayList();")]
+    [InlineData("var c : char = 'a'; var d : decimal = 1.5; var e : System.DayOfWeek = 3; var f : System.DayOfWeek = 'Monday';")]
+    [InlineData("enum E { P, Q } var e : E = 1;")]
+    [InlineData("class A {} var x : A = null; var s : System.Text.StringBuilder = null; function f() : int[] { return null; }")]
+    [InlineData("function f(s : System.Text.StringBuilder, a : int[]) {} f(null, null); var o = new System.Text.StringBuilder(); f(o, [1, 2]);")]
+    [InlineData("System.Console.Write('{0}{1}{2}{3}{4}', 1, 2, 3, 4, 5); var s = System.String.Join(',', 'a', 'b', 'c');")]
+    public void StoresThatMayConvertCompile(string script)
+    {
+        var result = _host.Compile(script, File);
+        Assert.True(result.Success, string.Join("\n", result.Diagnostics));
+    }
 
     [Theory]
     [MemberData(nameof(Worded))]
