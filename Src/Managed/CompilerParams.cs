@@ -47,6 +47,7 @@ public static class CCompilerParams
         new JScriptCodeProvider(ScriptReferences.Resolve)
         {
             Emit = new JScriptEmitHooks(tree => ScriptChecks.Apply(tree, CSharpChecks.Add), cancellation),
+            ReferencesAsGiven = ScriptReferences.AsGiven,
         };
 
     public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,

@@ -36,6 +36,7 @@ public sealed partial class Checker
         HoistInto(_globalScope, _globalStatements, VariableKind.Global);
         GuardDepth(() => CheckGlobalCode());
         foreach (var scriptClass in _classes) GuardDepth(() => CheckClassBodies(scriptClass));
+        CheckDirectCallArguments();
         _functionTypes.Infer(_globalStatements, _classes);
         return new CheckedProgram(_globalScope, _globalStatements, _classes);
     }
