@@ -47,14 +47,15 @@ internal static class ScriptThreadFailures
             Report(UnobservedHeading, exception);
     }
 
-    // Nothing may escape: the runtime would end the process.
+    // Nothing may escape: the runtime would end the process. A host's exception that reached the
+    // script's thread through a callback has nobody left to catch it.
     private static void Report(string heading, Exception exception)
     {
-        if (exception is ScriptInterruptedException)
-            return;
         try
         {
-            NativeCallbacks.ReportWarning(heading + FailureText.Of(exception));
+            if (exception is not ScriptInterruptedException)
+                NativeCallbacks.ReportWarning(heading + FailureText.Of(exception));
+            NativeExceptionCarrier.Discard(exception);
         }
         catch (Exception)
         {

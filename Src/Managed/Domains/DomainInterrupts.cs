@@ -10,7 +10,7 @@ public sealed class DomainInterrupts
 {
     private readonly Lock gate = new();
     private readonly HashSet<CancellationTokenSource> compiles = new();
-    private InterruptState started = new();
+    private StartedCode started = new();
     private int runs;
 
     public InterruptState State { get; } = new();
@@ -23,7 +23,7 @@ public sealed class DomainInterrupts
             foreach (CancellationTokenSource compile in compiles)
                 compile.Cancel();
         }
-        Interlocked.Exchange(ref started, new InterruptState()).Request();
+        Interlocked.Exchange(ref started, new StartedCode()).State.Request();
         if (Volatile.Read(ref runs) > 0)
             State.Request();
     }
@@ -34,9 +34,7 @@ public sealed class DomainInterrupts
     {
         if (Interlocked.Increment(ref runs) == 1)
             State.Clear();
-        InterruptState? outer = ScriptGuard.Started;
-        ScriptGuard.Started = Volatile.Read(ref started);
-        return new Run(this, outer);
+        return new Run(this, Volatile.Read(ref started).Lend());
     }
 
     public Compile BeginCompile()
@@ -47,9 +45,9 @@ public sealed class DomainInterrupts
         return new Compile(this, cancellation);
     }
 
-    private void EndRun(InterruptState? outer)
+    private void EndRun(ExecutionContext? outer)
     {
-        ScriptGuard.Started = outer;
+        StartedCode.GiveBack(outer);
         if (Interlocked.Decrement(ref runs) == 0)
             State.Clear();
     }
@@ -61,7 +59,7 @@ public sealed class DomainInterrupts
         cancellation.Dispose();
     }
 
-    public readonly struct Run(DomainInterrupts owner, InterruptState? outer) : IDisposable
+    public readonly struct Run(DomainInterrupts owner, ExecutionContext? outer) : IDisposable
     {
         public void Dispose() => owner.EndRun(outer);
     }
