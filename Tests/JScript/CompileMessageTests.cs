@@ -52,6 +52,14 @@ public sealed partial class CompileMessageTests : IClassFixture<ConformanceTests
         { "class A { function set P(v : int) {} }\nvar a : A = new A();\nvar x = a.P;", 3, 11, "Property 'A.P' has no getter" },
         { "class A { function m() {} function m() {} }", 1, 36, "'m' is already defined" },
         { "System.String.Nope;", 1, 15, "'Nope' is not a member of 'String'" },
+        { "class A {\n    var A : int;\n}", 2, 9, "A member cannot have the name of its class, 'A'" },
+        { "class System {}\nvar x = 1;", 1, 1, "'System' is already defined" },
+        { "package Ambrel.JScript {\n    class Runtime {}\n}\nvar x = {};", 2, 5, "'Runtime' is already defined" },
+        // attributes
+        { "class A { System.Flags var x : int; }", 1, 11, "Attribute 'System.FlagsAttribute' is only valid on 'enum'" },
+        { "class A { System.Diagnostics.Conditional(1) function m() {} }", 1, 11, "Type mismatch: argument 1 of type 'int' cannot be converted to 'String'" },
+        { "System.Obsolete(1, 2, 3, 4) class A {}", 1, 1, "Wrong number of arguments: 'ObsoleteAttribute' has no constructor that takes 4 argument(s)" },
+        { "enum E { value__ }", 1, 10, "The name of this enumeration value is reserved" },
         // types
         { "class A {\n    function get P() : int { return 1; }\n    function set P(v : String) {}\n}", 3, 5, "Type mismatch: cannot convert 'int' to 'String'" },
         { "enum E : byte { A = 300 }", 1, 17, "Type mismatch: the constant 300 does not fit in 'byte'" },
