@@ -3,7 +3,8 @@ namespace Ambrel.CodeProviders;
 /// <summary>
 /// Compiles a small C# procedure on a background thread when the component starts, so that the first
 /// compilation a host asks for finds the cache lookup and the compiler's code ready and the framework
-/// bound for its output names. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>.
+/// bound for its output names. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>;
+/// <c>lookup</c> leaves the compiler out.
 /// </summary>
 internal static class CompilerWarmUp
 {
@@ -26,22 +27,30 @@ internal static class CompilerWarmUp
     // The length of the output names the component gives, a GUID's text.
     private static readonly string OutputName = Guid.Empty.ToString();
 
+    /// <summary>With this value the warm-up prepares the cache lookup only, for a process whose compilations the cache answers.</summary>
+    public const string LookupOnly = "lookup";
+
     public static void Start()
     {
-        if (Environment.GetEnvironmentVariable(SwitchVariable) is "0" or "off")
+        string? setting = Environment.GetEnvironmentVariable(SwitchVariable);
+        if (setting is "0" or "off")
         {
             return;
         }
-        new Thread(Run) { IsBackground = true, Name = "Compiler warm-up", Priority = ThreadPriority.BelowNormal }.Start();
+        bool compile = setting != LookupOnly;
+        new Thread(() => Run(compile)) { IsBackground = true, Name = "Compiler warm-up", Priority = ThreadPriority.BelowNormal }.Start();
     }
 
-    private static void Run()
+    private static void Run(bool compile)
     {
         try
         {
             _ = CompileCache.CompileCache.Default;
             CompileCache.CompileCacheKey.Prepare();
-            ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName);
+            if (compile)
+            {
+                ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName);
+            }
         }
         catch (Exception)
         {
