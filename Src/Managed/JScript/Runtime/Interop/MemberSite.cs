@@ -51,6 +51,13 @@ public sealed class MemberSite(string name)
     public static object? Call(object? target, object?[] arguments, MemberSite site) =>
         target is JSObject o && site.TryRead(o, out object? value) && value is JSFunction f ? f.Call(o, arguments) : site.CallSlow(target, arguments);
 
+    /// <summary>A call of at most <see cref="JSFunction.MaxFixedArguments"/> arguments, those not passed being undefined.</summary>
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public static object? Call(object? target, int count, object? a0, object? a1, object? a2, MemberSite site) =>
+        target is JSObject o && site.TryRead(o, out object? value) && value is JSFunction f
+            ? f.Call(o, count, a0, a1, a2)
+            : site.CallSlow(target, Arguments.Of(count, a0, a1, a2));
+
     // An undefined value takes the general path too, which then looks for .NET members that show through.
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     private bool TryRead(JSObject o, out object? value)
