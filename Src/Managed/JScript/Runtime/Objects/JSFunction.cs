@@ -17,6 +17,9 @@ public class JSFunction : JSObject
     private readonly bool _hasPrototypeProperty;
     // The number of properties the last object this function constructed ended with: the next starts with that room.
     private int _instanceSize;
+    // Where "prototype" was in the shape this function last had.
+    private Shape? _prototypeShape;
+    private int _prototypeSlot;
 
     public JSFunction(string name, int length, JSCallable body, bool isConstructor = true)
         : base(Realm.FunctionPrototype)
@@ -86,12 +89,16 @@ public class JSFunction : JSObject
 
     private JSObject InstancePrototype()
     {
-        if (!base.TryGetOwn("prototype", out object? prototype))
-        {
-            CreatePrototype();
-            base.TryGetOwn("prototype", out prototype);
-        }
+        if (_prototypeShape is null || !ReferenceEquals(Shape, _prototypeShape)) FindPrototypeSlot();
+        object? prototype = _prototypeSlot >= 0 ? SlotValue(_prototypeSlot) : base.TryGetOwn("prototype", out object? own) ? own : null;
         return prototype as JSObject ?? Realm.ObjectPrototype;
+    }
+
+    private void FindPrototypeSlot()
+    {
+        if (!base.HasOwn("prototype")) CreatePrototype();
+        _prototypeShape = Shape;
+        _prototypeSlot = Shape?.IndexOf("prototype") ?? -1;
     }
 
     public override bool TryGetOwn(string key, out object? value)
