@@ -20,11 +20,19 @@ internal static unsafe partial class Exports
 
     [UnmanagedCallersOnly]
     private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure) =>
-        InDomainOf<CAssemblyProxy, (IntPtr Variants, int Count)>(proxyId, failure, (variants, count), static (proxy, arguments) =>
+        InDomainOf(proxyId, failure, new VariantArguments(variants, count), static (CAssemblyProxy proxy, VariantArguments arguments) =>
         {
             using DomainInterrupts.Run run = proxy.Domain.Interrupts.BeginRun();
             proxy.ExecuteAssembly(arguments.Variants, arguments.Count);
         });
+
+    // The host's arguments of one Execute; a type of this assembly, not a tuple, keeps the call precompiled.
+    private readonly struct VariantArguments(IntPtr variants, int count)
+    {
+        public IntPtr Variants { get; } = variants;
+
+        public int Count { get; } = count;
+    }
 
     [UnmanagedCallersOnly]
     private static int ProxyInitializeStaticObject(int proxyId, char* name, int length, IntPtr dispatch, int* found,
