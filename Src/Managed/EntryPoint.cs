@@ -11,6 +11,7 @@ namespace Ambrel;
 internal sealed class EntryPoint
 {
     private readonly Type[] types;
+    private readonly Type[] valueTypes;
     private readonly Slot[] slots;
     private Action<object?[]>? call;
     private bool invoked;
@@ -24,6 +25,7 @@ internal sealed class EntryPoint
         Parameters = method.GetParameters();
         types = [.. Parameters.Select(parameter => parameter.ParameterType)];
         slots = [.. types.Select(type => new Slot(type))];
+        valueTypes = [.. slots.Select(slot => slot.Type)];
     }
 
     public MethodInfo Method { get; }
@@ -40,7 +42,7 @@ internal sealed class EntryPoint
         object?[] arguments = Interlocked.Exchange(ref spare, null) ?? new object?[count];
         try
         {
-            ScriptArguments.ReadInto(arguments, variants, Parameters, cache);
+            ScriptArguments.ReadInto(arguments, variants, valueTypes, cache);
             for (int index = 0; index < arguments.Length; index++)
                 arguments[index] = slots[index].Fit(arguments[index]);
             Call(arguments);
@@ -76,6 +78,9 @@ internal sealed class EntryPoint
     {
         private readonly Type type = parameterType.IsByRef ? parameterType.GetElementType()! : parameterType;
         private readonly bool byRef = parameterType.IsByRef;
+
+        // The type of the values it takes: the parameter's, or the element type of a by-ref one.
+        public Type Type => type;
 
         private Type Accepted => Nullable.GetUnderlyingType(type) ?? type;
 

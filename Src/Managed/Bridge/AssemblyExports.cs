@@ -18,20 +18,23 @@ internal static unsafe partial class Exports
     private static int ProxyIsExecutable(int proxyId, int* isExecutable, Failure* failure) =>
         InDomainOf<CAssemblyProxy>(proxyId, failure, proxy => *isExecutable = proxy.IsExecutable ? 1 : 0);
 
+    // The export a host calls in its loops, written out: no delegate and no generic code of the
+    // framework, so that it is precompiled whole and runs at speed before the JIT gets to it.
     [UnmanagedCallersOnly]
-    private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure) =>
-        InDomainOf(proxyId, failure, new VariantArguments(variants, count), static (CAssemblyProxy proxy, VariantArguments arguments) =>
-        {
-            using DomainInterrupts.Run run = proxy.Domain.Interrupts.BeginRun();
-            proxy.ExecuteAssembly(arguments.Variants, arguments.Count);
-        });
-
-    // The host's arguments of one Execute; a type of this assembly, not a tuple, keeps the call precompiled.
-    private readonly struct VariantArguments(IntPtr variants, int count)
+    private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure)
     {
-        public IntPtr Variants { get; } = variants;
-
-        public int Count { get; } = count;
+        try
+        {
+            CAssemblyProxy proxy = Storage.Get<CAssemblyProxy>(proxyId);
+            using DomainScope scope = DomainScope.Enter(proxy.Domain);
+            using DomainInterrupts.Run run = proxy.Domain.Interrupts.BeginRun();
+            proxy.ExecuteAssembly(variants, count);
+            return Failure.Ok;
+        }
+        catch (Exception exception)
+        {
+            return Failure.Report(exception, failure);
+        }
     }
 
     [UnmanagedCallersOnly]

@@ -26,20 +26,13 @@ internal static unsafe partial class Exports
     }
 
     // Runs an export's body on the stored object behind id, inside that object's domain.
-    private static int InDomainOf<T>(int id, Failure* failure, Action<T> body) where T : class, IDomainBound =>
-        InDomainOf<T, Action<T>>(id, failure, body, static (target, body) => body(target));
-
-    // The same with the body's state passed in, for the exports a host calls in its loops: with a static
-    // body and a state type of this assembly the call allocates nothing and its code is precompiled, so
-    // it runs at speed while the JIT is busy with the compilers.
-    private static int InDomainOf<T, TState>(int id, Failure* failure, TState state, Action<T, TState> body)
-        where T : class, IDomainBound
+    private static int InDomainOf<T>(int id, Failure* failure, Action<T> body) where T : class, IDomainBound
     {
         try
         {
             T target = Storage.Get<T>(id);
             using DomainScope scope = DomainScope.Enter(target.Domain);
-            body(target, state);
+            body(target);
             return Failure.Ok;
         }
         catch (Exception exception)
