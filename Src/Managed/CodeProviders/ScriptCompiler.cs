@@ -8,14 +8,15 @@ using Ambrel.CodeProviders.CompileCache;
 namespace Ambrel.CodeProviders;
 
 /// <summary>
-/// Compiles sources in memory on a compiler thread and writes the assembly only when the
+/// Compiles sources in memory, on the calling thread when its stack has room for them and on a
+/// compiler thread otherwise, and writes the assembly only when the
 /// compilation succeeds. <see cref="CompilerParameters.CompilerOptions"/> is not interpreted.
 /// An output name with a placeholder is compiled under the placeholder, so that the reference binding
 /// is shared, and renamed in the image; such outputs are kept in the compile cache.
 /// </summary>
 internal static class ScriptCompiler
 {
-    /// <summary>A hit of the compile cache is answered on the calling thread; a compile runs on a compiler thread.</summary>
+    /// <summary>A hit of the compile cache is answered on the calling thread; a compile where the stack allows.</summary>
     public static CompilerResults Compile(
         ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation = default)
     {
@@ -37,7 +38,7 @@ internal static class ScriptCompiler
         {
             return Finish(language, cached, assemblyName, assemblyPath, Guid.NewGuid(), parameters);
         }
-        return CompilerThread.Run(() =>
+        CompilerResults Compile()
         {
             var output = Emit(language, parameters, sources, references, assemblyName, placeholder, cancellation);
             if (key is not null && output.EmittedName == placeholder)
@@ -45,7 +46,25 @@ internal static class ScriptCompiler
                 cache!.Put(key, output);
             }
             return Finish(language, output, assemblyName, assemblyPath, moduleId: null, parameters);
-        }, cancellation);
+        }
+        if (FitsCallerStack(sources))
+        {
+            cancellation.ThrowIfCancellationRequested();
+            return Compile();
+        }
+        return CompilerThread.Run(Compile, cancellation);
+    }
+
+    // Measured on nested code of every kind: a compile takes under 100 KB of stack and at most about 1 KB
+    // more per character of source. A text that fits four times over is compiled on the calling thread,
+    // which spares two thread switches; any other on a compiler thread.
+    private const long StackBase = 256 * 1024;
+    private const long StackPerCharacter = 4 * 1024;
+
+    private static bool FitsCallerStack(IReadOnlyList<string> sources)
+    {
+        long characters = sources.Sum(source => (long)source.Length);
+        return StackBase + StackPerCharacter * characters <= ThreadStack.Remaining();
     }
 
     /// <summary>
