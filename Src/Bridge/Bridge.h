@@ -72,6 +72,7 @@ struct AmbrelCompileRequest {
     void* pathSink;    // receives the written assembly's path
     int32_t domainId;  // the compiling domain, whose interrupt cancels the compile
     int32_t usesCompileCache;
+    int32_t outputIsNew; // a new name in the domain's own directory: nobody reads it before it is returned
 };
 
 // Each table is one list: X(result, name, (parameters)). The C++ structs below and the description

@@ -18,14 +18,9 @@ internal static class ScriptCompiler
 {
     /// <summary>A hit of the compile cache is answered on the calling thread; a compile where the stack allows.</summary>
     public static CompilerResults Compile(
-        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, CancellationToken cancellation = default)
+        ScriptLanguage language, CompilerParameters parameters, ScriptSources sources, CancellationToken cancellation = default)
     {
         ArgumentNullException.ThrowIfNull(parameters);
-        ArgumentNullException.ThrowIfNull(sources);
-        if (sources.Any(source => source is null))
-        {
-            throw new ArgumentException("A source text is null.", nameof(sources));
-        }
 
         string assemblyPath = OutputPathOf(parameters);
         string assemblyName = Path.GetFileNameWithoutExtension(assemblyPath);
@@ -40,7 +35,7 @@ internal static class ScriptCompiler
         }
         CompilerResults Compile()
         {
-            var output = Emit(language, parameters, sources, references, assemblyName, placeholder, cancellation);
+            var output = Emit(language, parameters, sources.Texts, references, assemblyName, placeholder, cancellation);
             if (key is not null && output.EmittedName == placeholder)
             {
                 cache!.Put(key, output);
@@ -124,10 +119,11 @@ internal static class ScriptCompiler
         {
             var template = CompilationTemplates.Get(language, references, placeholder);
             var output = Emit(language, template.WithOptions(options).AddSyntaxTrees(trees), references, placeholder, assemblyName, debug, cancellation);
-            if ((!output.Success || ImageRenamer.CanRename(output.Image, placeholder))
+            var sites = output.Success ? ImageRenamer.Locate(output.Image, placeholder) : null;
+            if ((!output.Success || sites is not null)
                 && !output.Diagnostics.Any(diagnostic => diagnostic.Text.Contains(placeholder, StringComparison.Ordinal)))
             {
-                return output;
+                return output with { Sites = sites };
             }
         }
         var named = CompilationTemplates.Get(language, references, CompilationTemplates.UnnamedTemplate).WithAssemblyName(assemblyName);
@@ -183,20 +179,21 @@ internal static class ScriptCompiler
         {
             if (output.EmittedName != assemblyName)
             {
-                ImageRenamer.Rename(output.Image, output.EmittedName, assemblyName, moduleId);
+                ImageRenamer.Rename(output.Image, output.Sites!, output.EmittedName, assemblyName, moduleId);
             }
-            WriteOutput(language, results, assemblyPath, output.Image, output.Symbols);
+            WriteOutput(language, results, assemblyPath, output.Image, output.Symbols,
+                parameters is ScriptCompilerParameters { OutputIsNew: true });
         }
         results.NativeCompilerReturnValue = results.Errors.HasErrors ? 1 : 0;
         return results;
     }
 
     private static void WriteOutput(
-        ScriptLanguage language, CompilerResults results, string assemblyPath, byte[] assembly, byte[]? symbols)
+        ScriptLanguage language, CompilerResults results, string assemblyPath, byte[] assembly, byte[]? symbols, bool pathIsNew)
     {
         try
         {
-            OutputFiles.Write(assemblyPath, assembly, symbols);
+            OutputFiles.Write(assemblyPath, assembly, symbols, pathIsNew);
             results.PathToAssembly = assemblyPath;
         }
         catch (Exception failure) when (failure is IOException or UnauthorizedAccessException)

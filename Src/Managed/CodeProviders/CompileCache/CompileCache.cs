@@ -1,3 +1,5 @@
+using Microsoft.Win32.SafeHandles;
+
 namespace Ambrel.CodeProviders.CompileCache;
 
 /// <summary>
@@ -35,14 +37,14 @@ internal sealed class CompileCache
 
     public CompileOutput? TryGet(string key)
     {
-        string path = EntryPath(key);
         try
         {
-            var output = CompileCacheEntry.Read(key, File.ReadAllBytes(path));
+            using var entry = File.OpenHandle(EntryPath(key));
+            var output = CompileCacheEntry.Read(key, ReadAll(entry));
             var now = DateTime.UtcNow;
-            if (output is not null && File.GetLastWriteTimeUtc(path) < now - UseResolution)
+            if (output is not null && File.GetLastWriteTimeUtc(entry) < now - UseResolution)
             {
-                File.SetLastWriteTimeUtc(path, now);
+                File.SetLastWriteTimeUtc(entry, now);
             }
             return output;
         }
@@ -79,6 +81,19 @@ internal sealed class CompileCache
         {
             DeleteQuietly(temporary);
         }
+    }
+
+    /// <summary>The whole file in one read when it does not change meanwhile; entries are replaced, never changed.</summary>
+    private static byte[] ReadAll(SafeFileHandle file)
+    {
+        byte[] content = new byte[RandomAccess.GetLength(file)];
+        int read = 0;
+        while (read < content.Length)
+        {
+            int count = RandomAccess.Read(file, content.AsSpan(read), read);
+            read += count > 0 ? count : throw new EndOfStreamException();
+        }
+        return content;
     }
 
     private string EntryPath(string key) => Path.Combine(directory, key + Extension);

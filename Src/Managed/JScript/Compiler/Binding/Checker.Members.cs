@@ -174,8 +174,11 @@ public sealed partial class Checker
         switch (SymbolOf(n.Callee))
         {
             case TypeSymbol { Type: ScriptClassType { Class: var c } }:
-                if (c.IsInterface || c.IsEnum || c.Class!.Header.Has(Modifiers.Abstract)) _diagnostics.Error(n.Position, Messages.Generic("Cannot create an instance of '" + c.FullName + "'"));
+                if (c.IsInterface || c.IsEnum || c.Class!.Header.Has(Modifiers.Abstract)) _diagnostics.Error(n.Position, Messages.CannotCreateInstance(c.FullName));
                 n.Type = c.Type;
+                break;
+            case TypeSymbol { Type: ClrType { Symbol: var symbol } } when HasNoInstances(symbol):
+                _diagnostics.Error(n.Position, Messages.CannotCreateInstance(symbol.ToDisplayString()));
                 break;
             case TypeSymbol t:
                 n.Type = t.Type;
@@ -186,6 +189,10 @@ public sealed partial class Checker
                 break;
         }
     }
+
+    /// <summary>Static classes, interfaces and abstract classes of .NET cannot be constructed (interfaces are abstract).</summary>
+    private static bool HasNoInstances(Microsoft.CodeAnalysis.ITypeSymbol type) =>
+        type.IsStatic || type.IsAbstract;
 
     /// <summary>The element type of "new T[n]": T written as a name or a dotted name.</summary>
     private JsType? TypeNameOf(Expression expression)

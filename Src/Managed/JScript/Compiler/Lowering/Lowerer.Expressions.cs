@@ -154,8 +154,12 @@ public sealed partial class Lowerer
         _ => R + ".Undefined.Value",
     };
 
-    private string VariableReference(VariableSymbol variable) =>
-        variable.Kind == VariableKind.Global ? GlobalClass + "." + variable.CSharpName : variable.CSharpName;
+    private string VariableReference(VariableSymbol variable) => variable.Kind switch
+    {
+        VariableKind.Global => GlobalClass + "." + variable.CSharpName,
+        _ when _accumulated.Contains(variable) => variable.CSharpName + ".Value",
+        _ => variable.CSharpName,
+    };
 
     private static string MemberOwner(ScriptClass owner, bool isStatic) => isStatic ? ClassRef(owner) : "this";
 
