@@ -42,7 +42,7 @@ internal static class ScriptCompiler
             }
             return Finish(language, output, assemblyName, assemblyPath, moduleId: null, parameters);
         }
-        if (FitsCallerStack(sources))
+        if (FitsCallerStack(sources.Texts))
         {
             cancellation.ThrowIfCancellationRequested();
             return Compile();
