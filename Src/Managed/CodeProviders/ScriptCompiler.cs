@@ -63,6 +63,27 @@ internal static class ScriptCompiler
     }
 
     /// <summary>
+    /// Compiles <paramref name="source"/> in memory with default parameters against the core library and
+    /// the guard alone, and drops the result: the compiler's code runs without the framework's binding.
+    /// </summary>
+    public static void CompileAgainstCoreLibrary(ScriptLanguage language, string source)
+    {
+        var parameters = new CompilerParameters();
+        var tree = NestingLimit.Parse(language, source, "core" + language.SourceExtension, debug: false, out _)
+            ?? throw new ArgumentException("The source nests too deeply.", nameof(source));
+        MetadataReference[] references =
+        [
+            MetadataReferenceCache.Get(typeof(object).Assembly.Location),
+            MetadataReferenceCache.Get(typeof(Ambrel.Guard.ScriptGuard).Assembly.Location),
+        ];
+        var compilation = language.CreateTemplate("core", references)
+            .WithOptions(language.CreateOptions(parameters))
+            .AddSyntaxTrees(ScriptChecks.Apply(tree, language.AddChecks));
+        using var image = new MemoryStream();
+        language.Prepare(compilation).Emit(image, options: EmitOptionsFor("core", parameters.IncludeDebugInformation));
+    }
+
+    /// <summary>
     /// Compiles <paramref name="source"/> in memory with default parameters and no references, as a
     /// compilation of output name <paramref name="assemblyName"/> would be, and drops the result.
     /// </summary>
