@@ -5,9 +5,8 @@ namespace Ambrel.CodeProviders;
 /// <summary>
 /// Compiles small C# procedures on background threads when the component starts, so that the first
 /// compilation a host asks for finds the compiler's code ready and the framework bound for its output
-/// names: one thread binds the framework and compiles against it, the other meanwhile runs the rest of
-/// the compiler's code on a procedure generated as the host's are, against the core library alone.
-/// Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>.
+/// names: one thread binds the framework and compiles against it, the others meanwhile run the rest of
+/// the compiler's code against the core library alone, which needs no such binding. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>.
 /// </summary>
 internal static class CompilerWarmUp
 {
@@ -37,6 +36,8 @@ internal static class CompilerWarmUp
         text = result.Substring(0, result.Length / 2);
         """;
 
+    private const string EmptyClass = "public class Main { }";
+
     // The length of the output names the component gives, a GUID's text.
     private static readonly string OutputName = Guid.Empty.ToString();
 
@@ -46,21 +47,36 @@ internal static class CompilerWarmUp
         {
             return;
         }
-        Begin(() =>
+        foreach (var compilation in Compilations)
         {
-            _ = CompileCache.CompileCache.Default;
-            ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName);
-        });
-        Begin(() => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, GeneratedProcedure()));
+            Begin(compilation);
+        }
     }
 
-    private static void Begin(Action work)
+    /// <summary>
+    /// The warm-up's compilations, each on a thread of its own, each true when it compiled: the first binds
+    /// the framework; the others meanwhile run the compiler's code, one on a procedure generated as the host's
+    /// are, one on an empty class, whose image the writer has written while the others still bind.
+    /// </summary>
+    internal static IReadOnlyList<Func<bool>> Compilations { get; } =
+    [
+        () =>
+        {
+            _ = CompileCache.CompileCache.Default;
+            return ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName);
+        },
+        () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, GeneratedProcedure()),
+        () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, Procedure),
+        () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, EmptyClass),
+    ];
+
+    private static void Begin(Func<bool> work)
     {
         void Run()
         {
             try
             {
-                work();
+                _ = work();
             }
             catch (Exception)
             {

@@ -64,34 +64,41 @@ internal static class ScriptCompiler
 
     /// <summary>
     /// Compiles <paramref name="source"/> in memory with default parameters against the core library and
-    /// the guard alone, and drops the result: the compiler's code runs without the framework's binding.
+    /// the guard alone, and drops the image: the compiler's code runs without the framework's binding.
     /// </summary>
-    public static void CompileAgainstCoreLibrary(ScriptLanguage language, string source)
+    /// <returns>Whether it compiled.</returns>
+    public static bool CompileAgainstCoreLibrary(ScriptLanguage language, string source)
     {
         var parameters = new CompilerParameters();
-        var tree = NestingLimit.Parse(language, source, "core" + language.SourceExtension, debug: false, out _)
-            ?? throw new ArgumentException("The source nests too deeply.", nameof(source));
+        var tree = NestingLimit.Parse(language, source, "core" + language.SourceExtension, debug: false, out _);
+        if (tree is null)
+        {
+            return false;
+        }
         MetadataReference[] references =
         [
             MetadataReferenceCache.Get(typeof(object).Assembly.Location),
+            // What the guard references the core library's types through.
+            MetadataReferenceCache.Get(Path.Combine(FrameworkReferences.Directory, "System.Runtime.dll")),
             MetadataReferenceCache.Get(typeof(Ambrel.Guard.ScriptGuard).Assembly.Location),
         ];
         var compilation = language.CreateTemplate("core", references)
             .WithOptions(language.CreateOptions(parameters))
             .AddSyntaxTrees(ScriptChecks.Apply(tree, language.AddChecks));
         using var image = new MemoryStream();
-        language.Prepare(compilation).Emit(image, options: EmitOptionsFor("core", parameters.IncludeDebugInformation));
+        return language.Prepare(compilation).Emit(image, options: EmitOptionsFor("core", parameters.IncludeDebugInformation)).Success;
     }
 
     /// <summary>
     /// Compiles <paramref name="source"/> in memory with default parameters and no references, as a
-    /// compilation of output name <paramref name="assemblyName"/> would be, and drops the result.
+    /// compilation of output name <paramref name="assemblyName"/> would be, and drops the image.
     /// </summary>
-    public static void CompileInMemory(ScriptLanguage language, string source, string assemblyName)
+    /// <returns>Whether it compiled.</returns>
+    public static bool CompileInMemory(ScriptLanguage language, string source, string assemblyName)
     {
         var parameters = new CompilerParameters();
-        Emit(language, parameters, [source], ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName,
-            PlaceholderName.For(assemblyName), CancellationToken.None);
+        return Emit(language, parameters, [source], ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName,
+            PlaceholderName.For(assemblyName), CancellationToken.None).Success;
     }
 
     private static CompileCache.CompileCache? CacheOf(CompilerParameters parameters) => parameters switch
