@@ -66,7 +66,8 @@ internal static class CompilerThread
     private static void StartThread()
     {
         var thread = new Thread(Serve, StackSize) { IsBackground = true, Name = "Ambrel compiler" };
-        thread.Start();
+        // Kept for later compiles: takes no script's context along.
+        thread.UnsafeStart();
     }
 
     private static void Serve()

@@ -4,9 +4,10 @@ namespace Ambrel.CodeProviders;
 
 /// <summary>
 /// Compiles small C# procedures on background threads when the component starts, so that the first
-/// compilation a host asks for finds the compiler's code ready and the framework bound for its output
-/// names: one thread binds the framework and compiles against it, the others meanwhile run the rest of
-/// the compiler's code against the core library alone, which needs no such binding. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>.
+/// compilation a host asks for finds the cache lookup and the compiler's code ready and the framework
+/// bound for its output names: one thread binds the framework and compiles against it, the others
+/// meanwhile run the rest of the compiler's code against the core library alone, which needs no such
+/// binding. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>.
 /// </summary>
 internal static class CompilerWarmUp
 {
@@ -63,6 +64,7 @@ internal static class CompilerWarmUp
         () =>
         {
             _ = CompileCache.CompileCache.Default;
+            CompileCache.CompileCacheKey.Prepare();
             return ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName);
         },
         () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, GeneratedProcedure()),

@@ -214,7 +214,8 @@ public sealed partial class Lowerer
         {
             return Emit(m.Target) + ".Length";
         }
-        return R + ".Members.GetMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
+        if (m.Target.Type is ClrType) return R + ".Members.GetMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
+        return R + ".MemberSite.Get(" + Receiver(m.Target) + ", " + NewSite(m.Name) + ")";
     }
 
     /// <summary>The C# receiver of a known class member: the type, base, or the lowered target.</summary>
