@@ -2,8 +2,8 @@ namespace Ambrel.CodeProviders;
 
 /// <summary>
 /// Compiles a small C# procedure on a background thread when the component starts, so that the first
-/// compilation a host asks for finds the cache lookup and the compiler's code ready and the framework bound for its output
-/// names. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>.
+/// compilation a host asks for finds the cache lookup and the compiler's code ready and the framework
+/// bound for its output names. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>.
 /// </summary>
 internal static class CompilerWarmUp
 {
