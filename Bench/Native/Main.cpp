@@ -32,6 +32,8 @@ int runMode(int argc, char** argv)
         return AmbrelBench::RunThreadedCycles(std::atoi(argv[2]));
     if (argc > 1 && std::strcmp(argv[1], "checks") == 0)
         return AmbrelBench::RunScriptChecks();
+    if (argc > 1 && std::strcmp(argv[1], "typed") == 0)
+        return AmbrelBench::RunTypedLoops();
     if (argc > 1 && std::strcmp(argv[1], "jscript") == 0)
         return AmbrelBench::RunJScriptWorkload(argc, argv);
     return runBenchmarks(argc, argv);
