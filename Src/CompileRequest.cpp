@@ -17,9 +17,9 @@ CUnicodeString declaredTypeName(const CScriptParam& param)
 
 } // namespace
 
-CCompileRequest::CCompileRequest(const CCompilerParams& params, const CUnicodeString& outputAssembly)
+CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOutput& output)
     : params(params)
-    , outputAssembly(outputAssembly)
+    , outputAssembly(output.path)
     , pragmaFile(CodeInsideSnippetToken)
 {
     params.CompilerReferences(references);
@@ -36,6 +36,7 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CUnicodeSt
     raw.pragmaFile = pragmaFile.Ptr();
     raw.pragmaFileLength = pragmaFile.Length();
     raw.usesCompileCache = params.UsesCompileCache() ? 1 : 0;
+    raw.outputIsNew = output.isNew ? 1 : 0;
 }
 
 void CCompileRequest::SetSource(const CUnicodeString& text)

@@ -12,9 +12,17 @@ namespace Ambrel {
 
 class CCompilerParams;
 
+// The file a compilation writes. New when no one can know the path before the compile returns it: a
+// name the domain generated, or a plain name in the domain's directory created for this compile.
+// A new path is written in place, any other under a temporary name renamed into place.
+struct CCompileOutput {
+    CUnicodeString path;
+    bool isNew = false;
+};
+
 class CCompileRequest {
 public:
-    CCompileRequest(const CCompilerParams& params, const CUnicodeString& outputAssembly);
+    CCompileRequest(const CCompilerParams& params, const CCompileOutput& output);
     CCompileRequest(const CCompileRequest&) = delete;
     CCompileRequest& operator=(const CCompileRequest&) = delete;
 

@@ -7,6 +7,9 @@
 
 namespace Ambrel {
 
+class CCompilerParams;
+struct CCompileOutput;
+
 class CDomain : public IDomain, public IScriptControl {
 public:
     explicit CDomain(const CUnicodeString& name);
@@ -29,6 +32,8 @@ public:
     CUnicodeString getTempDir();
     // A new default file name for a compiled assembly: a GUID text and ".dll".
     static CUnicodeString generateAssemblyName();
+    // Where a compilation with these parameters writes; see CCompileRequest for when the path is new.
+    CCompileOutput compileOutput(const CCompilerParams& params);
 
 private:
     void initialize();

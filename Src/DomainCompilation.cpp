@@ -6,6 +6,15 @@
 
 namespace Ambrel {
 
+CCompileOutput CDomain::compileOutput(const CCompilerParams& params)
+{
+    const bool dirIsNew = tempDir.IsEmpty();
+    const CUnicodeString name = params.AssemblyName();
+    CCompileOutput output { params.OutputAssembly(getTempDir(), generateAssemblyName()) };
+    output.isNew = name.IsEmpty() || (dirIsNew && Kovra::FileSystem::GetNameExt(name) == name);
+    return output;
+}
+
 CUnicodeString CDomain::CompileAssembly(const CUnicodeString& source, const ICompilerParams* params,
     CArray<CCompilerError>& errors)
 {
@@ -13,7 +22,7 @@ CUnicodeString CDomain::CompileAssembly(const CUnicodeString& source, const ICom
     const auto* compilerParams = KOVRA_CHECK_CAST(const CCompilerParams, params);
     if (compilerParams == nullptr)
         return CUnicodeString();
-    CCompileRequest request(*compilerParams, compilerParams->OutputAssembly(getTempDir(), generateAssemblyName()));
+    CCompileRequest request(*compilerParams, compileOutput(*compilerParams));
     request.SetDomain(appDomain.Id());
     request.SetSource(source);
     return request.Compile(errors);
@@ -30,7 +39,7 @@ CUnicodeString CDomain::CompileProcedure(const CUnicodeString& source, const ICo
     CArray<CUnicodeString> namespaces;
     compilerParams->GetScriptParams(scriptParams);
     compilerParams->GetImplicitIncludeNamespaces(namespaces);
-    CCompileRequest request(*compilerParams, compilerParams->OutputAssembly(getTempDir(), generateAssemblyName()));
+    CCompileRequest request(*compilerParams, compileOutput(*compilerParams));
     request.SetDomain(appDomain.Id());
     request.SetProcedure(createCompileUnit(source, scriptParams, namespaces, compilerParams));
     return request.Compile(errors);

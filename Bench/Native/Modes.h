@@ -22,4 +22,7 @@ int RunJScriptWorkload(int argc, char** argv);
 // "checks": the loops with and without the compiled-in interrupt checks, then the interrupt latency.
 int RunScriptChecks();
 
+// "typed": the typed JScript loops and the same loops in C#, interleaved in one process.
+int RunTypedLoops();
+
 } // namespace AmbrelBench

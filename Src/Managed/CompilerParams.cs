@@ -47,10 +47,11 @@ public static class CCompilerParams
         new JScriptCodeProvider(ScriptReferences.Resolve)
         {
             Emit = new JScriptEmitHooks(tree => ScriptChecks.Apply(tree, CSharpChecks.Add), cancellation),
+            ReferencesAsGiven = ScriptReferences.AsGiven,
         };
 
     public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,
-        bool usesCompileCache)
+        bool usesCompileCache, bool outputIsNew)
     {
         var parameters = new ScriptCompilerParameters
         {
@@ -58,6 +59,7 @@ public static class CCompilerParams
             GenerateInMemory = false,
             OutputAssembly = outputAssembly,
             UseCompileCache = usesCompileCache,
+            OutputIsNew = outputIsNew,
         };
         foreach (string reference in references)
             parameters.ReferencedAssemblies.Add(reference);

@@ -1,5 +1,6 @@
 using System.CodeDom;
 using System.CodeDom.Compiler;
+using Ambrel.CodeProviders;
 using Ambrel.Interop;
 using Ambrel.Native;
 
@@ -25,7 +26,7 @@ public static class DomainCompilation
     // Whole source when procedure is null; else the procedure wrapped into class Main. A cancelled
     // compile writes nothing and reports that alone.
     public static CompilerResults? Compile(int language, string outputAssembly, IEnumerable<string> references,
-        string source, ProcedureText? procedure, bool usesCompileCache,
+        string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew,
         CancellationToken cancellation = default)
     {
         CodeDomProvider? provider = CCompilerParams.GetCodeProvider(language, cancellation);
@@ -33,11 +34,11 @@ public static class DomainCompilation
             return null;
         using (provider)
         {
-            CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache);
+            CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew);
             try
             {
-                CompilerResults results = procedure == null
-                    ? provider.CompileAssemblyFromSource(parameters, source)
+                CompilerResults results = procedure == null ? provider.CompileAssemblyFromSource(parameters, source)
+                    : provider is IProcedureCompiler compiler ? compiler.CompileProcedure(parameters, procedure)
                     : provider.CompileAssemblyFromDom(parameters, createCompileUnit(procedure));
                 ProcedureDiagnostics.Fit(results.Errors, procedure);
                 return results;

@@ -60,6 +60,8 @@ TEST(Check, DiagnosticsNameTheFilesOwnLines)
             { std::string("script.txt(1,1): ") + undefined } },
         { "whole source", "whole.cs", "public class Calc\n{\n    public int Twice(int x) => x * 2\n}\n", { "--assembly" }, 1,
             { "whole.cs(3,37): error: ; expected" } },
+        { "JScript error found in the lowered code", "grid.js", "var grid : int[,] = new int[2, 3];\n  grid[0] = 1;\n", {}, 1,
+            { "grid.js(2,3): error: Wrong number of indices: the array has 2 dimensions" } },
     });
 }
 
@@ -78,6 +80,8 @@ TEST(Check, ParametersImportsAndReferences)
               "directive or an assembly reference?)" } },
         { "reference by display name", "reference.cs", "return;\n", { "-r", "/nonexistent/Shared.dll=Shared library" }, 1,
             { "reference.cs(1,1): error: Metadata file 'Shared library' could not be found" } },
+        { "JScript reference by bare name and display name", "reference.js", "var n = 1;\n", { "-r", "bare.dll=Shared library" }, 1,
+            { "reference.js(1,1): error: Assembly 'Shared library' not found" } },
     });
 }
 

@@ -15,7 +15,7 @@ internal static unsafe partial class Exports
             CompilerResults? results = DomainCompilation.Compile(request->Language,
                 NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
                 NativeText.ReadWhole(request->Source, request->SourceLength),
-                request->IsProcedure != 0 ? ProcedureOf(request) : null, request->UsesCompileCache != 0, compile.Token);
+                request->IsProcedure != 0 ? ProcedureOf(request) : null, request->UsesCompileCache != 0, request->OutputIsNew != 0, compile.Token);
             *hasErrors = results == null || results.Errors.HasErrors ? 1 : 0;
             if (results != null)
                 Report(results, request);

@@ -44,4 +44,5 @@ internal unsafe struct NativeCompileRequest
     public IntPtr PathSink;
     public int DomainId;
     public int UsesCompileCache;
+    public int OutputIsNew;
 }

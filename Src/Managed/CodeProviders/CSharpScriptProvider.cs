@@ -5,14 +5,19 @@ using Microsoft.CSharp;
 namespace Ambrel.CodeProviders;
 
 /// <summary>A C# provider that compiles in-process. Cheap to create: compiler state is shared by the process.</summary>
-public sealed class CSharpScriptProvider : CSharpCodeProvider
+public sealed class CSharpScriptProvider : CSharpCodeProvider, IProcedureCompiler
 {
     /// <summary>Ends a compile early with an <see cref="OperationCanceledException"/>.</summary>
     public CancellationToken Cancellation { get; init; }
 
     public override CompilerResults CompileAssemblyFromSource(CompilerParameters options, params string[] sources) =>
-        ScriptCompiler.Compile(CSharpScriptLanguage.Instance, options, sources, Cancellation);
+        ScriptCompiler.Compile(CSharpScriptLanguage.Instance, options, ScriptSources.Of(sources), Cancellation);
 
     public override CompilerResults CompileAssemblyFromDom(CompilerParameters options, params CodeCompileUnit[] compilationUnits) =>
-        ScriptCompiler.Compile(CSharpScriptLanguage.Instance, options, DomSourceWriter.Write(this, CSharpScriptLanguage.Instance, compilationUnits), Cancellation);
+        ScriptCompiler.Compile(CSharpScriptLanguage.Instance, options, ScriptSources.Of(DomSourceWriter.Write(this, CSharpScriptLanguage.Instance, compilationUnits)), Cancellation);
+
+    CompilerResults IProcedureCompiler.CompileProcedure(CompilerParameters options, ProcedureText procedure) =>
+        ScriptCompiler.Compile(CSharpScriptLanguage.Instance, options,
+            ScriptSources.OfProcedure(procedure, () => DomSourceWriter.Write(this, CSharpScriptLanguage.Instance, [DomainCompilation.createCompileUnit(procedure)])),
+            Cancellation);
 }

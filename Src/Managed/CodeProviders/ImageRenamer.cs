@@ -5,38 +5,23 @@ using System.Text;
 
 namespace Ambrel.CodeProviders;
 
+/// <summary>Where an image holds its assembly name (assembly, module and symbols file name) and its module id.</summary>
+internal sealed record RenameSites(int[] NameOffsets, int ModuleIdOffset);
+
 /// <summary>
 /// Gives an emitted image another assembly name of the same length, and optionally a new module id, by
 /// rewriting its metadata in place: the assembly name, the module name and the symbols file name of the
-/// debug directory.
+/// debug directory. The sites are found once, when the image is emitted.
 /// </summary>
 internal static class ImageRenamer
 {
-    private sealed record Sites(IReadOnlyList<int> NameOffsets, int ModuleIdOffset);
+    private const int ModuleIdLength = 16;
 
     /// <summary>
-    /// False when the image's name is not <paramref name="name"/>, or the string heap shares the name's
+    /// Null when the image's name is not <paramref name="name"/>, or the string heap shares the name's
     /// bytes with another string.
     /// </summary>
-    public static bool CanRename(byte[] image, string name) => Locate(image, name) is not null;
-
-    /// <exception cref="InvalidOperationException">The image cannot be renamed from <paramref name="oldName"/>.</exception>
-    public static void Rename(byte[] image, string oldName, string newName, Guid? moduleId)
-    {
-        byte[] newBytes = Encoding.UTF8.GetBytes(newName);
-        var sites = Locate(image, oldName);
-        if (sites is null || newBytes.Length != Encoding.UTF8.GetByteCount(oldName))
-        {
-            throw new InvalidOperationException($"The image cannot be renamed from '{oldName}' to '{newName}'.");
-        }
-        foreach (int offset in sites.NameOffsets)
-        {
-            newBytes.CopyTo(image, offset);
-        }
-        moduleId?.TryWriteBytes(image.AsSpan(sites.ModuleIdOffset, 16));
-    }
-
-    private static Sites? Locate(byte[] image, string name)
+    public static RenameSites? Locate(byte[] image, string name)
     {
         byte[] nameBytes = Encoding.UTF8.GetBytes(name);
         using var pe = new PEReader(new MemoryStream(image, writable: false));
@@ -65,7 +50,41 @@ internal static class ImageRenamer
         }
         offsets.AddRange(SymbolsFileNameOffsets(pe, image, nameBytes));
         int guids = pe.PEHeaders.MetadataStartOffset + reader.GetHeapMetadataOffset(HeapIndex.Guid);
-        return new Sites(offsets, guids + (MetadataTokens.GetHeapOffset(module.Mvid) - 1) * 16);
+        return new RenameSites([.. offsets], guids + (MetadataTokens.GetHeapOffset(module.Mvid) - 1) * ModuleIdLength);
+    }
+
+    /// <summary>Whether <paramref name="sites"/> lie inside <paramref name="image"/> and hold <paramref name="name"/>.</summary>
+    public static bool Fits(byte[] image, RenameSites sites, string name)
+    {
+        Span<byte> nameBytes = stackalloc byte[Encoding.UTF8.GetMaxByteCount(name.Length)];
+        nameBytes = nameBytes[..Encoding.UTF8.GetBytes(name, nameBytes)];
+        if (sites.ModuleIdOffset < 0 || sites.ModuleIdOffset > image.Length - ModuleIdLength)
+        {
+            return false;
+        }
+        foreach (int offset in sites.NameOffsets)
+        {
+            if (offset < 0 || offset > image.Length - nameBytes.Length || !image.AsSpan(offset, nameBytes.Length).SequenceEqual(nameBytes))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// <exception cref="InvalidOperationException">The sites do not hold <paramref name="oldName"/>.</exception>
+    public static void Rename(byte[] image, RenameSites sites, string oldName, string newName, Guid? moduleId)
+    {
+        byte[] newBytes = Encoding.UTF8.GetBytes(newName);
+        if (newBytes.Length != Encoding.UTF8.GetByteCount(oldName) || !Fits(image, sites, oldName))
+        {
+            throw new InvalidOperationException($"The image cannot be renamed from '{oldName}' to '{newName}'.");
+        }
+        foreach (int offset in sites.NameOffsets)
+        {
+            newBytes.CopyTo(image, offset);
+        }
+        moduleId?.TryWriteBytes(image.AsSpan(sites.ModuleIdOffset, ModuleIdLength));
     }
 
     /// <summary>Where the symbols file name of each CodeView entry starts, when it is the name's.</summary>

@@ -12,6 +12,12 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     /// </summary>
     public bool UseCompileCache { get; set; } = true;
 
+    /// <summary>
+    /// The output path is a new name that no one else knows until the results give it, so that its files
+    /// are written in place rather than under a temporary name.
+    /// </summary>
+    internal bool OutputIsNew { get; set; }
+
     /// <summary>A cache other than the user's, for tests.</summary>
     internal CompileCache.CompileCache? Cache { get; set; }
 }

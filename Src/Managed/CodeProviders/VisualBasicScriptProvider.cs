@@ -5,14 +5,19 @@ using Microsoft.VisualBasic;
 namespace Ambrel.CodeProviders;
 
 /// <summary>A VB provider that compiles in-process. Cheap to create: compiler state is shared by the process.</summary>
-public sealed class VisualBasicScriptProvider : VBCodeProvider
+public sealed class VisualBasicScriptProvider : VBCodeProvider, IProcedureCompiler
 {
     /// <summary>Ends a compile early with an <see cref="OperationCanceledException"/>.</summary>
     public CancellationToken Cancellation { get; init; }
 
     public override CompilerResults CompileAssemblyFromSource(CompilerParameters options, params string[] sources) =>
-        ScriptCompiler.Compile(VisualBasicScriptLanguage.Instance, options, sources, Cancellation);
+        ScriptCompiler.Compile(VisualBasicScriptLanguage.Instance, options, ScriptSources.Of(sources), Cancellation);
 
     public override CompilerResults CompileAssemblyFromDom(CompilerParameters options, params CodeCompileUnit[] compilationUnits) =>
-        ScriptCompiler.Compile(VisualBasicScriptLanguage.Instance, options, DomSourceWriter.Write(this, VisualBasicScriptLanguage.Instance, compilationUnits), Cancellation);
+        ScriptCompiler.Compile(VisualBasicScriptLanguage.Instance, options, ScriptSources.Of(DomSourceWriter.Write(this, VisualBasicScriptLanguage.Instance, compilationUnits)), Cancellation);
+
+    CompilerResults IProcedureCompiler.CompileProcedure(CompilerParameters options, ProcedureText procedure) =>
+        ScriptCompiler.Compile(VisualBasicScriptLanguage.Instance, options,
+            ScriptSources.OfProcedure(procedure, () => DomSourceWriter.Write(this, VisualBasicScriptLanguage.Instance, [DomainCompilation.createCompileUnit(procedure)])),
+            Cancellation);
 }

@@ -122,6 +122,19 @@ public sealed class CompileCacheTests : IDisposable
     }
 
     [Fact]
+    public void EntryReadOnceAnswersAgainWithoutItsFile()
+    {
+        Compile(Source);
+        Compile(Source);
+        File.Delete(Directory.GetFiles(_cacheDirectory.Path).Single());
+
+        var again = Compile(Source);
+
+        Assert.Empty(_cacheDirectory.FileNames());
+        Assert.Equal(42, Run(again.PathToAssembly));
+    }
+
+    [Fact]
     public void ConcurrentWritersOfOneEntryBothSucceed()
     {
         var otherProcess = new CompileCache(_cacheDirectory.Path, limit: 64 * 1024 * 1024);
@@ -132,6 +145,62 @@ public sealed class CompileCacheTests : IDisposable
         Assert.All(results, results => Assert.False(results.Errors.HasErrors));
         Assert.All(results, results => Assert.Equal(42, Run(results.PathToAssembly)));
         Assert.Single(_cacheDirectory.FileNames());
+    }
+
+    private static readonly ProcedureText Procedure = new(
+        [new ProcedureImport("System.Text", 1)],
+        [new ProcedureParameter("count", 22, "")],
+        "int unused;\nreturn;",
+        BodyLine: 2,
+        PragmaFile: "procedure.cs");
+
+    [Fact]
+    public void SameProcedureAgainIsAnsweredByTheEntryWithTheSameWarnings()
+    {
+        var first = CompileProcedure(Procedure);
+        var second = CompileProcedure(Procedure);
+
+        Assert.Single(_cacheDirectory.FileNames());
+        Assert.Equal(Describe(first), Describe(second));
+        Assert.Contains(Describe(second), line => line.StartsWith("CS0168 .cs 2:"));
+        Assert.Equal(Path.GetFileNameWithoutExtension(second.PathToAssembly), LoadedName(second.PathToAssembly));
+    }
+
+    public static TheoryData<string, ProcedureText> ProcedureChanges => new()
+    {
+        { "body", Procedure with { Body = "int other;\nreturn;" } },
+        { "body line", Procedure with { BodyLine = 3 } },
+        { "pragma file", Procedure with { PragmaFile = "other.cs" } },
+        { "import", Procedure with { Imports = [new ProcedureImport("System.IO", 1)] } },
+        { "import line", Procedure with { Imports = [new ProcedureImport("System.Text", 0)] } },
+        { "parameter name", Procedure with { Parameters = [new ProcedureParameter("total", 22, "")] } },
+        { "parameter type", Procedure with { Parameters = [new ProcedureParameter("count", 8, "")] } },
+        { "no parameter", Procedure with { Parameters = [] } },
+    };
+
+    [Theory]
+    [MemberData(nameof(ProcedureChanges))]
+    public void ChangedProcedureIsCompiledAfresh(string change, ProcedureText changed)
+    {
+        CompileProcedure(Procedure);
+
+        var results = CompileProcedure(changed);
+
+        Assert.True(_cacheDirectory.FileNames().Length == 2, change);
+        Assert.False(results.Errors.HasErrors, change);
+    }
+
+    [Fact]
+    public void HitsAtNewPathsAreWrittenWholeAndAlone()
+    {
+        void New(ScriptCompilerParameters parameters) => parameters.OutputIsNew = true;
+        Compile(Source, New);
+        var first = Compile(Source, New);
+        var second = Compile(Source, New);
+
+        Assert.Equal(42, Run(first.PathToAssembly));
+        Assert.Equal(42, Run(second.PathToAssembly));
+        Assert.Equal(["Script0001.dll", "Script0002.dll", "Script0003.dll"], _output.FileNames());
     }
 
     [Fact]
@@ -205,6 +274,26 @@ public sealed class CompileCacheTests : IDisposable
         var parameters = new ScriptCompilerParameters { OutputAssembly = Path.Combine(_output.Path, name + ".dll"), Cache = cache };
         change?.Invoke(parameters);
         return new CSharpScriptProvider().CompileAssemblyFromSource(parameters, source);
+    }
+
+    private CompilerResults CompileProcedure(ProcedureText procedure)
+    {
+        string name = $"Script{Interlocked.Increment(ref _compiles):D4}";
+        var parameters = new ScriptCompilerParameters { OutputAssembly = Path.Combine(_output.Path, name + ".dll"), Cache = _cache };
+        return ((IProcedureCompiler)new CSharpScriptProvider()).CompileProcedure(parameters, procedure);
+    }
+
+    private static string? LoadedName(string assemblyPath)
+    {
+        var context = new AssemblyLoadContext("name", isCollectible: true);
+        try
+        {
+            return context.LoadFromAssemblyPath(assemblyPath).GetName().Name;
+        }
+        finally
+        {
+            context.Unload();
+        }
     }
 
     /// <summary>The diagnostics with the pseudo file name of the output left out.</summary>

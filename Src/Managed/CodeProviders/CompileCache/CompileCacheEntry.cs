@@ -10,7 +10,7 @@ namespace Ambrel.CodeProviders.CompileCache;
 /// </summary>
 internal static class CompileCacheEntry
 {
-    private static readonly byte[] Magic = "AMBRELC2"u8.ToArray();
+    private static readonly byte[] Magic = "AMBRELC3"u8.ToArray();
     private const int HashLength = 16;
 
     public static byte[] Write(string key, CompileOutput output)
@@ -34,6 +34,7 @@ internal static class CompileCacheEntry
             WriteBytes(writer, output.Image);
             writer.Write(output.Symbols is not null);
             WriteBytes(writer, output.Symbols ?? []);
+            WriteSites(writer, output.Sites);
         }
         byte[] content = body.ToArray();
         return [.. Magic, .. XxHash128.Hash(content), .. content];
@@ -76,7 +77,42 @@ internal static class CompileCacheEntry
         byte[] image = ReadBytes(reader);
         bool hasSymbols = reader.ReadBoolean();
         byte[] symbols = ReadBytes(reader);
-        return new CompileOutput(emittedName, success, diagnostics.MoveToImmutable(), image, hasSymbols ? symbols : null);
+        var sites = ReadSites(reader);
+        if (success && (sites is null || !ImageRenamer.Fits(image, sites, emittedName)))
+        {
+            throw new FormatException("The entry's image does not hold its name where the entry says.");
+        }
+        return new CompileOutput(emittedName, success, diagnostics.MoveToImmutable(), image, hasSymbols ? symbols : null, sites);
+    }
+
+    /// <summary>The offsets' count, -1 for none, the offsets and the module id's offset.</summary>
+    private static void WriteSites(BinaryWriter writer, RenameSites? sites)
+    {
+        writer.Write(sites?.NameOffsets.Length ?? -1);
+        if (sites is null)
+        {
+            return;
+        }
+        foreach (int offset in sites.NameOffsets)
+        {
+            writer.Write(offset);
+        }
+        writer.Write(sites.ModuleIdOffset);
+    }
+
+    private static RenameSites? ReadSites(BinaryReader reader)
+    {
+        int count = reader.ReadInt32();
+        if (count < 0)
+        {
+            return null;
+        }
+        var offsets = new int[count];
+        for (int i = 0; i < count; i++)
+        {
+            offsets[i] = reader.ReadInt32();
+        }
+        return new RenameSites(offsets, reader.ReadInt32());
     }
 
     private static void WriteBytes(BinaryWriter writer, byte[] bytes)

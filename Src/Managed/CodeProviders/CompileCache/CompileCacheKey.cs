@@ -1,6 +1,7 @@
 using System.CodeDom.Compiler;
+using System.Buffers.Binary;
 using System.IO.Hashing;
-using System.Text;
+using System.Runtime.InteropServices;
 
 namespace Ambrel.CodeProviders.CompileCache;
 
@@ -13,10 +14,11 @@ internal static class CompileCacheKey
     private static readonly string[] CompilerFiles =
         ["Microsoft.CodeAnalysis.dll", "Microsoft.CodeAnalysis.CSharp.dll", "Microsoft.CodeAnalysis.VisualBasic.dll"];
 
-    /// <summary>This component's build, the compiler's files beside it (not loaded: a hit never needs them), the runtime.</summary>
+    /// <summary>This component's build and the code generator's, the compiler's files beside it (not loaded: a hit never needs them), the runtime.</summary>
     private static readonly string Versions = string.Join('|',
         [
             typeof(CompileCacheKey).Module.ModuleVersionId.ToString(),
+            typeof(System.CodeDom.CodeObject).Module.ModuleVersionId.ToString(),
             .. CompilerFiles.Select(StampBesideThisAssembly),
             Environment.Version.ToString(),
             FrameworkReferences.Directory,
@@ -28,16 +30,19 @@ internal static class CompileCacheKey
         return $"{file}:{stamp.Length}:{stamp.LastWriteTimeUtc.Ticks}";
     }
 
-    public static string Of(
-        ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources, ReferenceSet references, string emittedName)
+    /// <summary>Computes the versions and runs the hash once, so that the first key is not the one to pay for either.</summary>
+    public static void Prepare()
     {
         var hash = new XxHash128();
-        void Add(string? text)
-        {
-            byte[] bytes = Encoding.UTF8.GetBytes(text ?? "");
-            hash.Append(BitConverter.GetBytes(bytes.Length));
-            hash.Append(bytes);
-        }
+        Append(hash, Versions);
+        _ = Convert.ToHexStringLower(hash.GetCurrentHash());
+    }
+
+    public static string Of(
+        ScriptLanguage language, CompilerParameters parameters, ScriptSources sources, ReferenceSet references, string emittedName)
+    {
+        var hash = new XxHash128();
+        void Add(string? text) => Append(hash, text);
 
         Add(Versions);
         Add(language.Name);
@@ -57,11 +62,19 @@ internal static class CompileCacheKey
             var stamp = FileStamp.Of(path);
             Add($"{path}|{stamp.Length}|{stamp.LastWriteTimeUtc.Ticks}");
         }
-        Add(sources.Count.ToString());
-        foreach (string source in sources)
+        Add(sources.KeyParts.Count.ToString());
+        foreach (string part in sources.KeyParts)
         {
-            Add(source);
+            Add(part);
         }
         return Convert.ToHexStringLower(hash.GetCurrentHash());
+    }
+
+    private static void Append(XxHash128 hash, string? text)
+    {
+        Span<byte> length = stackalloc byte[sizeof(int)];
+        BinaryPrimitives.WriteInt32LittleEndian(length, text?.Length ?? 0);
+        hash.Append(length);
+        hash.Append(MemoryMarshal.AsBytes(text.AsSpan()));
     }
 }

@@ -82,7 +82,7 @@ public static class JScriptCompiler
         var files = new FileNameMap();
         string code = new Lowerer(program, types, files).Lower();
         emit.Cancellation.ThrowIfCancellationRequested();
-        return RoslynBackend.Compile(code, types.Compilation, outputPath, debug, files, diagnostics, emit);
+        return RoslynBackend.Compile(code, types.Compilation, outputPath, debug, new ScriptPositions(files, sources), diagnostics, emit);
     }
 
     private static List<MetadataReference> WithRuntime(IReadOnlyList<MetadataReference> references)

@@ -112,7 +112,7 @@ public sealed partial class Checker
         if (scriptClass.IsInterface) _diagnostics.Error(fields.Position, Messages.Generic("Interfaces cannot declare fields"));
         foreach (var declarator in fields.Declarators)
         {
-            var field = new FieldSymbol(declarator.Name, scriptClass, ResolveType(declarator.TypeAnnotation), fields.Header.Has(Modifiers.Static), fields.IsConst, CSharpNames.Escape(declarator.Name));
+            var field = new FieldSymbol(declarator.Name, scriptClass, ResolveValueType(declarator.TypeAnnotation), fields.Header.Has(Modifiers.Static), fields.IsConst, CSharpNames.Escape(declarator.Name));
             declarator.Symbol = field;
             if (!scriptClass.Members.TryAdd(declarator.Name, field)) _diagnostics.Error(declarator.Position, Messages.Redefinition(declarator.Name));
         }
@@ -181,7 +181,7 @@ public sealed partial class Checker
             if (property.Setter is not null) _diagnostics.Error(function.Position, Messages.Redefinition(name));
             property.Setter = function;
             if (function.Parameters.Count != 1) _diagnostics.Error(function.Position, Messages.Generic("A setter must have exactly one parameter"));
-            else if (property.Getter is null) property.Type = ResolveType(function.Parameters[0].TypeAnnotation);
+            else if (property.Getter is null) property.Type = ResolveValueType(function.Parameters[0].TypeAnnotation);
         }
     }
 }

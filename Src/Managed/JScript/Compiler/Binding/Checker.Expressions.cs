@@ -87,6 +87,7 @@ public sealed partial class Checker
             case AssignmentExpression a:
                 CheckAssignmentTarget(a.Target, a);
                 CheckExpression(a.Value);
+                if (a.Operator == "=") CheckStore(a.Value, a.Target.Type);
                 a.Type = ExpressionTypes.Compute(a);
                 break;
             case CommaExpression c:

@@ -136,9 +136,11 @@ public sealed partial class Checker
             case FunctionSymbol f:
                 c.Type = f.ReturnType;
                 _functionTypes.RecordCall(f, c);
+                _directCalls.Add((c, f.Node));
                 break;
             case MethodSymbol { Overloads.Count: 1 } m:
                 if (!m.Overloads[0].Parameters.Any(p => p.IsParamArray)) CheckArgumentCount(c, m.Name, m.Overloads[0].Parameters.Count);
+                _directCalls.Add((c, m.Overloads[0]));
                 c.Type = ResolveType(m.Overloads[0].ReturnType);
                 break;
             case TypeSymbol t:
@@ -174,8 +176,11 @@ public sealed partial class Checker
         switch (SymbolOf(n.Callee))
         {
             case TypeSymbol { Type: ScriptClassType { Class: var c } }:
-                if (c.IsInterface || c.IsEnum || c.Class!.Header.Has(Modifiers.Abstract)) _diagnostics.Error(n.Position, Messages.Generic("Cannot create an instance of '" + c.FullName + "'"));
+                if (c.IsInterface || c.IsEnum || c.Class!.Header.Has(Modifiers.Abstract)) _diagnostics.Error(n.Position, Messages.CannotCreateInstance(c.FullName));
                 n.Type = c.Type;
+                break;
+            case TypeSymbol { Type: ClrType { Symbol: var symbol } } when HasNoInstances(symbol):
+                _diagnostics.Error(n.Position, Messages.CannotCreateInstance(symbol.ToDisplayString()));
                 break;
             case TypeSymbol t:
                 n.Type = t.Type;
@@ -186,6 +191,10 @@ public sealed partial class Checker
                 break;
         }
     }
+
+    /// <summary>Static classes, interfaces and abstract classes of .NET cannot be constructed (interfaces are abstract).</summary>
+    private static bool HasNoInstances(Microsoft.CodeAnalysis.ITypeSymbol type) =>
+        type.IsStatic || type.IsAbstract;
 
     /// <summary>The element type of "new T[n]": T written as a name or a dotted name.</summary>
     private JsType? TypeNameOf(Expression expression)

@@ -58,7 +58,7 @@ public sealed partial class Checker
 
     private void DeclareVariable(FunctionScope scope, VariableDeclarator declarator, bool isConst, VariableKind kind)
     {
-        var type = ResolveType(declarator.TypeAnnotation);
+        var type = ResolveValueType(declarator.TypeAnnotation);
         if (scope.Names.TryGetValue(declarator.Name, out var existing))
         {
             if (existing is VariableSymbol variable && !isConst && !variable.IsConst && (declarator.TypeAnnotation is null || variable.Type.Equals(type)))
@@ -103,7 +103,7 @@ public sealed partial class Checker
         function.Scope = scope;
         foreach (var parameter in function.Parameters)
         {
-            var symbol = new VariableSymbol(parameter.Name, ResolveType(parameter.TypeAnnotation), VariableKind.Parameter, isConst: false, CSharpNames.Escape(parameter.Name));
+            var symbol = new VariableSymbol(parameter.Name, ResolveValueType(parameter.TypeAnnotation), VariableKind.Parameter, isConst: false, CSharpNames.Escape(parameter.Name));
             parameter.Symbol = symbol;
             if (!scope.Names.TryAdd(parameter.Name, symbol)) _diagnostics.Error(parameter.Position, Messages.Redefinition(parameter.Name));
         }

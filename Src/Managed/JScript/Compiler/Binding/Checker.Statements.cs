@@ -43,7 +43,7 @@ public sealed partial class Checker
             case VariableStatement fields:
                 WithMemberScope(scriptClass, fields.Header.Has(Modifiers.Static), () =>
                 {
-                    foreach (var d in fields.Declarators.Where(d => d.Initializer is not null)) CheckExpression(d.Initializer!);
+                    foreach (var d in fields.Declarators.Where(d => d.Initializer is not null)) CheckInitializer(d);
                 });
                 break;
             case FunctionDeclaration { Function: var function }:
@@ -180,9 +180,23 @@ public sealed partial class Checker
         if (v.Header.Words.Count > 0 && _scope.Kind != FunctionKind.GlobalCode) _diagnostics.Error(v.Header.Words[0].Position, Messages.InvalidModifier(v.Header.Words[0].Word, "on a local variable"));
         foreach (var declarator in v.Declarators)
         {
-            if (declarator.Initializer is not null) CheckExpression(declarator.Initializer);
+            if (declarator.Initializer is not null) CheckInitializer(declarator);
             else if (v.IsConst) _diagnostics.Error(declarator.Position, Messages.Generic("A constant must be initialized"));
         }
+    }
+
+    /// <summary>The initializer of a variable or field, which must fit a declared type.</summary>
+    private void CheckInitializer(VariableDeclarator declarator)
+    {
+        CheckExpression(declarator.Initializer!);
+        if (declarator.TypeAnnotation is null) return;
+        var declared = declarator.Symbol switch
+        {
+            VariableSymbol v => v.Type,
+            FieldSymbol f => f.Type,
+            _ => JsType.Object,
+        };
+        CheckStore(declarator.Initializer!, declared);
     }
 
     private void CheckNestedFunctionDeclaration(FunctionDeclaration f)
@@ -276,6 +290,7 @@ public sealed partial class Checker
         if (r.Value is null) return;
         CheckExpression(r.Value);
         if (_scope.ReturnType == JsType.Void) _diagnostics.Error(r.Value.Position, Messages.Generic("This function cannot return a value"));
+        else CheckStore(r.Value, _scope.ReturnType);
     }
 
     private void CheckTry(TryStatement t)

@@ -28,6 +28,15 @@ public sealed partial class Checker
         return ArrayOf(element, expression.Dimensions);
     }
 
+    /// <summary>The type of a variable, field or parameter, which cannot be void.</summary>
+    private JsType ResolveValueType(TypeExpression? expression)
+    {
+        var type = ResolveType(expression);
+        if (type != JsType.Void) return type;
+        _diagnostics.Error(expression!.Position, Messages.VoidValue);
+        return JsType.Object;
+    }
+
     /// <summary>The array type written as element and brackets: the first brackets are the outermost array.</summary>
     private static JsType ArrayOf(JsType element, IReadOnlyList<int> dimensions)
     {

@@ -53,7 +53,7 @@ public sealed class ClrType(ITypeSymbol symbol) : JsType
 
     public override string CSharpName { get; } = symbol.ToDisplayString(SymbolDisplayFormat.FullyQualifiedFormat) + (symbol.IsReferenceType ? "?" : "");
 
-    public override string DisplayName => Symbol.ToDisplayString();
+    public override string DisplayName => ScriptTypeNames.Of(Symbol.ToDisplayString());
 
     /// <summary>The type for typeof(...) (no nullable mark).</summary>
     public string TypeOfName => Symbol.ToDisplayString(SymbolDisplayFormat.FullyQualifiedFormat);

@@ -20,6 +20,12 @@ public sealed class JScriptCodeProvider : CodeDomProvider
         _resolveReferences = resolveReferences;
     }
 
+    /// <summary>
+    /// Gets CompilerParameters.ReferencedAssemblies and gives what writes each reference path it resolved, in a
+    /// message, as the reference was given, so that the host can put its display names in.
+    /// </summary>
+    public Func<IEnumerable<string>, Func<string, string>> ReferencesAsGiven { get; init; } = _ => message => message;
+
     /// <summary>Given to every compile of this provider.</summary>
     public JScriptEmitHooks Emit { get; init; } = JScriptEmitHooks.None;
 
@@ -52,11 +58,13 @@ public sealed class JScriptCodeProvider : CodeDomProvider
         string output = string.IsNullOrEmpty(options.OutputAssembly) ? options.TempFiles.AddExtension("dll", keepFile: true) : options.OutputAssembly;
         try
         {
-            var references = _resolveReferences(options.ReferencedAssemblies.Cast<string>());
+            var given = options.ReferencedAssemblies.Cast<string>().ToList();
+            var references = _resolveReferences(given);
             var result = JScriptCompiler.Compile(sources(), references, output, options.IncludeDebugInformation, Emit);
+            var asGiven = ReferencesAsGiven(given);
             foreach (var d in result.Diagnostics)
             {
-                results.Errors.Add(new CompilerError(d.FileName, d.Line, d.Column, d.Code, d.Message) { IsWarning = d.IsWarning });
+                results.Errors.Add(new CompilerError(d.FileName, d.Line, d.Column, d.Code, asGiven(d.Message)) { IsWarning = d.IsWarning });
             }
             if (result.Success) results.PathToAssembly = result.OutputPath;
             results.NativeCompilerReturnValue = result.Success ? 0 : 1;

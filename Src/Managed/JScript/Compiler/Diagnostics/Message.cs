@@ -43,5 +43,12 @@ public static class Messages
     public static Message AbstractMethodHasBody(string name) => new("JS1248", "Abstract method '" + name + "' cannot have a body");
     public static Message MissingBody(string name) => new("JS1249", "Method '" + name + "' must have a body");
     public static Message Generic(string text) => new("JS1252", text);
+    public static Message WrongNumberOfArguments(string detail) => new("JS1255", "Wrong number of arguments: " + detail);
+    public static Message NotAccessible(string name) => new("JS1256", "'" + name + "' is not accessible from this scope");
+    public static Message CannotCreateInstance(string type) => new("JS1257", "Cannot create an instance of '" + type + "'");
+    public static Message AssemblyNotFound(string path) => new("JS1260", "Assembly '" + path + "' not found");
+    public static Message AssemblyNotRead(string path, string reason) => new("JS1261", "Assembly '" + path + "' could not be read" + (reason.Length > 0 ? ": " + reason : ""));
+    public static Message VoidValue => new("JS1259", "A variable, field or parameter cannot be of type 'void'");
+    public static Message MustImplement(string type, string member) => new("JS1258", "Class '" + type + "' must provide an implementation of '" + member + "'");
     public static Message OutputWriteFailed(string detail) => new("JS1253", "Could not write the output file: " + detail);
 }

@@ -1,6 +1,5 @@
 using System.Text;
 using Ambrel.JScript.Diagnostics;
-using Ambrel.JScript.Lowering;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.CSharp;
 using Microsoft.CodeAnalysis.Emit;
@@ -16,7 +15,7 @@ public static class RoslynBackend
     private const string GeneratedPath = "ambrel_generated.cs";
 
     /// <param name="referencesOnly">A compilation holding just the references (reused, so they are not bound again).</param>
-    public static bool Compile(string code, CSharpCompilation referencesOnly, string outputPath, bool debug, FileNameMap files, DiagnosticBag diagnostics, JScriptEmitHooks emit)
+    public static bool Compile(string code, CSharpCompilation referencesOnly, string outputPath, bool debug, ScriptPositions positions, DiagnosticBag diagnostics, JScriptEmitHooks emit)
     {
         var parseOptions = new CSharpParseOptions(LanguageVersion.Latest);
         var tree = emit.RewriteTree(CSharpSyntaxTree.ParseText(code, parseOptions, GeneratedPath, Encoding.UTF8));
@@ -36,17 +35,10 @@ public static class RoslynBackend
         var result = compilation.Emit(peStream, pdbStream, options: emitOptions, cancellationToken: emit.Cancellation);
         foreach (var diagnostic in result.Diagnostics.Where(d => d.Severity == DiagnosticSeverity.Error))
         {
-            diagnostics.Error(MapPosition(diagnostic, files), RoslynMessages.Reword(diagnostic));
+            diagnostics.Error(positions.Of(diagnostic.Location), RoslynMessages.Reword(diagnostic));
         }
         if (!result.Success) return false;
         return WriteAtomically(outputPath, peStream, diagnostics) && (pdbStream is null || WriteAtomically(pdbPath, pdbStream, diagnostics));
-    }
-
-    private static SourcePosition MapPosition(Diagnostic diagnostic, FileNameMap files)
-    {
-        var span = diagnostic.Location.GetMappedLineSpan();
-        if (!span.HasMappedPath) return new SourcePosition("", 1, 1);
-        return new SourcePosition(files.FromDirectiveName(span.Path), span.StartLinePosition.Line + 1, span.StartLinePosition.Character + 1);
     }
 
     /// <summary>Writes to a temporary file beside the target, then moves it into place.</summary>

@@ -67,6 +67,7 @@ public sealed partial class Lowerer
     private string DynamicMemberAssignment(string target, string name, string? binary, Expression value, string hint)
     {
         string v = EmitAs(value, JsType.Object);
+        if (binary is null && hint.Length == 0) return R + ".MemberSite.Set(" + target + ", " + v + ", " + NewSite(name) + ")";
         if (binary is null) return R + ".Members.SetMember(" + target + ", " + Literals.String(name) + ", " + v + hint + ")";
         return R + ".Members.UpdateMember(" + target + ", " + Literals.String(name) + ", " + R + ".Operators." + RuntimeBinaryOperators[binary] + ", " + v + ")";
     }

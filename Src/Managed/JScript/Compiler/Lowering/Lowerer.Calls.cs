@@ -30,6 +30,8 @@ public sealed partial class Lowerer
                 return Convert(EmitAs(c.Arguments[0], JsType.Object), JsType.Object, t.Type);
             case MemberExpression { Target: SuperExpression, Symbol: null } m:
                 return "base." + CSharpNames.Keyword(m.Name) + "(" + string.Join(", ", c.Arguments.Select(Emit)) + ")";
+            case MemberExpression { Symbol: null or MethodSymbol } m when m.Target.Type is not ClrType:
+                return R + ".MemberSite.Call(" + Receiver(m.Target) + ", " + ArgumentArray(c.Arguments) + ", " + NewSite(m.Name) + ")";
             case MemberExpression { Symbol: null or MethodSymbol } m:
                 return R + ".Members.CallMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + ", " + ArgumentArray(c.Arguments) + StaticTypeHint(m.Target.Type) + ")";
             case IndexExpression i:

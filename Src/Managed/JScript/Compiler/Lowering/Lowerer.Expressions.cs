@@ -154,8 +154,12 @@ public sealed partial class Lowerer
         _ => R + ".Undefined.Value",
     };
 
-    private string VariableReference(VariableSymbol variable) =>
-        variable.Kind == VariableKind.Global ? GlobalClass + "." + variable.CSharpName : variable.CSharpName;
+    private string VariableReference(VariableSymbol variable) => variable.Kind switch
+    {
+        VariableKind.Global => GlobalClass + "." + variable.CSharpName,
+        _ when _accumulated.Contains(variable) => variable.CSharpName + ".Value",
+        _ => variable.CSharpName,
+    };
 
     private static string MemberOwner(ScriptClass owner, bool isStatic) => isStatic ? ClassRef(owner) : "this";
 
@@ -210,7 +214,8 @@ public sealed partial class Lowerer
         {
             return Emit(m.Target) + ".Length";
         }
-        return R + ".Members.GetMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
+        if (m.Target.Type is ClrType) return R + ".Members.GetMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
+        return R + ".MemberSite.Get(" + Receiver(m.Target) + ", " + NewSite(m.Name) + ")";
     }
 
     /// <summary>The C# receiver of a known class member: the type, base, or the lowered target.</summary>

@@ -7,6 +7,7 @@ public sealed partial class Lowerer
 {
     private readonly Dictionary<FunctionScope, string> _thisNames = [];
     private readonly HashSet<FunctionScope> _lambdaScopes = [];
+    private readonly HashSet<VariableSymbol> _accumulated = [];
 
     private string ThisParameterName(FunctionScope scope)
     {
@@ -48,6 +49,7 @@ public sealed partial class Lowerer
         w.OpenBrace();
         w.Line(R + ".StackGuard.Enter();");
         prologue?.Invoke(w);
+        _accumulated.UnionWith(StringAppends.Accumulated(node.Body ?? []));
         EmitHoistedDeclarations(w, _scope);
         EmitStatements(w, (node.Body ?? []).Skip(skipFirst ? 1 : 0));
         EmitFinalReturn(w);
@@ -59,7 +61,9 @@ public sealed partial class Lowerer
     {
         foreach (var variable in scope.Variables)
         {
-            w.Line(variable.Type.CSharpName + " " + variable.CSharpName + " = " + Conversions.DefaultValue(variable.Type) + ";");
+            w.Line(_accumulated.Contains(variable)
+                ? R + ".StringAccumulator " + variable.CSharpName + " = new();"
+                : variable.Type.CSharpName + " " + variable.CSharpName + " = " + Conversions.DefaultValue(variable.Type) + ";");
         }
         foreach (var function in scope.Functions.Where(f => f.IsUsedAsValue))
         {

@@ -106,6 +106,10 @@ public sealed partial class Lowerer
     /// <summary>An expression used as a statement; C# needs "_ =" for most of them.</summary>
     private string StatementExpression(Expression expression)
     {
+        if (StringAppends.TryMatch(expression, out var variable, out var pieces) && _accumulated.Contains(variable))
+        {
+            return variable.CSharpName + ".Append(" + string.Join(", ", pieces.Select(ConcatOperand)) + ")";
+        }
         string code = Emit(expression);
         return expression.Type == JsType.Void ? code : "_ = " + code;
     }

@@ -37,6 +37,7 @@ public sealed partial class Lowerer
         w.Line("using " + R + " = global::Ambrel.JScript.Runtime;");
         EmitGlobalScope(w);
         foreach (var scriptClass in _program.Classes) EmitTypeDeclaration(w, scriptClass);
+        EmitSites(w);
         return w.ToString();
     }
 

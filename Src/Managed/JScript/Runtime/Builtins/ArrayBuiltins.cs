@@ -1,4 +1,4 @@
-using System.Text;
+using System.Runtime.InteropServices;
 
 namespace Ambrel.JScript.Runtime;
 
@@ -35,22 +35,23 @@ internal static class ArrayBuiltins
         return new JSArray(args);
     }
 
+    /// <summary>The length is read once; the pieces are converted first, then copied once into a string of their total length.</summary>
     public static string Join(JSArray array, string separator)
     {
-        var sb = new StringBuilder();
-        for (uint i = 0; i < array.Length; i++)
+        uint length = array.Length;
+        var pieces = new List<string>((int)Math.Min(length, 1u << 16));
+        for (uint i = 0; i < length; i++)
         {
-            if (i > 0) sb.Append(separator);
             object? item = array.GetElement(i);
-            if (item is not (null or Undefined)) sb.Append(JSConvert.ToString(item));
+            pieces.Add(item is null or Undefined ? "" : JSConvert.ToString(item));
         }
-        return sb.ToString();
+        return string.Join(separator, CollectionsMarshal.AsSpan(pieces));
     }
 
     private static object Push(JSArray array, object?[] args)
     {
         foreach (object? arg in args) array.Push(arg);
-        return (double)array.Length;
+        return Boxes.Number((double)array.Length);
     }
 
     private static object? Pop(JSArray array)
@@ -78,7 +79,7 @@ internal static class ArrayBuiltins
         for (uint i = length; i > 0; i--) CopyElement(array, i - 1, i - 1 + count);
         for (int i = 0; i < args.Length; i++) array.SetElement((uint)i, args[i]);
         array.Length = length + count;
-        return (double)array.Length;
+        return Boxes.Number((double)array.Length);
     }
 
     private static void MoveElements(JSArray array, uint from, uint to, uint count)

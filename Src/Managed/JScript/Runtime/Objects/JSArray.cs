@@ -40,6 +40,8 @@ public sealed class JSArray : JSObject
 
     public override string ClassName => "Array";
 
+    private protected override bool HasOwnLookup => true;
+
     public uint Length
     {
         get => _length;

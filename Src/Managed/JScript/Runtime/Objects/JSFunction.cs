@@ -8,6 +8,8 @@ public class JSFunction : JSObject
 {
     private readonly JSCallable _body;
     private readonly bool _hasPrototypeProperty;
+    // The number of properties the last object this function constructed ended with: the next starts with that room.
+    private int _instanceSize;
 
     public JSFunction(string name, int length, JSCallable body, bool isConstructor = true)
         : base(Realm.FunctionPrototype)
@@ -34,16 +36,27 @@ public class JSFunction : JSObject
 
     public override string ClassName => "Function";
 
+    private protected override bool HasOwnLookup => true;
+
     public virtual object? Call(object? thisValue, object?[] arguments) => _body(thisValue, arguments);
 
     public virtual object? Construct(object?[] arguments)
     {
         if (!_hasPrototypeProperty) throw Errors.TypeError("'" + Name + "' is not a constructor");
-        if (!base.HasOwn("prototype")) CreatePrototype();
-        var prototype = (base.TryGetOwn("prototype", out object? own) ? own : Prototype?.Get("prototype")) as JSObject ?? Realm.ObjectPrototype;
-        var instance = new JSObject(prototype);
+        var instance = new JSObject(InstancePrototype(), _instanceSize);
         object? result = Call(instance, arguments);
+        _instanceSize = Math.Min(instance.PropertyCount, Shape.MaxProperties);
         return result is JSObject ? result : instance;
+    }
+
+    private JSObject InstancePrototype()
+    {
+        if (!base.TryGetOwn("prototype", out object? prototype))
+        {
+            CreatePrototype();
+            base.TryGetOwn("prototype", out prototype);
+        }
+        return prototype as JSObject ?? Realm.ObjectPrototype;
     }
 
     public override bool TryGetOwn(string key, out object? value)

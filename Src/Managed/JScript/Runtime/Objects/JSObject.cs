@@ -11,8 +11,15 @@ public class JSObject
     }
 
     public JSObject(JSObject? prototype)
+        : this(prototype, 0)
+    {
+    }
+
+    /// <summary>An object with room for <paramref name="capacity"/> properties.</summary>
+    internal JSObject(JSObject? prototype, int capacity)
     {
         Prototype = prototype;
+        _properties = new PropertyMap(HasOwnLookup ? Shape.ExoticEmpty : Shape.Empty, capacity);
     }
 
     public JSObject? Prototype { get; set; }
@@ -23,6 +30,19 @@ public class JSObject
     public Type? StaticMemberFallback { get; init; }
 
     protected ref PropertyMap Properties => ref _properties;
+
+    /// <summary>Whether the class finds some own properties other than through the property map (then no site caches its objects).</summary>
+    private protected virtual bool HasOwnLookup => false;
+
+    internal Shape? Shape => _properties.Shape;
+
+    internal object? SlotValue(int slot) => _properties.Values[slot];
+
+    internal void SetSlot(int slot, object? value) => _properties.Values[slot] = value;
+
+    internal void AppendSlot(Shape next, object? value) => _properties.Append(next, value);
+
+    internal int PropertyCount => _properties.Count;
 
     public virtual bool TryGetOwn(string key, out object? value)
     {
@@ -57,9 +77,11 @@ public class JSObject
         return false;
     }
 
-    private bool ChainHasReadOnly()
+    private bool ChainHasReadOnly() => ChainHasReadOnly(this);
+
+    internal static bool ChainHasReadOnly(JSObject? start)
     {
-        for (JSObject? o = this; o is not null; o = o.Prototype)
+        for (JSObject? o = start; o is not null; o = o.Prototype)
         {
             if (o._properties.HasReadOnly) return true;
         }

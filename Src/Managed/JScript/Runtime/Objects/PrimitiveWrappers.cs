@@ -18,6 +18,8 @@ public sealed class StringObject : JSObject
 
     public override string ClassName => "String";
 
+    private protected override bool HasOwnLookup => true;
+
     public override bool TryGetOwn(string key, out object? value)
     {
         if (key == "length")

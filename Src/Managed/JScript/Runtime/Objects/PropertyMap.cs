@@ -11,161 +11,137 @@ public enum PropertyFlags
 }
 
 /// <summary>
-/// Properties kept in insertion order; small maps search linearly, larger ones use a dictionary.
-/// A struct held in its object, so an object costs one allocation less; its slots come with the first property.
+/// Properties kept in insertion order: a shared shape and the values in its slots, or, once a property was deleted,
+/// re-attributed or the object outgrew the shapes, a dictionary of the object's own.
+/// A struct held in its object, so an object costs one allocation less.
 /// </summary>
 public struct PropertyMap
 {
-    private const int LinearSearchLimit = 8;
+    private static readonly object?[] NoValues = [];
 
-    private struct Slot
+    private Shape? _shape;
+    private object?[] _values;
+    private PropertyDictionary? _dictionary;
+
+    internal PropertyMap(Shape root, int capacity)
     {
-        public string Key;
-        public object? Value;
-        public PropertyFlags Flags;
-        public bool Removed;
+        _shape = root;
+        _values = capacity > 0 ? new object?[capacity] : NoValues;
     }
 
-    private Dictionary<string, int>? _index;
-    private Slot[]? _slots;
-    private int _count;
-    private int _removed;
+    /// <summary>The shape, or null once the properties are a dictionary.</summary>
+    internal readonly Shape? Shape => _shape;
 
-    public readonly int Count => _count - _removed;
+    /// <summary>The values in the shape's slots.</summary>
+    internal readonly object?[] Values => _values;
 
-    /// <summary>Whether a property was ever given the read-only flag.</summary>
-    public bool HasReadOnly { get; private set; }
+    public readonly int Count => _dictionary?.Count ?? _shape!.Count;
 
-    private readonly int IndexOf(string key)
-    {
-        if (_index is not null) return _index.TryGetValue(key, out int i) ? i : -1;
-        // Keys are mostly the compiled code's literals, the same string objects: a first pass compares references.
-        for (int i = 0; i < _count; i++)
-        {
-            if (ReferenceEquals(_slots![i].Key, key) && !_slots[i].Removed) return i;
-        }
-        for (int i = 0; i < _count; i++)
-        {
-            if (!_slots![i].Removed && string.Equals(_slots[i].Key, key, StringComparison.Ordinal)) return i;
-        }
-        return -1;
-    }
+    /// <summary>Whether a property has the read-only flag.</summary>
+    public readonly bool HasReadOnly => _dictionary?.HasReadOnly ?? _shape!.HasReadOnly;
 
     public readonly bool TryGet(string key, out object? value)
     {
-        int i = IndexOf(key);
-        if (i >= 0)
-        {
-            value = _slots![i].Value;
-            return true;
-        }
-        value = null;
-        return false;
+        if (_dictionary is not null) return _dictionary.TryGet(key, out value);
+        int slot = _shape!.IndexOf(key);
+        value = slot >= 0 ? _values[slot] : null;
+        return slot >= 0;
     }
 
     public readonly bool TryGetFlags(string key, out PropertyFlags flags)
     {
-        int i = IndexOf(key);
-        if (i >= 0)
-        {
-            flags = _slots![i].Flags;
-            return true;
-        }
-        flags = PropertyFlags.None;
-        return false;
+        if (_dictionary is not null) return _dictionary.TryGetFlags(key, out flags);
+        int slot = _shape!.IndexOf(key);
+        flags = slot >= 0 ? _shape.FlagsAt(slot) : PropertyFlags.None;
+        return slot >= 0;
     }
 
-    public readonly bool ContainsKey(string key) => IndexOf(key) >= 0;
+    public readonly bool ContainsKey(string key) => _dictionary?.ContainsKey(key) ?? _shape!.IndexOf(key) >= 0;
 
     /// <summary>Sets a value; a new key goes to the end. Returns false if the property is read-only.</summary>
     public bool Set(string key, object? value, PropertyFlags flagsForNew = PropertyFlags.None)
     {
-        int i = IndexOf(key);
-        if (i >= 0)
+        if (_dictionary is not null) return _dictionary.Set(key, value, flagsForNew);
+        int slot = _shape!.IndexOf(key);
+        if (slot < 0)
         {
-            if ((_slots![i].Flags & PropertyFlags.ReadOnly) != 0) return false;
-            _slots[i].Value = value;
+            Add(key, value, flagsForNew);
             return true;
         }
-        if (_slots is null) _slots = new Slot[2];
-        else if (_count == _slots.Length) Grow();
-        _slots[_count] = new Slot { Key = key, Value = value, Flags = flagsForNew };
-        HasReadOnly |= (flagsForNew & PropertyFlags.ReadOnly) != 0;
-        if (_index is not null) _index[key] = _count;
-        else if (_count >= LinearSearchLimit) BuildIndex();
-        _count++;
+        if ((_shape.FlagsAt(slot) & PropertyFlags.ReadOnly) != 0) return false;
+        _values[slot] = value;
         return true;
     }
 
     public void Define(string key, object? value, PropertyFlags flags)
     {
-        int i = IndexOf(key);
-        if (i >= 0)
+        if (_dictionary is null)
         {
-            _slots![i].Value = value;
-            _slots[i].Flags = flags;
-            HasReadOnly |= (flags & PropertyFlags.ReadOnly) != 0;
-            return;
+            int slot = _shape!.IndexOf(key);
+            if (slot < 0)
+            {
+                Add(key, value, flags);
+                return;
+            }
+            if (_shape.FlagsAt(slot) == flags)
+            {
+                _values[slot] = value;
+                return;
+            }
+            ToDictionary();
         }
-        Set(key, value, flags);
+        _dictionary!.Define(key, value, flags);
     }
 
     /// <summary>Removes a key; false if it may not be deleted.</summary>
     public bool Remove(string key)
     {
-        int i = IndexOf(key);
-        if (i < 0) return true;
-        if ((_slots![i].Flags & PropertyFlags.DontDelete) != 0) return false;
-        _index?.Remove(key);
-        _slots![i] = new Slot { Removed = true };
-        _removed++;
-        return true;
+        if (_dictionary is null)
+        {
+            int slot = _shape!.IndexOf(key);
+            if (slot < 0) return true;
+            if ((_shape.FlagsAt(slot) & PropertyFlags.DontDelete) != 0) return false;
+            ToDictionary();
+        }
+        return _dictionary!.Remove(key);
     }
 
-    public readonly IEnumerable<string> Keys(bool enumerableOnly) => Keys(_slots, _count, enumerableOnly);
+    public readonly IEnumerable<string> Keys(bool enumerableOnly) =>
+        _dictionary?.Keys(enumerableOnly) ?? Keys(_shape!, enumerableOnly);
 
-    private static IEnumerable<string> Keys(Slot[]? slots, int count, bool enumerableOnly)
+    private static IEnumerable<string> Keys(Shape shape, bool enumerableOnly)
     {
-        for (int i = 0; i < count; i++)
+        for (int i = 0; i < shape.Count; i++)
         {
-            var slot = slots![i];
-            if (slot.Removed) continue;
-            if (enumerableOnly && (slot.Flags & PropertyFlags.DontEnum) != 0) continue;
-            yield return slot.Key;
+            if (enumerableOnly && (shape.FlagsAt(i) & PropertyFlags.DontEnum) != 0) continue;
+            yield return shape.KeyAt(i);
         }
     }
 
-    private void Grow()
+    /// <summary>Moves to <paramref name="next"/>, the current shape with one key more, holding <paramref name="value"/>.</summary>
+    internal void Append(Shape next, object? value)
     {
-        if (_removed > _count / 2)
-        {
-            Compact();
-            if (_count < _slots!.Length) return;
-        }
-        Array.Resize(ref _slots, _slots!.Length * 2);
+        int slot = _shape!.Count;
+        if (slot == _values.Length) Array.Resize(ref _values, Math.Max(2, slot * 2));
+        _values[slot] = value;
+        _shape = next;
     }
 
-    private void Compact()
+    private void Add(string key, object? value, PropertyFlags flags)
     {
-        int j = 0;
-        for (int i = 0; i < _count; i++)
+        if (_shape!.With(key, flags) is { } next)
         {
-            if (_slots![i].Removed) continue;
-            _slots[j] = _slots[i];
-            j++;
+            Append(next, value);
+            return;
         }
-        Array.Clear(_slots!, j, _count - j);
-        _count = j;
-        _removed = 0;
-        if (_index is not null) BuildIndex();
+        ToDictionary();
+        _dictionary!.Define(key, value, flags);
     }
 
-    private void BuildIndex()
+    private void ToDictionary()
     {
-        _index = new Dictionary<string, int>(StringComparer.Ordinal);
-        for (int i = 0; i <= _count && i < _slots!.Length; i++)
-        {
-            if (_slots[i].Key is { } key && !_slots[i].Removed) _index[key] = i;
-        }
+        _dictionary = new PropertyDictionary(_shape!, _values);
+        _shape = null;
+        _values = NoValues;
     }
 }

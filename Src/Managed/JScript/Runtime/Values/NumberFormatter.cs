@@ -8,6 +8,8 @@ public static class NumberFormatter
 {
     public static string ToString(double value)
     {
+        int integer = (int)value;
+        if (integer == value) return integer.ToString(CultureInfo.InvariantCulture);
         if (double.IsNaN(value)) return "NaN";
         if (value == 0) return "0";
         if (double.IsPositiveInfinity(value)) return "Infinity";

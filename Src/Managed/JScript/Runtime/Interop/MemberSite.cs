@@ -1,0 +1,124 @@
+using System.Runtime.CompilerServices;
+
+namespace Ambrel.JScript.Runtime;
+
+/// <summary>
+/// One <c>o.name</c> of the compiled code (read, written or called) with a cache of where it last found the member:
+/// the shape of the object and the slot, on the object itself or on its prototype. Anything else takes the general
+/// path of <see cref="Members"/>. A site that keeps meeting new shapes learns from only some of its misses.
+/// </summary>
+// The entry points are never inlined into a script, so a failure keeps the line of its site.
+public sealed class MemberSite(string name)
+{
+    private const uint EagerMisses = 64;
+    private const uint LaterMissesPerLesson = 16;
+
+    private readonly string _name = name;
+    private ReadEntry? _read;
+    private WriteEntry? _write;
+    private uint _misses;
+
+    /// <summary>A slot of the object (no holder) or of its prototype, the holder, while that has the shape seen.</summary>
+    private sealed record ReadEntry(Shape Shape, JSObject? Holder, Shape? HolderShape, int Slot);
+
+    /// <summary>A writable slot of the object, or (with <c>Next</c>) the key added at the end, moving it to <c>Next</c>.</summary>
+    private sealed record WriteEntry(Shape Shape, Shape? Next, int Slot);
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public static object? Get(object? target, MemberSite site) =>
+        target is JSObject o && site.TryRead(o, out object? value) ? value : site.GetSlow(target);
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public static object? Set(object? target, object? value, MemberSite site)
+    {
+        if (target is JSObject o && site._write is { } e && ReferenceEquals(o.Shape, e.Shape))
+        {
+            if (e.Next is null)
+            {
+                o.SetSlot(e.Slot, value);
+                return value;
+            }
+            if (!JSObject.ChainHasReadOnly(o.Prototype))
+            {
+                o.AppendSlot(e.Next, value);
+                return value;
+            }
+        }
+        return site.SetSlow(target, value);
+    }
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public static object? Call(object? target, object?[] arguments, MemberSite site) =>
+        target is JSObject o && site.TryRead(o, out object? value) && value is JSFunction f ? f.Call(o, arguments) : site.CallSlow(target, arguments);
+
+    // An undefined value takes the general path too, which then looks for .NET members that show through.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    private bool TryRead(JSObject o, out object? value)
+    {
+        if (_read is { } e && ReferenceEquals(o.Shape, e.Shape))
+        {
+            if (e.Holder is null)
+            {
+                value = o.SlotValue(e.Slot);
+                return !ReferenceEquals(value, Undefined.Value);
+            }
+            if (ReferenceEquals(o.Prototype, e.Holder) && ReferenceEquals(e.Holder.Shape, e.HolderShape))
+            {
+                value = e.Holder.SlotValue(e.Slot);
+                return !ReferenceEquals(value, Undefined.Value);
+            }
+        }
+        value = null;
+        return false;
+    }
+
+    private object? GetSlow(object? target)
+    {
+        if (target is JSObject o) LearnRead(o);
+        return Members.GetMember(target, _name);
+    }
+
+    private object? CallSlow(object? target, object?[] arguments)
+    {
+        if (target is JSObject o) LearnRead(o);
+        return Members.CallMember(target, _name, arguments);
+    }
+
+    private object? SetSlow(object? target, object? value)
+    {
+        Shape? before = (target as JSObject)?.Shape;
+        object? result = Members.SetMember(target, _name, value);
+        if (target is JSObject o && before is { IsExotic: false }) LearnWrite(before, o.Shape);
+        return result;
+    }
+
+    private void LearnRead(JSObject o)
+    {
+        if (o.Shape is not { IsExotic: false } shape || !ShouldLearn()) return;
+        int slot = shape.IndexOf(_name);
+        if (slot >= 0)
+        {
+            _read = new ReadEntry(shape, null, null, slot);
+            return;
+        }
+        if (o.Prototype is { Shape: { IsExotic: false } holderShape } holder && (slot = holderShape.IndexOf(_name)) >= 0)
+        {
+            _read = new ReadEntry(shape, holder, holderShape, slot);
+        }
+    }
+
+    private void LearnWrite(Shape before, Shape? after)
+    {
+        if (after is null || !ShouldLearn()) return;
+        int slot = after.IndexOf(_name);
+        if (slot < 0 || (after.FlagsAt(slot) & PropertyFlags.ReadOnly) != 0) return;
+        if (ReferenceEquals(before, after)) _write = new WriteEntry(after, null, slot);
+        else if (slot == before.Count && after.Count == slot + 1 && after.FlagsAt(slot) == PropertyFlags.None) _write = new WriteEntry(before, after, slot);
+    }
+
+    private bool ShouldLearn()
+    {
+        uint misses = ++_misses;
+        return misses <= EagerMisses || misses % LaterMissesPerLesson == 0;
+    }
+}

@@ -1,0 +1,84 @@
+namespace Ambrel.JScript.Runtime;
+
+/// <summary>
+/// The keys and attributes of an object's properties in insertion order, shared by every object that was given the
+/// same keys in the same order. A shape never changes: adding a key moves the object to a child shape, so a member
+/// site that saw a shape may keep the slot it found there.
+/// </summary>
+internal sealed class Shape
+{
+    /// <summary>Objects with more properties keep their own dictionary.</summary>
+    public const int MaxProperties = 64;
+    private const int LinearSearchLimit = 8;
+    private const int MaxChildren = 32;
+    private const int MaxShapes = 200_000;
+    private static int s_shapes;
+
+    /// <summary>The shape of ordinary objects without properties.</summary>
+    public static readonly Shape Empty = new([], [], exotic: false);
+
+    /// <summary>The root of objects whose own lookup is not the property map alone (arrays, functions): sites never cache them.</summary>
+    public static readonly Shape ExoticEmpty = new([], [], exotic: true);
+
+    private readonly string[] _keys;
+    private readonly PropertyFlags[] _flags;
+    private readonly Lock _lock = new();
+    private volatile Dictionary<string, int>? _index;
+    private Dictionary<(string, PropertyFlags), Shape>? _children;
+
+    private Shape(string[] keys, PropertyFlags[] flags, bool exotic)
+    {
+        _keys = keys;
+        _flags = flags;
+        IsExotic = exotic;
+        HasReadOnly = flags.Any(f => (f & PropertyFlags.ReadOnly) != 0);
+    }
+
+    public int Count => _keys.Length;
+
+    public bool IsExotic { get; }
+
+    public bool HasReadOnly { get; }
+
+    public string KeyAt(int slot) => _keys[slot];
+
+    public PropertyFlags FlagsAt(int slot) => _flags[slot];
+
+    public int IndexOf(string key)
+    {
+        if (_keys.Length > LinearSearchLimit) return (_index ?? BuildIndex()).TryGetValue(key, out int slot) ? slot : -1;
+        // Keys are mostly the compiled code's literals, the same string objects: a first pass compares references.
+        for (int i = 0; i < _keys.Length; i++)
+        {
+            if (ReferenceEquals(_keys[i], key)) return i;
+        }
+        for (int i = 0; i < _keys.Length; i++)
+        {
+            if (string.Equals(_keys[i], key, StringComparison.Ordinal)) return i;
+        }
+        return -1;
+    }
+
+    /// <summary>The shape with one key more; null when objects should keep their own dictionary instead.</summary>
+    public Shape? With(string key, PropertyFlags flags)
+    {
+        if (_keys.Length >= MaxProperties) return null;
+        lock (_lock)
+        {
+            _children ??= [];
+            if (_children.TryGetValue((key, flags), out var child)) return child;
+            if (_children.Count >= MaxChildren || Interlocked.Increment(ref s_shapes) > MaxShapes) return null;
+            child = new Shape([.. _keys, key], [.. _flags, flags], IsExotic);
+            _children.Add((key, flags), child);
+            return child;
+        }
+    }
+
+    private Dictionary<string, int> BuildIndex()
+    {
+        var index = new Dictionary<string, int>(_keys.Length, StringComparer.Ordinal);
+        for (int i = 0; i < _keys.Length; i++) index[_keys[i]] = i;
+        _index = index;
+        return index;
+    }
+}

@@ -1,0 +1,59 @@
+using System.Text;
+
+namespace Ambrel.JScript.Runtime;
+
+/// <summary>
+/// A String local that a loop appends to. Appends go to a builder; reading the value joins it once and keeps
+/// the result until the next change, so every read sees an ordinary string.
+/// </summary>
+public sealed class StringAccumulator
+{
+    private readonly StringBuilder _builder = new();
+    private string? _value;
+    // The builder holds the whole value (otherwise _value does).
+    private bool _inBuilder;
+    // _value is the whole value.
+    private bool _valueCurrent = true;
+
+    public string? Value
+    {
+        get
+        {
+            if (!_valueCurrent)
+            {
+                _value = _builder.ToString();
+                _valueCurrent = true;
+            }
+            return _value;
+        }
+        set
+        {
+            _value = value;
+            _valueCurrent = true;
+            _inBuilder = false;
+        }
+    }
+
+    public void Append(string piece)
+    {
+        Builder().Append(piece);
+    }
+
+    /// <summary>Appends pieces that were all converted first, so a failing conversion leaves the value as it was.</summary>
+    public void Append(params ReadOnlySpan<string> pieces)
+    {
+        var builder = Builder();
+        foreach (string piece in pieces) builder.Append(piece);
+    }
+
+    private StringBuilder Builder()
+    {
+        if (!_inBuilder)
+        {
+            _builder.Clear().Append(_value ?? "null");
+            _inBuilder = true;
+        }
+        _valueCurrent = false;
+        return _builder;
+    }
+}

@@ -1,0 +1,71 @@
+namespace Ambrel.JScript.Tests;
+
+/// <summary>
+/// Member reads, writes and calls whose site has learned where the member was, then meets a change it must see.
+/// Every case repeats its site in a loop, so the change comes after the site is warm.
+/// </summary>
+public sealed class MemberSiteTests : IClassFixture<ConformanceTests.HostFixture>
+{
+    private readonly ScriptHost _host;
+
+    public MemberSiteTests(ConformanceTests.HostFixture fixture)
+    {
+        _host = fixture.Host;
+    }
+
+    public static TheoryData<string, string> Cases => new()
+    {
+        // the prototype changes under a warm site
+        { "function P() {} var o = new P(); var r = ''; for (var i = 0; i < 6; i++) { if (i == 3) P.prototype.m = 'p'; r += o.m + ','; } return r;", "undefined,undefined,undefined,p,p,p," },
+        { "function P() {} P.prototype.m = 'p'; var o = new P(); var r = ''; for (var i = 0; i < 6; i++) { if (i == 3) P.prototype.m = 'q'; r += o.m; } return r;", "pppqqq" },
+        { "function P() {} P.prototype.m = 'p'; var r = ''; for (var i = 0; i < 6; i++) { if (i == 3) P.prototype = { m: 'n' }; var o = new P(); r += o.m; } return r;", "pppnnn" },
+        { "function P() {} P.prototype.m = 'p'; var o = new P(); var r = ''; for (var i = 0; i < 6; i++) { if (i == 3) delete P.prototype.m; r += o.m + ','; } return r;", "p,p,p,undefined,undefined,undefined," },
+        // own properties shadow and uncover the prototype's
+        { "function P() {} P.prototype.m = 'p'; var o = new P(); var r = ''; for (var i = 0; i < 6; i++) { if (i == 3) o.m = 'own'; r += o.m + ','; } return r;", "p,p,p,own,own,own," },
+        { "function P() { this.m = 'own'; } P.prototype.m = 'p'; var o = new P(); var r = ''; for (var i = 0; i < 6; i++) { if (i == 3) delete o.m; r += o.m + ','; } return r;", "own,own,own,p,p,p," },
+        { "function P() { this.m = 'own'; } P.prototype.m = 'p'; var r = ''; for (var i = 0; i < 6; i++) { var o = new P(); if (i >= 3) delete o.m; r += o.m + ','; } return r;", "own,own,own,p,p,p," },
+        // methods: replaced after the site is warm, 'this' of each receiver, a value that is not a function
+        { "function P(v) { this.v = v; } P.prototype.f = function () { return this.v; }; var r = ''; for (var i = 0; i < 6; i++) { if (i == 3) P.prototype.f = function () { return -this.v; }; r += new P(i).f() + ','; } return r;", "0,1,2,-3,-4,-5," },
+        { "function P(v) { this.v = v; } P.prototype.f = function () { return this.v; }; var a = new P('a'), b = new P('b'); var r = ''; for (var i = 0; i < 6; i++) r += (i % 2 ? a : b).f(); return r;", "bababa" },
+        { "var o = { m: function () { return 'f'; } }; var r = ''; for (var i = 0; i < 4; i++) { if (i == 2) o.m = 1; try { r += o.m(); } catch (e) { r += e.message; } r += ';'; } return r;", "f;f;Object doesn't support this property or method: 'm';Object doesn't support this property or method: 'm';" },
+        // one site, objects of many shapes: keys added in different orders, different counts, different prototypes
+        { "var r = ''; for (var i = 0; i < 6; i++) { var o = {}; if (i % 2) { o.a = 1; o.b = 2; } else { o.b = 3; o.a = 4; } r += o.a + '' + o.b + ','; for (var k in o) r += k; r += ';'; } return r;", "43,ba;12,ab;43,ba;12,ab;43,ba;12,ab;" },
+        { "var s = 0; for (var i = 0; i < 300; i++) { var o = {}; for (var j = 0; j < i % 37; j++) o['k' + j] = j; o.v = i; s += o.v; o.v = 1; s -= o.v; } return String(s);", "44550" },
+        { "function A() { this.x = 'a'; } function B() { this.x = 'b'; } B.prototype.y = 'B'; A.prototype.y = 'A'; var r = ''; for (var i = 0; i < 6; i++) { var o = i % 3 ? new A() : new B(); r += o.x + o.y; } return r;", "bBaAaAbBaAaA" },
+        // writes: existing slots of other shapes, an added key, read-only and hidden properties on the way
+        { "function set(o) { o.x = 5; return o; } var r = ''; var objects = [{ x: 1 }, { y: 2, x: 3 }, {}, { x: 4 }]; for (var i = 0; i < 8; i++) { var o = set(objects[i % 4]); r += o.x; for (var k in o) r += k; r += ','; } return r;", "5x,5yx,5x,5x,5x,5yx,5x,5x," },
+        { "function P() {} function Q() {} Q.prototype = Math; var r = ''; for (var i = 0; i < 6; i++) { var o = i < 3 ? new P() : new Q(); o.PI = 1; r += (o.PI == 1) + ','; } return r;", "true,true,true,false,false,false," },
+        { "var r = ''; for (var i = 0; i < 4; i++) { var f = function () {}; f.prototype.constructor = i; for (var k in f.prototype) r += k; r += f.prototype.constructor; } return r;", "0123" },
+        // members that are not in the property map: lengths of arrays, strings, functions beside an object's own
+        { "var xs = [[1, 2], { length: 5 }, 'abc', function (a) {}, [], { }]; var r = ''; for (var i = 0; i < 12; i++) r += xs[i % 6].length + ','; return r;", "2,5,3,1,0,undefined,2,5,3,1,0,undefined," },
+        { "var a = []; var r = ''; for (var i = 0; i < 4; i++) { a.length = i; a.tag = i; r += a.length + '' + a.tag; } return r;", "00112233" },
+        // many properties: the object keeps a dictionary of its own
+        { "var o = {}; for (var i = 0; i < 1500; i++) o['p' + i] = i; var s = 0; for (var i = 0; i < 10; i++) { s += o.p7 + o.p1499; o.p7 = o.p7 + 1; } delete o.p8; var n = 0; for (var k in o) n++; return s + ',' + n + ',' + o.p7 + ',' + o.p8;", "15105,1499,17,undefined" },
+        // for-in keeps insertion order after deletes and re-adds
+        { "var r = ''; for (var i = 0; i < 3; i++) { var o = { a: 1, b: 2, c: 3 }; delete o.b; o.b = 4; o.d = 5; for (var k in o) r += k + o[k]; r += ';'; } return r;", "a1c3b4d5;a1c3b4d5;a1c3b4d5;" },
+        { "var r = ''; for (var i = 0; i < 3; i++) { var o = {}; o.a = 1; o.b = 2; delete o.a; o.c = 3; o.a = 6; for (var k in o) r += k + o[k]; r += o.a + ';'; } return r;", "b2c3a66;b2c3a66;b2c3a66;" },
+    };
+
+    [Theory]
+    [MemberData(nameof(Cases))]
+    public void WarmSitesSeeTheChange(string body, string expected)
+    {
+        Assert.Equal(expected, _host.RunBody(body));
+    }
+
+    [Fact]
+    public void ExpandoClassInstancesTakeNewMembers()
+    {
+        const string script = """
+            expando class Bag { var fixedField : int = 7; }
+            class Probe {
+                static function Run() : String {
+                    var r = '';
+                    for (var i = 0; i < 4; i++) { var b = new Bag(); b.extra = i; r += b.extra + ':' + b.fixedField + ','; }
+                    return r;
+                }
+            }
+            """;
+        Assert.Equal("0:7,1:7,2:7,3:7,", ScriptHost.Invoke(_host.Load(script), "Probe", "Run"));
+    }
+}

@@ -1,0 +1,72 @@
+namespace Ambrel.JScript.Tests;
+
+/// <summary>Strings built piece by piece in loops, then observed every way a script can observe a string.</summary>
+public sealed class StringBuildingTests : IClassFixture<ConformanceTests.HostFixture>
+{
+    private readonly ScriptHost _host;
+
+    public StringBuildingTests(ConformanceTests.HostFixture fixture)
+    {
+        _host = fixture.Host;
+    }
+
+    public static TheoryData<string, string> Cases => new()
+    {
+        // numbers as pieces: the shortest form, the sign of zero dropped, exponents past 1e21
+        { "var s = ''; for (var i = 0; i < 12; i++) s += i % 10; return s;", "012345678901" },
+        { "var s = ''; var z = -0; var xs = [1e21, 1e20, 0.1 + 0.2, NaN, -1 / 0, 2147483648, -2147483649, 1e-7, 0.5]; for (var i = 0; i < xs.length; i++) { var x : Number = xs[i]; s += x + '|'; } return s + z;",
+            "1e+21|100000000000000000000|0.30000000000000004|NaN|-Infinity|2147483648|-2147483649|1e-7|0.5|0" },
+        { "var s = ''; for (var x = -1; x <= 1; x += 0.5) s = s + x + ','; return s;", "-1,-0.5,0,0.5,1," },
+        { "var s = ''; for (var i : int = -2; i < 2; i++) s = s + i + (i < 0) + ';'; return s;", "-2true;-1true;0false;1false;" },
+        // the built string is a string: typeof, ===, ==, indexing, methods
+        { "var s = ''; for (var i = 0; i < 3; i++) s += 'ab'; return typeof s + ',' + (s === 'ababab') + ',' + (s == 'ababab') + ',' + s.length + ',' + s.charAt(4) + ',' + (s[1] === 'ababab'[1]) + ',' + s.indexOf('ba');",
+            "string,true,true,6,a,true,1" },
+        { "var s = ''; for (var i = 0; i < 100000; i++) s += i % 10; return s.length + ',' + s.charAt(99999) + ',' + s.substring(12345, 12349) + ',' + s.lastIndexOf('0') + ',' + s.charCodeAt(3);",
+            "100000,9,5678,99990,51" },
+        // as a property key, and through .NET
+        { "var o = {}; var k = ''; for (var i = 0; i < 3; i++) k += 'x'; o[k] = 1; return o.xxx + ',' + ('xxx' in o) + ',' + o['x' + 'xx'];", "1,true,1" },
+        { "var s = ''; for (var i = 0; i < 3; i++) s += 'a'; return System.String.Concat(s, '!') + ',' + s.Replace('a', 'b') + ',' + new System.Text.StringBuilder(s).Append('z');", "aaa!,bbb,aaaz" },
+        // read between appends, reassigned, appended to itself, appended in a for update
+        { "var s = ''; var lengths = ''; for (var i = 0; i < 4; i++) { s += i; lengths += s.length; } return s + '/' + lengths;", "0123/1234" },
+        { "var s = 'x'; for (var i = 0; i < 4; i++) { if (i == 2) s = 'y'; s += i; } return s;", "y23" },
+        { "var s = 'a'; for (var i = 0; i < 3; i++) s = s + s; return s;", "aaaaaaaa" },
+        { "for (var s = ''; s.length < 3; s += 'x') { } return s;", "xxx" },
+        { "var s : String; for (var i = 0; i < 2; i++) s += 'x'; return s;", "nullxx" },
+        // a piece that assigns the string, or a function that does, sees the value of the moment
+        { "var s = 'a'; for (var i = 0; i < 2; i++) s += (s = 'b'); return s;", "abb" },
+        { "var s : String = ''; var f = function() { s = 'reset'; return 'z'; }; for (var i = 0; i < 2; i++) s += f(); return s;", "zz" },
+        { "var s : String = ''; var o = { toString: function() { s = 'gone'; return 'o'; } }; for (var i = 0; i < 2; i++) s = s + '-' + o; return s;", "-o-o" },
+        // a piece whose conversion throws leaves the string as it was
+        { "var s = 'a'; var bad = { toString: function() { throw 'no'; } }; for (var i = 0; i < 2; i++) { try { s = s + 'b' + bad; } catch (e) { s += '!'; } } return s;", "a!!" },
+        // join and push
+        { "var parts = []; for (var k = 0; k < 5; k++) parts.push('item' + k); var j = parts.join(','); return j + '|' + j.length + '|' + parts.push('z');", "item0,item1,item2,item3,item4|29|6" },
+        { "var a = [1, null, undefined, , 'x']; a.length = 7; return a.join('-') + '|' + [].join() + '|' + [[1, 2], 3].join(';');", "1----x--||1,2;3" },
+    };
+
+    [Theory]
+    [MemberData(nameof(Cases))]
+    public void BuiltStringsBehaveAsStrings(string body, string expected)
+    {
+        Assert.Equal(expected, _host.RunBody(body));
+    }
+
+    [Theory]
+    [InlineData("var s = ''; for (var i = 0; i < n; i++) s += i; return s;", true)]
+    [InlineData("var s : String = ''; var i : int = 0; while (i < n) { s = s + i + ','; i++; } return s;", true)]
+    [InlineData("var s = ''; s += n; return s;", false)]
+    [InlineData("var s : String = ''; var f = function() { return s; }; for (var i = 0; i < n; i++) s += i; return s + f();", false)]
+    public void OnlyLoopAppendsToLocalsNoFunctionSeesAreAccumulated(string body, bool accumulated)
+    {
+        string script = "class Builder { static function Build(n : int) : String { " + body + " } }";
+        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "build.js")], ScriptHost.References(), out var diagnostics);
+        Assert.Empty(diagnostics);
+        Assert.Equal(accumulated, code!.Contains("StringAccumulator s = new();"));
+    }
+
+    [Fact]
+    public void ABuiltStringReachesTheCallerAsAString()
+    {
+        var assembly = _host.Load("class Builder { static function Build(n : int) : Object { var s = ''; for (var i = 0; i < n; i++) s += 'ab'; return s; } }");
+        Assert.Equal(string.Concat(Enumerable.Repeat("ab", 500)), ScriptHost.Invoke(assembly, "Builder", "Build", 500));
+    }
+}
