@@ -35,6 +35,11 @@ int32_t reportInternalError(const char16_t* file, int32_t fileLength, int32_t li
     });
 }
 
+int32_t reportWarning(const char16_t* text, int32_t length, void** parked) noexcept
+{
+    return parkExceptions(parked, [&] { CException(CUnicodeString(text, length)).Warning(); });
+}
+
 int32_t resolveThroughHost(const void* callback, void* domain, const char16_t* name, int32_t nameLength,
     void* fullNameSink, int32_t* outcome, void** parked) noexcept
 {

@@ -129,8 +129,9 @@ public:
     // than once. Script code running in the domain stops at its next loop iteration or method entry:
     // the Execute (or InitializeStaticObject) that ran it throws a CDotNetException whose text says
     // the script was interrupted. The script's catch clauses do not see it; its finally blocks run.
-    // A compile in progress in the domain ends with no path and one error saying it was cancelled.
-    // With no script and no compile in progress it does nothing and is not remembered.
+    // Threads, work items, timers and tasks that the domain's scripts started stop too, without
+    // a warning. A compile in progress in the domain ends with no path and one error saying it was
+    // cancelled. With nothing of these in progress it does nothing and is not remembered.
     virtual void Interrupt() noexcept = 0;
 };
 

@@ -87,6 +87,8 @@ struct AmbrelCompileRequest {
     X(void, setString, (void* sink, const char16_t* text, int32_t length)) \
     /* Reports an internal error of the managed half at file:line. */ \
     X(int32_t, reportInternalError, (const char16_t* file, int32_t fileLength, int32_t line, void** parked)) \
+    /* Reports a warning of the managed half, for the host's warning handler. */ \
+    X(int32_t, reportWarning, (const char16_t* text, int32_t length, void** parked)) \
     /* Asks the host callback (an IAssemblyResolveCallback*) for an assembly for the IDomain* domain. */ \
     /* outcome: 0 none, 1 an assembly of this domain (its full name written to fullNameSink), */ \
     /* 2 an assembly of another domain. */ \

@@ -49,9 +49,18 @@ public sealed partial class CompileMessageTests : IClassFixture<ConformanceTests
         // members and access
         { "class A { private var p : int; }\nvar a : A = new A();\n  a.p = 1;", 3, 5, "'A.p' is not accessible from this scope" },
         { "class A { protected function m() {} }\nnew A().m();", 2, 9, "'A.m()' is not accessible from this scope" },
+        { "class A { private var $p : int; }\nvar a : A = new A();\na.$p = 1;", 3, 3, "'A.$p' is not accessible from this scope" },
         { "class A { function set P(v : int) {} }\nvar a : A = new A();\nvar x = a.P;", 3, 11, "Property 'A.P' has no getter" },
         { "class A { function m() {} function m() {} }", 1, 36, "'m' is already defined" },
         { "System.String.Nope;", 1, 15, "'Nope' is not a member of 'String'" },
+        { "class A {\n    var A : int;\n}", 2, 9, "A member cannot have the name of its class, 'A'" },
+        { "class System {}\nvar x = 1;", 1, 1, "'System' is already defined" },
+        { "package Ambrel.JScript {\n    class Runtime {}\n}\nvar x = {};", 2, 5, "'Runtime' is already defined" },
+        // attributes
+        { "class A { System.Flags var x : int; }", 1, 11, "Attribute 'System.FlagsAttribute' is only valid on 'enum'" },
+        { "class A { System.Diagnostics.Conditional(1) function m() {} }", 1, 11, "Type mismatch: argument 1 of type 'int' cannot be converted to 'String'" },
+        { "System.Obsolete(1, 2, 3, 4) class A {}", 1, 1, "Wrong number of arguments: 'ObsoleteAttribute' has no constructor that takes 4 argument(s)" },
+        { "enum E { value__ }", 1, 10, "The name of this enumeration value is reserved" },
         // types
         { "class A {\n    function get P() : int { return 1; }\n    function set P(v : String) {}\n}", 3, 5, "Type mismatch: cannot convert 'int' to 'String'" },
         { "enum E : byte { A = 300 }", 1, 17, "Type mismatch: the constant 300 does not fit in 'byte'" },
@@ -68,6 +77,12 @@ public sealed partial class CompileMessageTests : IClassFixture<ConformanceTests
         { "var x : Object[] = new int[2];", 1, 20, "Type mismatch: 'int[]' cannot be converted to 'Object[]'" },
         { "class A { var f : System.Guid = 'x'; }", 1, 33, "Type mismatch: 'String' cannot be converted to 'System.Guid'" },
         { "var i : int = 1;\nvar s : System.Text.StringBuilder;\ns = i;", 3, 5, "Type mismatch: 'int' cannot be converted to 'System.Text.StringBuilder'" },
+        { "f(3);\nfunction f(a : System.Text.StringBuilder) {}", 1, 3, "Type mismatch: 'int' cannot be converted to 'System.Text.StringBuilder'" },
+        { "class A { function m(x : int, t : int[]) {} }\nnew A().m(1, 'x');", 2, 14, "Type mismatch: 'String' cannot be converted to 'int[]'" },
+        // calls of .NET methods
+        { "var r = System.Math.Sqrt(1, 2);", 1, 9, "Wrong number of arguments: 'System.Math.Sqrt' does not take 2 argument(s)" },
+        { "var l : System.Collections.ArrayList = new System.Collections.ArrayList();\nl.Add();", 2, 1, "Wrong number of arguments: 'System.Collections.ArrayList.Add' does not take 0 argument(s)" },
+        { "System.String.Format();", 1, 1, "Wrong number of arguments: 'String.Format' does not take 0 argument(s)" },
     };
 
     /// <summary>Stores JScript converts, or that may hold an instance of the declared type at run time.</summary>
@@ -80,6 +95,8 @@ public sealed partial class CompileMessageTests : IClassFixture<ConformanceTests
     [InlineData("var c : char = 'a'; var d : decimal = 1.5; var e : System.DayOfWeek = 3; var f : System.DayOfWeek = 'Monday';")]
     [InlineData("enum E { P, Q } var e : E = 1;")]
     [InlineData("class A {} var x : A = null; var s : System.Text.StringBuilder = null; function f() : int[] { return null; }")]
+    [InlineData("function f(s : System.Text.StringBuilder, a : int[]) {} f(null, null); var o = new System.Text.StringBuilder(); f(o, [1, 2]);")]
+    [InlineData("System.Console.Write('{0}{1}{2}{3}{4}', 1, 2, 3, 4, 5); var s = System.String.Join(',', 'a', 'b', 'c');")]
     public void StoresThatMayConvertCompile(string script)
     {
         var result = _host.Compile(script, File);

@@ -54,7 +54,7 @@ TEST(Bridge, EveryMismatchedEntryStopsTheStartAndIsNamed)
     const std::vector<MismatchCase> cases {
         { "two callbacks of one signature swapped",
             [](const auto& d) { return swapped(d, u"native deleteNativeException:", u"native deleteString:"); },
-            { "native callback 3", "deleteString: void(nint)", "deleteNativeException: void(nint)" } },
+            { "native callback 4", "deleteString: void(nint)", "deleteNativeException: void(nint)" } },
         { "an export with a parameter more",
             [](const auto& d) {
                 return replaced(d, u"unloadDomain: int(int, Failure", u"unloadDomain: int(int, int, Failure");

@@ -222,6 +222,22 @@ TEST(Run, ScriptExceptionsEndWithExitCodeThree)
     }
 }
 
+// The script goes on and ends well; the thread's failure is a warning at the script's line.
+TEST(Run, AnExceptionOnAThreadTheScriptStartedIsAWarning)
+{
+    const CToolResult result = runScript("thread.cs",
+        "var worker = new System.Threading.Thread(() =>\n"
+        "    throw new System.InvalidOperationException(\"on a thread\"));\n"
+        "worker.Start();\nworker.Join();\nhost.Write(\"alive\");\n",
+        {}, {});
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_EQ(result.out, "alive");
+    EXPECT_EQ(result.err,
+        "thread.cs(2,5): warning: A thread of a script ended at an exception the script did not handle: "
+        "System.InvalidOperationException: on a thread\n"
+        "   at Execute.anonymous() in thread.cs:line 2\n");
+}
+
 TEST(Run, AFailedScriptIsReportedAtItsLine)
 {
     const struct {

@@ -39,6 +39,7 @@ public static unsafe class Bootstrap
         if (attached)
             return;
         ResolveComponentDependencies();
+        ScriptThreadFailures.Install();
         attached = true;
         CodeProviders.CompilerWarmUp.Start();
     }

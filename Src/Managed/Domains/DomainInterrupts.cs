@@ -3,16 +3,19 @@ using Ambrel.Guard;
 namespace Ambrel.Domains;
 
 // What an interrupt of one domain reaches: the state that the checks in its script code read while
-// a run is in progress, and the compiles in progress. An interrupt with neither does nothing.
+// a run is in progress, the compiles in progress, and the code its scripts started (threads, work
+// items, timers, tasks), which takes along the state of the runs that started it. An interrupt
+// stops all the code started so far; later runs start code with a fresh state.
 public sealed class DomainInterrupts
 {
     private readonly Lock gate = new();
     private readonly HashSet<CancellationTokenSource> compiles = new();
+    private StartedCode started = new();
     private int runs;
 
     public InterruptState State { get; } = new();
 
-    // Requested from any thread. The state stays set until the last run in progress has ended.
+    // Requested from any thread. The state of the runs stays set until the last run in progress has ended.
     public void Interrupt()
     {
         lock (gate)
@@ -20,16 +23,18 @@ public sealed class DomainInterrupts
             foreach (CancellationTokenSource compile in compiles)
                 compile.Cancel();
         }
+        Interlocked.Exchange(ref started, new StartedCode()).State.Request();
         if (Volatile.Read(ref runs) > 0)
             State.Request();
     }
 
-    // A call into script code; the first of several at once starts from a cleared state.
+    // A call into script code on the calling thread; the first of several at once starts from a
+    // cleared state.
     public Run BeginRun()
     {
         if (Interlocked.Increment(ref runs) == 1)
             State.Clear();
-        return new Run(this);
+        return new Run(this, Volatile.Read(ref started).Lend());
     }
 
     public Compile BeginCompile()
@@ -40,8 +45,9 @@ public sealed class DomainInterrupts
         return new Compile(this, cancellation);
     }
 
-    private void EndRun()
+    private void EndRun(ExecutionContext? outer)
     {
+        StartedCode.GiveBack(outer);
         if (Interlocked.Decrement(ref runs) == 0)
             State.Clear();
     }
@@ -53,9 +59,9 @@ public sealed class DomainInterrupts
         cancellation.Dispose();
     }
 
-    public readonly struct Run(DomainInterrupts owner) : IDisposable
+    public readonly struct Run(DomainInterrupts owner, ExecutionContext? outer) : IDisposable
     {
-        public void Dispose() => owner.EndRun();
+        public void Dispose() => owner.EndRun(outer);
     }
 
     public readonly struct Compile(DomainInterrupts owner, CancellationTokenSource cancellation) : IDisposable

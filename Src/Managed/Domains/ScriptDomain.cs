@@ -42,7 +42,8 @@ public sealed class ScriptDomain
         internal set
         {
             current = value;
-            ScriptGuard.Current = value.Interrupts.State;
+            // Outside every domain the checks of a thread a script started read what flowed to it.
+            ScriptGuard.Current = value.IsDefaultAppDomain ? null : value.Interrupts.State;
         }
     }
 
@@ -118,6 +119,8 @@ public sealed class ScriptDomain
             throw new InvalidOperationException("The default domain cannot be unloaded.");
         using (DomainScope.Enter(this))
             DomainUnload?.Invoke(this, EventArgs.Empty);
+        // Threads the domain's scripts started would keep its load contexts alive.
+        Interrupts.Interrupt();
         IsUnloaded = true;
         ComObjects.Dispose();
         AssemblyResolve = null;

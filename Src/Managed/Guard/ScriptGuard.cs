@@ -5,7 +5,9 @@ namespace Ambrel.Guard;
 
 /// <summary>
 /// The checks compiled into script code at loop back-edges and method entries. Each reads the
-/// interrupt state of the domain the thread runs script code in. The script's catch clauses get a
+/// interrupt state of the domain the thread runs script code in: the one set for the thread while
+/// it runs a call into the domain, else the one that flowed from the script that started the
+/// thread, work item, timer or task. The script's catch clauses get a
 /// filter that lets <see cref="ScriptInterruptedException"/> pass; it is a type test, not a call, as
 /// a filter runs on top of the deepest frame, where a call may find no room to be prepared.
 /// </summary>
@@ -14,18 +16,36 @@ public static class ScriptGuard
     [ThreadStatic]
     private static InterruptState? current;
 
-    /// <summary>The state the calling thread's checks read; null outside every script domain.</summary>
+    private static readonly AsyncLocal<InterruptState?> started = new();
+
+    /// <summary>The state of the call into a domain that the calling thread runs; null outside every call.</summary>
     public static InterruptState? Current
     {
         get => current;
         set => current = value;
     }
 
+    /// <summary>
+    /// The state that code the script starts from here takes along (threads, pool work items,
+    /// timers, tasks, continuations); null where no script started the code.
+    /// </summary>
+    public static InterruptState? Started
+    {
+        get => started.Value;
+        set => started.Value = value;
+    }
+
+    private static InterruptState? State
+    {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        get => current ?? Flowed();
+    }
+
     /// <summary>At a loop back-edge.</summary>
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public static void Loop()
     {
-        if (current is { IsRequested: true })
+        if (State is { IsRequested: true })
             Stop();
     }
 
@@ -42,7 +62,7 @@ public static class ScriptGuard
     /// whether to leave the method; the run throws once the script has returned.
     /// </summary>
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
-    public static bool Stopping() => current is { IsRequested: true };
+    public static bool Stopping() => State is { IsRequested: true };
 
     /// <summary>After the script has returned: throws if it returned because its domain was interrupted.</summary>
     [StackTraceHidden]
@@ -57,9 +77,13 @@ public static class ScriptGuard
     public static void Enter()
     {
         RuntimeHelpers.EnsureSufficientExecutionStack();
-        if (current is { IsRequested: true })
+        if (State is { IsRequested: true })
             Stop();
     }
+
+    // Off the path of the thread that runs the call, which has its state at hand.
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    private static InterruptState? Flowed() => started.Value;
 
     [StackTraceHidden]
     [MethodImpl(MethodImplOptions.NoInlining)]

@@ -8,6 +8,7 @@ internal unsafe struct NativeApi
 {
     public delegate* unmanaged<IntPtr, char*, int, void> SetString;
     public delegate* unmanaged<char*, int, int, IntPtr*, int> ReportInternalError;
+    public delegate* unmanaged<char*, int, IntPtr*, int> ReportWarning;
     public delegate* unmanaged<IntPtr, IntPtr, char*, int, IntPtr, int*, IntPtr*, int> ResolveThroughHost;
     public delegate* unmanaged<IntPtr, void> DeleteNativeException;
     public delegate* unmanaged<IntPtr> NewString;
@@ -70,6 +71,17 @@ internal static unsafe class NativeCallbacks
         fixed (char* chars = file)
             status = api.ReportInternalError(chars, file.Length, line, &parked);
         NativeExceptionCarrier.ThrowIfParked(status, parked);
+    }
+
+    // Hands the text to the host's warning handler; what the handler throws is dropped.
+    public static void ReportWarning(string text)
+    {
+        IntPtr parked = IntPtr.Zero;
+        int status;
+        fixed (char* chars = text)
+            status = api.ReportWarning(chars, text.Length, &parked);
+        if (status != 0)
+            api.DeleteNativeException(parked);
     }
 
     public static HostResolveOutcome ResolveThroughHost(IntPtr callback, IntPtr domain, string name, IntPtr fullNameSink)

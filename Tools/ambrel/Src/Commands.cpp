@@ -13,6 +13,7 @@
 #include "ScriptArguments.h"
 #include "ScriptCompilation.h"
 #include "ScriptFile.h"
+#include "ScriptWarnings.h"
 #include "Text.h"
 #include "TimeLimit.h"
 #include "ToolError.h"
@@ -69,7 +70,7 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
             std::fprintf(stderr, "%s: the script was interrupted after %g s\n", line.file.c_str(), line.timeoutSeconds);
             return EC_Interrupted;
         }
-        std::fputs(FailureReport(script.path, script.text.ToUtf8(), text).c_str(), stderr);
+        std::fputs(FailureReport(script.path, script.text.ToUtf8(), text, "error").c_str(), stderr);
         return EC_ScriptFailed;
     }
 }
@@ -150,6 +151,7 @@ int Version()
 int Run(const CCommandLine& line)
 {
     const CScript script = ReadScript(line.file, line.language);
+    const CScriptWarnings warnings(script);
     const CComPtr<IDispatch> host = CHostObject::Create(line.arguments);
     const CComponent component;
     // Declared before the domain: the domain calls it until the domain is gone.

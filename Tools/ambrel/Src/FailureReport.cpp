@@ -70,7 +70,8 @@ int firstColumn(const std::string& scriptText, int line)
 
 } // namespace
 
-std::string FailureReport(const std::string& file, const std::string& scriptText, const std::string& fullText)
+std::string FailureReport(
+    const std::string& file, const std::string& scriptText, const std::string& fullText, const std::string& severity)
 {
     std::string heading;
     std::vector<CFrame> frames;
@@ -85,9 +86,9 @@ std::string FailureReport(const std::string& file, const std::string& scriptText
             frames.push_back(*frame);
     }
     std::string report = frames.empty()
-        ? file + ": error: "
+        ? file + ": " + severity + ": "
         : file + "(" + std::to_string(frames.front().line) + ","
-            + std::to_string(firstColumn(scriptText, frames.front().line)) + "): error: ";
+            + std::to_string(firstColumn(scriptText, frames.front().line)) + "): " + severity + ": ";
     report += heading + "\n";
     for (const CFrame& frame : frames)
         report += std::string(FrameStart) + frame.method + " in " + file + ":line " + std::to_string(frame.line) + "\n";

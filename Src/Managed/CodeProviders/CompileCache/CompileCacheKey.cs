@@ -30,17 +30,19 @@ internal static class CompileCacheKey
         return $"{file}:{stamp.Length}:{stamp.LastWriteTimeUtc.Ticks}";
     }
 
+    /// <summary>Computes the versions and runs the hash once, so that the first key is not the one to pay for either.</summary>
+    public static void Prepare()
+    {
+        var hash = new XxHash128();
+        Append(hash, Versions);
+        _ = Convert.ToHexStringLower(hash.GetCurrentHash());
+    }
+
     public static string Of(
         ScriptLanguage language, CompilerParameters parameters, ScriptSources sources, ReferenceSet references, string emittedName)
     {
         var hash = new XxHash128();
-        void Add(string? text)
-        {
-            Span<byte> length = stackalloc byte[sizeof(int)];
-            BinaryPrimitives.WriteInt32LittleEndian(length, text?.Length ?? 0);
-            hash.Append(length);
-            hash.Append(MemoryMarshal.AsBytes(text.AsSpan()));
-        }
+        void Add(string? text) => Append(hash, text);
 
         Add(Versions);
         Add(language.Name);
@@ -66,5 +68,13 @@ internal static class CompileCacheKey
             Add(part);
         }
         return Convert.ToHexStringLower(hash.GetCurrentHash());
+    }
+
+    private static void Append(XxHash128 hash, string? text)
+    {
+        Span<byte> length = stackalloc byte[sizeof(int)];
+        BinaryPrimitives.WriteInt32LittleEndian(length, text?.Length ?? 0);
+        hash.Append(length);
+        hash.Append(MemoryMarshal.AsBytes(text.AsSpan()));
     }
 }

@@ -52,9 +52,20 @@ public sealed partial class Checker
     {
         if (IsDynamicProvider(type.Symbol)) return;
         var methods = ClrMembers(type.Symbol, m.Name, isStatic).OfType<IMethodSymbol>().Where(x => x.MethodKind == MethodKind.Ordinary).ToList();
+        if (methods.Count > 0 && !methods.Any(x => TakesArgumentCount(x, call.Arguments.Count)))
+        {
+            _diagnostics.Error(call.Position, Messages.WrongNumberOfArguments("'" + type.DisplayName + "." + m.Name + "' does not take " + call.Arguments.Count + " argument(s)"));
+            return;
+        }
         if (ChooseOverload(methods, call.Arguments) is not { } best) return;
         call.BoundMethod = new ClrMethodSymbol(best);
         call.Type = FromClr(best.ReturnType);
+    }
+
+    private static bool TakesArgumentCount(IMethodSymbol method, int count)
+    {
+        int required = method.Parameters.Count(p => !p.IsOptional && !p.IsParams);
+        return count >= required && (count <= method.Parameters.Length || method.Parameters.Any(p => p.IsParams));
     }
 
     private ClrMethodSymbol? ChooseClrConstructor(ClrType type, IReadOnlyList<Expression> arguments)

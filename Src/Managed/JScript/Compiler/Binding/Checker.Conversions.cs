@@ -10,6 +10,21 @@ namespace Ambrel.JScript.Binding;
 /// </summary>
 public sealed partial class Checker
 {
+    /// <summary>Calls of script functions and methods, whose arguments are checked once every parameter is bound.</summary>
+    private readonly List<(CallExpression Call, FunctionNode Callee)> _directCalls = [];
+
+    private void CheckDirectCallArguments()
+    {
+        foreach (var (call, callee) in _directCalls)
+        {
+            for (int i = 0; i < Math.Min(call.Arguments.Count, callee.Parameters.Count); i++)
+            {
+                var parameter = callee.Parameters[i];
+                if (parameter is { TypeAnnotation: not null, IsParamArray: false, Symbol: VariableSymbol declared }) CheckStore(call.Arguments[i], declared.Type);
+            }
+        }
+    }
+
     private void CheckStore(Expression value, JsType target)
     {
         if (NeverConverts(value.Type, target))

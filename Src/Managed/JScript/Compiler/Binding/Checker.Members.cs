@@ -136,9 +136,11 @@ public sealed partial class Checker
             case FunctionSymbol f:
                 c.Type = f.ReturnType;
                 _functionTypes.RecordCall(f, c);
+                _directCalls.Add((c, f.Node));
                 break;
             case MethodSymbol { Overloads.Count: 1 } m:
                 if (!m.Overloads[0].Parameters.Any(p => p.IsParamArray)) CheckArgumentCount(c, m.Name, m.Overloads[0].Parameters.Count);
+                _directCalls.Add((c, m.Overloads[0]));
                 c.Type = ResolveType(m.Overloads[0].ReturnType);
                 break;
             case TypeSymbol t:

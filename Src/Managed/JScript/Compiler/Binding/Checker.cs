@@ -36,6 +36,7 @@ public sealed partial class Checker
         HoistInto(_globalScope, _globalStatements, VariableKind.Global);
         GuardDepth(() => CheckGlobalCode());
         foreach (var scriptClass in _classes) GuardDepth(() => CheckClassBodies(scriptClass));
+        CheckDirectCallArguments();
         _functionTypes.Infer(_globalStatements, _classes);
         return new CheckedProgram(_globalScope, _globalStatements, _classes);
     }
@@ -81,7 +82,8 @@ public sealed partial class Checker
     {
         string name = declaration is ClassDeclaration c ? c.Name : ((EnumDeclaration)declaration).Name;
         var scriptClass = new ScriptClass(name, package, declaration);
-        if (!_classesByFullName.TryAdd(scriptClass.FullName, scriptClass))
+        // A type named like a namespace of the references would hide that namespace's types.
+        if (_types.NamespaceExists(scriptClass.FullName) || !_classesByFullName.TryAdd(scriptClass.FullName, scriptClass))
         {
             _diagnostics.Error(declaration.Position, Messages.Redefinition(name));
             return;

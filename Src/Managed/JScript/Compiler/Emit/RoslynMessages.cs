@@ -18,9 +18,9 @@ public static partial class RoslynMessages
         var quoted = Quoted().Matches(text).Select(m => m.Groups[1].Value).ToList();
         if (diagnostic.Id == "CS0006" && quoted.Count > 0) return Messages.AssemblyNotFound(quoted[0]);
         if (diagnostic.Id == "CS0009" && quoted.Count > 0) return Messages.AssemblyNotRead(quoted[0], Reason(text));
-        var names = quoted.Select(ScriptTypeNames.Of).ToList();
-        if (names.Any(ScriptTypeNames.IsGenerated)) return Fallback(names);
-        return Worded(diagnostic.Id, names, text) ?? Fallback(names);
+        var scriptNames = quoted.Where(q => !ScriptTypeNames.IsGenerated(q)).Select(ScriptTypeNames.Of).ToList();
+        if (scriptNames.Count < quoted.Count) return Fallback(scriptNames);
+        return Worded(diagnostic.Id, scriptNames, text) ?? Fallback(scriptNames);
     }
 
     private static Message? Worded(string id, List<string> n, string text) => (id, n.Count) switch
@@ -61,6 +61,10 @@ public static partial class RoslynMessages
         ("CS0644", 2) => Messages.Generic("Class '" + n[0] + "' cannot extend '" + n[1] + "'"),
         ("CS0527", 1) => Messages.Generic("'" + n[0] + "' is not an interface"),
         ("CS0526", _) => Messages.Generic("An interface cannot have a constructor"),
+        ("CS0542", 1) => Messages.Generic("A member cannot have the name of its class, '" + n[0] + "'"),
+        ("CS0076", _) => Messages.Generic("The name of this enumeration value is reserved"),
+        ("CS0592", 2) => Messages.Generic("Attribute '" + n[0] + "' is only valid on '" + n[1] + "'"),
+        ("CS0601", _) => Messages.Generic("The DllImport attribute is not supported on script methods"),
         ("CS0547", 1) => Messages.Generic("Property '" + n[0] + "' cannot be of type 'void'"),
         ("CS0534", 2) => Messages.MustImplement(n[0], WithoutAccessor(n[1])),
         ("CS0506", 2) => Messages.Generic("'" + n[0] + "' cannot override '" + n[1] + "', which is final"),
@@ -81,8 +85,8 @@ public static partial class RoslynMessages
     /// <summary>An error without its own wording: what the script wrote that it is about.</summary>
     private static Message Fallback(List<string> names)
     {
-        var scriptNames = names.Where(n => !ScriptTypeNames.IsGenerated(n)).Distinct().Select(n => "'" + n + "'").ToList();
-        return Messages.Generic(scriptNames.Count > 0 ? "Invalid use of " + string.Join(", ", scriptNames) : "This code cannot be compiled");
+        var quoted = names.Distinct().Select(n => "'" + n + "'").ToList();
+        return Messages.Generic(quoted.Count > 0 ? "Invalid use of " + string.Join(", ", quoted) : "This code cannot be compiled");
     }
 
     /// <summary>What Roslyn gives after " -- " as the cause.</summary>
