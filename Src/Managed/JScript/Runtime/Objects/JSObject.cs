@@ -36,9 +36,9 @@ public class JSObject
 
     internal Shape? Shape => _properties.Shape;
 
-    internal object? SlotValue(int slot) => _properties.Values[slot];
+    internal object? SlotValue(int slot) => _properties.GetSlot(slot);
 
-    internal void SetSlot(int slot, object? value) => _properties.Values[slot] = value;
+    internal void SetSlot(int slot, object? value) => _properties.SetSlot(slot, value);
 
     internal void AppendSlot(Shape next, object? value) => _properties.Append(next, value);
 
