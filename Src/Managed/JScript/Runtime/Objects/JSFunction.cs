@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 namespace Ambrel.JScript.Runtime;
 
 /// <summary>The body of a JScript function: the receiver and the arguments.</summary>
@@ -49,6 +51,11 @@ public class JSFunction : JSObject
 
     public string Name { get; }
 
+    /// <summary>The value as a function; a script function without a walk of the class hierarchy.</summary>
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    internal static JSFunction? FunctionOrNull(object? value) =>
+        value is not null && value.GetType() == typeof(JSFunction) ? Unsafe.As<JSFunction>(value) : value as JSFunction;
+
     public int Length { get; }
 
     public override string ClassName => "Function";
@@ -84,7 +91,7 @@ public class JSFunction : JSObject
     private object? Constructed(JSObject instance, object? result)
     {
         _instanceSize = Math.Min(instance.PropertyCount, Shape.MaxProperties);
-        return result is JSObject ? result : instance;
+        return ObjectOrNull(result) is not null ? result : instance;
     }
 
     private JSObject InstancePrototype()
