@@ -142,14 +142,18 @@ public class JSFunction : JSObject
 public sealed class NativeConstructor : JSFunction
 {
     private readonly Func<object?[], object?> _construct;
+    private readonly Type? _staticMembers;
 
-    public NativeConstructor(string name, int length, JSCallable call, Func<object?[], object?> construct, JSObject prototype)
+    public NativeConstructor(string name, int length, JSCallable call, Func<object?[], object?> construct, JSObject prototype, Type? staticMembers = null)
         : base(name, length, call, isConstructor: false)
     {
         _construct = construct;
+        _staticMembers = staticMembers;
         Define("prototype", prototype, PropertyFlags.Hidden | PropertyFlags.ReadOnly);
         prototype.Define("constructor", this);
     }
+
+    public override Type? StaticMemberFallback => _staticMembers;
 
     public override object? Construct(object?[] arguments) => _construct(arguments);
 }

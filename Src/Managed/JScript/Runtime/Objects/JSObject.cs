@@ -30,7 +30,7 @@ public class JSObject
     public virtual string ClassName => "Object";
 
     /// <summary>A .NET type whose static members show through when this object lacks a member (String.Format).</summary>
-    public Type? StaticMemberFallback { get; init; }
+    public virtual Type? StaticMemberFallback => null;
 
     protected ref PropertyMap Properties => ref _properties;
 
