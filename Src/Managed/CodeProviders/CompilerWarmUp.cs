@@ -7,11 +7,15 @@ namespace Ambrel.CodeProviders;
 /// compilation a host asks for finds the cache lookup and the compiler's code ready and the framework
 /// bound for its output names: one thread binds the framework and compiles against it, the others
 /// meanwhile run the rest of the compiler's code against the core library alone, which needs no such
-/// binding. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>.
+/// binding. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>; <c>lookup</c>
+/// leaves the compiler out.
 /// </summary>
 internal static class CompilerWarmUp
 {
     public const string SwitchVariable = "AMBREL_WARM_UP";
+
+    /// <summary>With this value only the cache lookup is prepared, for a process whose compilations the cache answers.</summary>
+    public const string LookupOnly = "lookup";
 
     private const string Procedure = """
         using System;
@@ -44,8 +48,14 @@ internal static class CompilerWarmUp
 
     public static void Start()
     {
-        if (Environment.GetEnvironmentVariable(SwitchVariable) is "0" or "off")
+        string? setting = Environment.GetEnvironmentVariable(SwitchVariable);
+        if (setting is "0" or "off")
         {
+            return;
+        }
+        if (setting == LookupOnly)
+        {
+            Begin(PrepareLookup);
             return;
         }
         foreach (var compilation in Compilations)
@@ -61,16 +71,18 @@ internal static class CompilerWarmUp
     /// </summary>
     internal static IReadOnlyList<Func<bool>> Compilations { get; } =
     [
-        () =>
-        {
-            _ = CompileCache.CompileCache.Default;
-            CompileCache.CompileCacheKey.Prepare();
-            return ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName);
-        },
+        () => PrepareLookup() && ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName),
         () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, GeneratedProcedure()),
         () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, Procedure),
         () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, EmptyClass),
     ];
+
+    private static bool PrepareLookup()
+    {
+        _ = CompileCache.CompileCache.Default;
+        CompileCache.CompileCacheKey.Prepare();
+        return true;
+    }
 
     private static void Begin(Func<bool> work)
     {
