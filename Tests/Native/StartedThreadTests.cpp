@@ -176,7 +176,8 @@ TEST_F(StartedCode, AnUnhandledExceptionEndsOnlyItsThreadAndReachesTheHost)
     EXPECT_EQ(execute(*after), "no exception");
 }
 
-// A script leaves a thread, a work item, a task and a timer spinning, each catching everything.
+// A script leaves a thread, a work item, a task and a timer spinning, each catching everything;
+// afterwards the pool threads they ran on run fresh work of the script.
 const char* const spinners = "using System;\r\n"
                              "using System.Threading;\r\n"
                              "using System.Threading.Tasks;\r\n"
@@ -197,9 +198,10 @@ const char* const spinners = "using System;\r\n"
                              "            spinning.Wait();\r\n"
                              "        } else if (step == \"wait\") {\r\n"
                              "            if (!stopped.Wait(20000)) throw new TimeoutException(\"still spinning\");\r\n"
-                             "            var done = new ManualResetEventSlim();\r\n"
-                             "            ThreadPool.QueueUserWorkItem(_ => { for (int i = 0; i < 1000; i++) { } done.Set(); });\r\n"
-                             "            if (!done.Wait(20000)) throw new TimeoutException(\"the pool ran nothing\");\r\n"
+                             "            var done = new CountdownEvent(64);\r\n"
+                             "            for (int item = 0; item < 64; item++)\r\n"
+                             "                ThreadPool.QueueUserWorkItem(_ => { for (int i = 0; i < 1000; i++) { } done.Signal(); });\r\n"
+                             "            if (!done.Wait(20000)) throw new TimeoutException(\"fresh work stopped\");\r\n"
                              "        }\r\n"
                              "    }\r\n"
                              "}\r\n";
