@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "DotNetRuntime.h"
+#include "ManagedConversion.h"
 #include "TestAutomationObject.h"
 #include "TestEnvironment.h"
 
@@ -270,6 +272,26 @@ TEST_F(StartedCode, AnInterruptedRunAndWhatItStartedStopTogether)
     EXPECT_TRUE(contains(failure, "The script was interrupted.")) << failure;
     EXPECT_EQ(run(u"check"), "no exception");
     domain = nullptr;
+}
+
+// What the thread carries into a run (its culture) stays, in the run and after it.
+TEST_F(StartedCode, ARunKeepsWhatTheThreadCarries)
+{
+    const CPtr<IAssembly> script = procedure(DNL_CSharp,
+        "var name = System.Globalization.CultureInfo.CurrentCulture.Name;\r\n"
+        "if (name != \"de-DE\") throw new System.InvalidOperationException(name);");
+    ASSERT_TRUE(script);
+    std::vector<std::string> outcomes;
+    CUnicodeString after;
+    std::thread([&] {
+        const CUnicodeString german = U("de-DE");
+        CallManaged(ManagedApi().setThreadCulture, german.Ptr(), german.Length());
+        outcomes = { execute(*script), execute(*script) };
+        CUnicodeString uiCulture;
+        CallManaged(ManagedApi().getThreadCultures, &after, &uiCulture);
+    }).join();
+    EXPECT_EQ(outcomes, std::vector<std::string>({ "no exception", "no exception" }));
+    EXPECT_EQ(Utf8(after), "de-DE");
 }
 
 } // namespace

@@ -36,7 +36,7 @@ public static class ScriptGuard
     /// </summary>
     public static InterruptState? Started
     {
-        get => started.Value;
+        get => flowed;
         set => started.Value = value;
     }
 
