@@ -49,6 +49,8 @@ for ((i = 0; i < cold_processes; i++)); do
 done
 step "memory over 20 000 domain cycles"
 measure "$bench" memory
+step "typed JScript loops and the C# loops, interleaved"
+measure "$bench" typed
 
 if [[ -f $scripting_peer ]]; then
   step "scripting peer: warm, then $((cold_processes - 1)) more cold processes"
@@ -100,6 +102,10 @@ loop/integer/jscript_untyped|integer loop (10^6), JScript untyped, Execute|loop/
 loop/string/csharp|string-building loop (10^3), C#, Execute|||
 loop/string/jscript_typed|string-building loop (10^3), JScript typed, Execute|loop/string/csharp|%s× C#|<= 2
 loop/string/jscript_untyped|string-building loop (10^3), JScript untyped, Execute|loop/string/csharp|%s× C#|<= 10
+typed/integer/csharp|integer loop (10^6), C#, interleaved with the typed JScript one|||
+typed/integer/jscript_typed|integer loop (10^6), JScript typed, interleaved with C#|typed/integer/csharp|%s× C#|<= 2
+typed/string/csharp|string-building loop (10^3), C#, interleaved with the typed JScript one|||
+typed/string/jscript_typed|string-building loop (10^3), JScript typed, interleaved with C#|typed/string/csharp|%s× C#|<= 2
 ROWS
 )
 

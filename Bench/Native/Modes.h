@@ -13,10 +13,16 @@ int RunMemoryGrowth();
 // "threads N": domain cycles per second on N threads at once, each thread with its own domains.
 int RunThreadedCycles(int threads);
 
+// "stages [CYCLES]": the time of each step of a domain cycle, median with min-max over CYCLES cycles.
+int RunCycleStages(int cycles);
+
 // "jscript": one workload of Bench/jscript run as an untyped JScript procedure.
 int RunJScriptWorkload(int argc, char** argv);
 
 // "checks": the loops with and without the compiled-in interrupt checks, then the interrupt latency.
 int RunScriptChecks();
+
+// "typed": the typed JScript loops and the same loops in C#, interleaved in one process.
+int RunTypedLoops();
 
 } // namespace AmbrelBench

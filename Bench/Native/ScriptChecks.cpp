@@ -1,7 +1,6 @@
 // "checks": what the compiled-in interrupt checks cost the loops of each language, each loop
 // compiled with and without them and run interleaved in one process; then how long an interrupt
 // of a tight loop takes to make Execute return.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "DotNetRuntime.h"
+#include "Interleaved.h"
 #include "Modes.h"
 #include "Procedures.h"
 #include "ResultLines.h"
@@ -54,55 +54,19 @@ CLoadedProcedure withoutChecks(const CWorkload& workload)
     }
 }
 
-double millisecondsPerExecute(IAssembly& assembly, const CArray<CComVariant>& arguments, int executes)
-{
-    const CStopwatch stopwatch;
-    for (int i = 0; i < executes; ++i)
-        assembly.Execute(arguments);
-    return stopwatch.ElapsedMs() / executes;
-}
-
-struct CSpread {
-    double median;
-    double min;
-    double max;
-};
-
-CSpread spreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return { values[values.size() / 2], values.front(), values.back() };
-}
-
-std::string noteOf(const CSpread& spread, const char* unit)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "median of %d, %.3g-%.3g %s", Rounds, spread.min, spread.max, unit);
-    return text;
-}
-
 void measureWorkload(const CWorkload& workload)
 {
     const CLoadedProcedure checked(workload.language, workload.file, TParameters::TextAndCount);
     const CLoadedProcedure unchecked = withoutChecks(workload);
     const CArray<CComVariant> arguments = TextAndCountArguments(u"ab", workload.count);
-    millisecondsPerExecute(checked.Assembly(), arguments, workload.executesPerRound);
-    millisecondsPerExecute(unchecked.Assembly(), arguments, workload.executesPerRound);
     std::vector<double> with;
     std::vector<double> without;
-    for (int round = 0; round < Rounds; ++round) {
-        // The order alternates, so neither side always runs on a warmer machine.
-        if (round % 2 == 0)
-            with.push_back(millisecondsPerExecute(checked.Assembly(), arguments, workload.executesPerRound));
-        without.push_back(millisecondsPerExecute(unchecked.Assembly(), arguments, workload.executesPerRound));
-        if (round % 2 != 0)
-            with.push_back(millisecondsPerExecute(checked.Assembly(), arguments, workload.executesPerRound));
-    }
-    const CSpread withSpread = spreadOf(with);
-    const CSpread withoutSpread = spreadOf(without);
+    Interleave(checked.Assembly(), unchecked.Assembly(), arguments, workload.executesPerRound, Rounds, with, without);
+    const CSpread withSpread = SpreadOf(with);
+    const CSpread withoutSpread = SpreadOf(without);
     const std::string key = std::string("checks/") + workload.key;
-    PrintResult(key + "/with", withSpread.median, "ms", noteOf(withSpread, "ms"));
-    PrintResult(key + "/without", withoutSpread.median, "ms", noteOf(withoutSpread, "ms"));
+    PrintResult(key + "/with", withSpread.median, "ms", NoteOf(withSpread, "ms"));
+    PrintResult(key + "/without", withoutSpread.median, "ms", NoteOf(withoutSpread, "ms"));
 }
 
 // From Interrupt() to the return of the Execute it stops, for a loop that calls nothing.
@@ -129,7 +93,7 @@ void measureLatency()
         run.wait();
         latencies.push_back(stopwatch.ElapsedMs());
     }
-    const CSpread spread = spreadOf(latencies);
+    const CSpread spread = SpreadOf(latencies);
     char note[64];
     std::snprintf(note, sizeof note, "%d tries, min %.3g ms", LatencyTries, spread.min);
     PrintResult("interrupt/latency/median", spread.median, "ms", note);

@@ -49,6 +49,7 @@ public sealed partial class CompileMessageTests : IClassFixture<ConformanceTests
         // members and access
         { "class A { private var p : int; }\nvar a : A = new A();\n  a.p = 1;", 3, 5, "'A.p' is not accessible from this scope" },
         { "class A { protected function m() {} }\nnew A().m();", 2, 9, "'A.m()' is not accessible from this scope" },
+        { "class A { private var $p : int; }\nvar a : A = new A();\na.$p = 1;", 3, 3, "'A.$p' is not accessible from this scope" },
         { "class A { function set P(v : int) {} }\nvar a : A = new A();\nvar x = a.P;", 3, 11, "Property 'A.P' has no getter" },
         { "class A { function m() {} function m() {} }", 1, 36, "'m' is already defined" },
         { "System.String.Nope;", 1, 15, "'Nope' is not a member of 'String'" },

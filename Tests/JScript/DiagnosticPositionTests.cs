@@ -39,6 +39,8 @@ public sealed class DiagnosticPositionTests : IDisposable
         { "function f() {}\r\nf = 2;", 1, 1, "Function 'f' cannot be assigned to; functions are constants" },
         { "return 5;", 0, 8, "This function cannot return a value" },
         { "var x : int = 1;\r\nx.Foo.Bar = new System.Text.NoSuchBuilder();", 1, 29, "Type 'System.Text.NoSuchBuilder' not found" },
+        { "var grid : int[,] = new int[2, 3];\r\n  grid[0] = 1;", 1, 3, "Wrong number of indices: the array has 2 dimensions" },
+        { "var n = 1;\r\nvar sb : System.Text.StringBuilder = 'text';", 1, 38, "Type mismatch: 'String' cannot be converted to 'System.Text.StringBuilder'" },
     };
 
     [Theory]

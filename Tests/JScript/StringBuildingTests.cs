@@ -50,6 +50,19 @@ public sealed class StringBuildingTests : IClassFixture<ConformanceTests.HostFix
         Assert.Equal(expected, _host.RunBody(body));
     }
 
+    [Theory]
+    [InlineData("var s = ''; for (var i = 0; i < n; i++) s += i; return s;", true)]
+    [InlineData("var s : String = ''; var i : int = 0; while (i < n) { s = s + i + ','; i++; } return s;", true)]
+    [InlineData("var s = ''; s += n; return s;", false)]
+    [InlineData("var s : String = ''; var f = function() { return s; }; for (var i = 0; i < n; i++) s += i; return s + f();", false)]
+    public void OnlyLoopAppendsToLocalsNoFunctionSeesAreAccumulated(string body, bool accumulated)
+    {
+        string script = "class Builder { static function Build(n : int) : String { " + body + " } }";
+        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "build.js")], ScriptHost.References(), out var diagnostics);
+        Assert.Empty(diagnostics);
+        Assert.Equal(accumulated, code!.Contains("StringAccumulator s = new();"));
+    }
+
     [Fact]
     public void ABuiltStringReachesTheCallerAsAString()
     {

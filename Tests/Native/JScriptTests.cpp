@@ -60,6 +60,17 @@ TEST_F(JScript, ProcedureWithLateBoundHostAndAStringParameter)
     EXPECT_EQ(host.log, (std::vector<std::u16string> { u"ab" }));
 }
 
+TEST_F(JScript, AStringBuiltInALoopReachesTheHostWhole)
+{
+    run("var s = \"\";\r\nfor (var i = 0; i < 30000; i++)\r\n    s += i % 10;\r\nhost.Name = s;\r\nhost.Log(s.substring(29990) + \"|\" + s.length);",
+        { ScriptParam("host", VT_DISPATCH, "System", "Object") }, hostArguments());
+    std::u16string expected;
+    for (int i = 0; i < 30000; ++i)
+        expected += static_cast<char16_t>(u'0' + i % 10);
+    EXPECT_EQ(host.name, expected);
+    EXPECT_EQ(host.log, (std::vector<std::u16string> { u"0123456789|30000" }));
+}
+
 TEST_F(JScript, TypedInterfaceParameter)
 {
     host.value = 1;

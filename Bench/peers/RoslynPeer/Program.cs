@@ -1,5 +1,7 @@
 // Roslyn used directly on the bench's C# procedure, wrapped as the component wraps it, referencing
 // the same framework assemblies and emitting what the component emits (embedded symbols, to memory).
+// The references carry no file path, as the component's do: with one, every compilation's symbols
+// would also list each of them, which the component's do not.
 //   cold:              the first compilation of this process, references included
 //   warm ROUNDS REPS:  REPS repetitions of, in turn, ROUNDS compilations each way, one result line per
 //                      repetition and way: "direct" builds a new compilation per call with a new
@@ -51,7 +53,7 @@ static List<MetadataReference> FrameworkReferences()
     return [.. ((string)AppContext.GetData("TRUSTED_PLATFORM_ASSEMBLIES")!)
         .Split(Path.PathSeparator)
         .Where(path => Path.GetDirectoryName(path) == directory)
-        .Select(path => MetadataReference.CreateFromFile(path))];
+        .Select(path => (MetadataReference)AssemblyMetadata.CreateFromFile(path).GetReference(display: path))];
 }
 
 static CSharpCompilationOptions Options() =>

@@ -24,20 +24,32 @@ internal static class CompilerThread
         ArgumentNullException.ThrowIfNull(work);
         cancellation.ThrowIfCancellationRequested();
         if (_isCompilerThread) return work();
-        var outcome = new TaskCompletionSource<T>(TaskCreationOptions.RunContinuationsAsynchronously);
+        // Only this thread waits on the outcome, so its completion may wake it directly.
+        var outcome = new TaskCompletionSource<T>();
         Schedule(() =>
         {
+            T result;
             try
             {
                 cancellation.ThrowIfCancellationRequested();
-                outcome.SetResult(work());
+                result = work();
             }
             catch (Exception failure)
             {
+                BecomeIdle();
                 outcome.SetException(failure);
+                return;
             }
+            BecomeIdle();
+            outcome.SetResult(result);
         });
         return outcome.Task.GetAwaiter().GetResult();
+    }
+
+    // Before the caller goes on, so that its next work item finds this thread idle.
+    private static void BecomeIdle()
+    {
+        lock (Gate) _idleThreads++;
     }
 
     /// <summary>Each work item has a thread of its own: an idle one, or a new one.</summary>
@@ -64,7 +76,6 @@ internal static class CompilerThread
         foreach (var item in Work.GetConsumingEnumerable())
         {
             item();
-            lock (Gate) _idleThreads++;
         }
     }
 }

@@ -1,13 +1,21 @@
+using Ambrel.Interop;
+
 namespace Ambrel.CodeProviders;
 
 /// <summary>
-/// Compiles a small C# procedure on a background thread when the component starts, so that the first
-/// compilation a host asks for finds the cache lookup and the compiler's code ready and the framework bound for its output
-/// names. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>.
+/// Compiles small C# procedures on background threads when the component starts, so that the first
+/// compilation a host asks for finds the cache lookup and the compiler's code ready and the framework
+/// bound for its output names: one thread binds the framework and compiles against it, the others
+/// meanwhile run the rest of the compiler's code against the core library alone, which needs no such
+/// binding. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>; <c>lookup</c>
+/// leaves the compiler out.
 /// </summary>
 internal static class CompilerWarmUp
 {
     public const string SwitchVariable = "AMBREL_WARM_UP";
+
+    /// <summary>With this value only the cache lookup is prepared, for a process whose compilations the cache answers.</summary>
+    public const string LookupOnly = "lookup";
 
     private const string Procedure = """
         using System;
@@ -23,29 +31,79 @@ internal static class CompilerWarmUp
         }
         """;
 
+    private const string ProcedureBody = """
+        string result = "";
+        foreach (char letter in text)
+        {
+            if (char.IsLetter(letter) && result.Length < 8)
+                result += letter.ToString().ToUpperInvariant();
+        }
+        text = result.Substring(0, result.Length / 2);
+        """;
+
+    private const string EmptyClass = "public class Main { }";
+
     // The length of the output names the component gives, a GUID's text.
     private static readonly string OutputName = Guid.Empty.ToString();
 
     public static void Start()
     {
-        if (Environment.GetEnvironmentVariable(SwitchVariable) is "0" or "off")
+        string? setting = Environment.GetEnvironmentVariable(SwitchVariable);
+        if (setting is "0" or "off")
         {
             return;
+        }
+        if (setting == LookupOnly)
+        {
+            Begin(PrepareLookup);
+            return;
+        }
+        foreach (var compilation in Compilations)
+        {
+            Begin(compilation);
+        }
+    }
+
+    /// <summary>
+    /// The warm-up's compilations, each on a thread of its own, each true when it compiled: the first binds
+    /// the framework; the others meanwhile run the compiler's code, one on a procedure generated as the host's
+    /// are, one on an empty class, whose image the writer has written while the others still bind.
+    /// </summary>
+    internal static IReadOnlyList<Func<bool>> Compilations { get; } =
+    [
+        () => PrepareLookup() && ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName),
+        () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, GeneratedProcedure()),
+        () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, Procedure),
+        () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, EmptyClass),
+    ];
+
+    private static bool PrepareLookup()
+    {
+        _ = CompileCache.CompileCache.Default;
+        CompileCache.CompileCacheKey.Prepare();
+        return true;
+    }
+
+    private static void Begin(Func<bool> work)
+    {
+        void Run()
+        {
+            try
+            {
+                _ = work();
+            }
+            catch (Exception)
+            {
+                // A warm-up that fails leaves the work to the first compilation, which reports what it meets.
+            }
         }
         new Thread(Run) { IsBackground = true, Name = "Compiler warm-up", Priority = ThreadPriority.BelowNormal }.Start();
     }
 
-    private static void Run()
+    private static string GeneratedProcedure()
     {
-        try
-        {
-            _ = CompileCache.CompileCache.Default;
-            CompileCache.CompileCacheKey.Prepare();
-            ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName);
-        }
-        catch (Exception)
-        {
-            // A warm-up that fails leaves the work to the first compilation, which reports what it meets.
-        }
+        var procedure = new ProcedureText([], [new ProcedureParameter("text", VarType.Bstr, "")], ProcedureBody, 1, "warm-up");
+        return DomSourceWriter.Write(new CSharpScriptProvider(), CSharpScriptLanguage.Instance,
+            [DomainCompilation.createCompileUnit(procedure)])[0];
     }
 }

@@ -28,6 +28,9 @@ public static class FrameworkReferences
 
     public static bool Contains(string fullPath) => PathSet.Contains(fullPath);
 
+    /// <summary>Whether the file is one of <see cref="AssemblyPaths"/> or the guard: files that stay as they are while the process runs.</summary>
+    public static bool IsFixed(string fullPath) => Contains(fullPath) || fullPath == GuardPath;
+
     private static string FindDirectory()
     {
         string? directory = Path.GetDirectoryName(typeof(object).Assembly.Location);

@@ -54,10 +54,10 @@ public static class MetadataReferenceCache
         }
         try
         {
-            // Framework files never change, so they stay mapped; other files are read whole and released.
-            // A framework reference has no file path, only its display: the symbols of each compilation
+            // Framework files and the guard never change, so they stay mapped; other files are read whole and
+            // released. Such a reference has no file path, only its display: the symbols of each compilation
             // would otherwise describe every one of them, which costs more than the rest of the symbols.
-            return FrameworkReferences.Contains(fullPath)
+            return FrameworkReferences.IsFixed(fullPath)
                 ? AssemblyMetadata.CreateFromFile(fullPath).GetReference(display: fullPath)
                 : MetadataReference.CreateFromFile(fullPath);
         }

@@ -8,14 +8,15 @@ using Ambrel.CodeProviders.CompileCache;
 namespace Ambrel.CodeProviders;
 
 /// <summary>
-/// Compiles sources in memory on a compiler thread and writes the assembly only when the
+/// Compiles sources in memory, on the calling thread when its stack has room for them and on a
+/// compiler thread otherwise, and writes the assembly only when the
 /// compilation succeeds. <see cref="CompilerParameters.CompilerOptions"/> is not interpreted.
 /// An output name with a placeholder is compiled under the placeholder, so that the reference binding
 /// is shared, and renamed in the image; such outputs are kept in the compile cache.
 /// </summary>
 internal static class ScriptCompiler
 {
-    /// <summary>A hit of the compile cache is answered on the calling thread; a compile runs on a compiler thread.</summary>
+    /// <summary>A hit of the compile cache is answered on the calling thread; a compile where the stack allows.</summary>
     public static CompilerResults Compile(
         ScriptLanguage language, CompilerParameters parameters, ScriptSources sources, CancellationToken cancellation = default)
     {
@@ -32,7 +33,7 @@ internal static class ScriptCompiler
         {
             return Finish(language, cached, assemblyName, assemblyPath, Guid.NewGuid(), parameters);
         }
-        return CompilerThread.Run(() =>
+        CompilerResults Compile()
         {
             var output = Emit(language, parameters, sources.Texts, references, assemblyName, placeholder, cancellation);
             if (key is not null && output.EmittedName == placeholder)
@@ -40,18 +41,64 @@ internal static class ScriptCompiler
                 cache!.Put(key, output);
             }
             return Finish(language, output, assemblyName, assemblyPath, moduleId: null, parameters);
-        }, cancellation);
+        }
+        if (FitsCallerStack(sources.Texts))
+        {
+            cancellation.ThrowIfCancellationRequested();
+            return Compile();
+        }
+        return CompilerThread.Run(Compile, cancellation);
+    }
+
+    // Measured on nested code of every kind: a compile takes under 100 KB of stack and at most about 1 KB
+    // more per character of source. A text that fits four times over is compiled on the calling thread,
+    // which spares two thread switches; any other on a compiler thread.
+    private const long StackBase = 256 * 1024;
+    private const long StackPerCharacter = 4 * 1024;
+
+    private static bool FitsCallerStack(IReadOnlyList<string> sources)
+    {
+        long characters = sources.Sum(source => (long)source.Length);
+        return StackBase + StackPerCharacter * characters <= ThreadStack.Remaining();
+    }
+
+    /// <summary>
+    /// Compiles <paramref name="source"/> in memory with default parameters against the core library and
+    /// the guard alone, and drops the image: the compiler's code runs without the framework's binding.
+    /// </summary>
+    /// <returns>Whether it compiled.</returns>
+    public static bool CompileAgainstCoreLibrary(ScriptLanguage language, string source)
+    {
+        var parameters = new CompilerParameters();
+        var tree = NestingLimit.Parse(language, source, "core" + language.SourceExtension, debug: false, out _);
+        if (tree is null)
+        {
+            return false;
+        }
+        MetadataReference[] references =
+        [
+            MetadataReferenceCache.Get(typeof(object).Assembly.Location),
+            // What the guard references the core library's types through.
+            MetadataReferenceCache.Get(Path.Combine(FrameworkReferences.Directory, "System.Runtime.dll")),
+            MetadataReferenceCache.Get(typeof(Ambrel.Guard.ScriptGuard).Assembly.Location),
+        ];
+        var compilation = language.CreateTemplate("core", references)
+            .WithOptions(language.CreateOptions(parameters))
+            .AddSyntaxTrees(ScriptChecks.Apply(tree, language.AddChecks));
+        using var image = new MemoryStream();
+        return language.Prepare(compilation).Emit(image, options: EmitOptionsFor("core", parameters.IncludeDebugInformation)).Success;
     }
 
     /// <summary>
     /// Compiles <paramref name="source"/> in memory with default parameters and no references, as a
-    /// compilation of output name <paramref name="assemblyName"/> would be, and drops the result.
+    /// compilation of output name <paramref name="assemblyName"/> would be, and drops the image.
     /// </summary>
-    public static void CompileInMemory(ScriptLanguage language, string source, string assemblyName)
+    /// <returns>Whether it compiled.</returns>
+    public static bool CompileInMemory(ScriptLanguage language, string source, string assemblyName)
     {
         var parameters = new CompilerParameters();
-        Emit(language, parameters, [source], ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName,
-            PlaceholderName.For(assemblyName), CancellationToken.None);
+        return Emit(language, parameters, [source], ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName,
+            PlaceholderName.For(assemblyName), CancellationToken.None).Success;
     }
 
     private static CompileCache.CompileCache? CacheOf(CompilerParameters parameters) => parameters switch

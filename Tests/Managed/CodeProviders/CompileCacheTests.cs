@@ -122,6 +122,19 @@ public sealed class CompileCacheTests : IDisposable
     }
 
     [Fact]
+    public void EntryReadOnceAnswersAgainWithoutItsFile()
+    {
+        Compile(Source);
+        Compile(Source);
+        File.Delete(Directory.GetFiles(_cacheDirectory.Path).Single());
+
+        var again = Compile(Source);
+
+        Assert.Empty(_cacheDirectory.FileNames());
+        Assert.Equal(42, Run(again.PathToAssembly));
+    }
+
+    [Fact]
     public void ConcurrentWritersOfOneEntryBothSucceed()
     {
         var otherProcess = new CompileCache(_cacheDirectory.Path, limit: 64 * 1024 * 1024);

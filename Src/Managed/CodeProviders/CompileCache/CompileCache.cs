@@ -5,13 +5,14 @@ namespace Ambrel.CodeProviders.CompileCache;
 /// <summary>
 /// Compile outputs on disk, one file per key. Entries are written under a temporary name and renamed, so
 /// readers see whole entries or none; a hit refreshes the entry's time, and the least recently used
-/// entries are removed once the directory holds more than its limit. Failures of the directory are
-/// never reported: the compilation then goes without the cache.
+/// entries are removed once the directory holds more than its limit. Entries this process read are kept
+/// in memory as well. Failures of the directory are never reported: the compilation then goes without the cache.
 /// </summary>
 internal sealed class CompileCache
 {
     private const string Extension = ".entry";
     private const long DefaultLimit = 256L * 1024 * 1024;
+    private const long MemoryLimit = 16L * 1024 * 1024;
 
     /// <summary>Set to <c>0</c> or <c>off</c>, the cache is not used by this process.</summary>
     public const string SwitchVariable = "AMBREL_COMPILE_CACHE";
@@ -23,6 +24,7 @@ internal sealed class CompileCache
 
     private readonly string directory;
     private readonly long limit;
+    private readonly RecentEntries recent = new(MemoryLimit);
     private long bytesSinceTrim;
 
     public CompileCache(string directory, long limit)
@@ -37,15 +39,30 @@ internal sealed class CompileCache
 
     public CompileOutput? TryGet(string key)
     {
+        var now = DateTime.UtcNow;
+        if (recent.TryGet(key, now, UseResolution, out bool touchDue) is { } remembered)
+        {
+            if (touchDue)
+            {
+                TouchQuietly(EntryPath(key), now);
+            }
+            return remembered;
+        }
         try
         {
             using var entry = File.OpenHandle(EntryPath(key));
             var output = CompileCacheEntry.Read(key, ReadAll(entry));
-            var now = DateTime.UtcNow;
-            if (output is not null && File.GetLastWriteTimeUtc(entry) < now - UseResolution)
+            if (output is null)
+            {
+                return null;
+            }
+            var lastUse = File.GetLastWriteTimeUtc(entry);
+            if (lastUse < now - UseResolution)
             {
                 File.SetLastWriteTimeUtc(entry, now);
+                lastUse = now;
             }
+            recent.Add(key, output, lastUse);
             return output;
         }
         catch (Exception failure) when (failure is IOException or UnauthorizedAccessException)
@@ -126,6 +143,17 @@ internal sealed class CompileCache
             }
             DeleteQuietly(entry.FullName);
             total -= entry.Length;
+        }
+    }
+
+    private static void TouchQuietly(string path, DateTime now)
+    {
+        try
+        {
+            File.SetLastWriteTimeUtc(path, now);
+        }
+        catch (Exception failure) when (failure is IOException or UnauthorizedAccessException)
+        {
         }
     }
 

@@ -26,9 +26,12 @@ public static partial class ScriptTypeNames
         });
     }
 
-    /// <summary>A name the lowering made up, which the script never wrote.</summary>
-    public static bool IsGenerated(string name) =>
-        name.Contains("__", StringComparison.Ordinal) || name.Contains("Ambrel.JScript.Runtime", StringComparison.Ordinal) || name.Contains("Ambrel.JScript.Generated", StringComparison.Ordinal);
+    /// <summary>Whether a name from the lowered C# is one the lowering made up, which the script never wrote.</summary>
+    public static bool IsGenerated(string cSharp) => GeneratedName().IsMatch(cSharp.Replace("global::", "", StringComparison.Ordinal));
+
+    /// <summary>Made-up names start with "__" and a letter other than 'S'; the generated namespaces and global class are not the script's.</summary>
+    [GeneratedRegex(@"(?<![\w])__(?!S|jsrt\.)[A-Za-z]|^Ambrel\.JScript\.(?:Runtime|Generated(?:\.GlobalScope)?)$")]
+    private static partial Regex GeneratedName();
 
     [GeneratedRegex(@"\b__S\w+")]
     private static partial Regex EscapedName();

@@ -18,9 +18,9 @@ public static partial class RoslynMessages
         var quoted = Quoted().Matches(text).Select(m => m.Groups[1].Value).ToList();
         if (diagnostic.Id == "CS0006" && quoted.Count > 0) return Messages.AssemblyNotFound(quoted[0]);
         if (diagnostic.Id == "CS0009" && quoted.Count > 0) return Messages.AssemblyNotRead(quoted[0], Reason(text));
-        var names = quoted.Select(ScriptTypeNames.Of).ToList();
-        var worded = Worded(diagnostic.Id, names, text);
-        return worded is { } message && !ScriptTypeNames.IsGenerated(message.Text) ? message : Fallback(names);
+        var scriptNames = quoted.Where(q => !ScriptTypeNames.IsGenerated(q)).Select(ScriptTypeNames.Of).ToList();
+        if (scriptNames.Count < quoted.Count) return Fallback(scriptNames);
+        return Worded(diagnostic.Id, scriptNames, text) ?? Fallback(scriptNames);
     }
 
     private static Message? Worded(string id, List<string> n, string text) => (id, n.Count) switch
@@ -85,8 +85,8 @@ public static partial class RoslynMessages
     /// <summary>An error without its own wording: what the script wrote that it is about.</summary>
     private static Message Fallback(List<string> names)
     {
-        var scriptNames = names.Where(n => !ScriptTypeNames.IsGenerated(n)).Distinct().Select(n => "'" + n + "'").ToList();
-        return Messages.Generic(scriptNames.Count > 0 ? "Invalid use of " + string.Join(", ", scriptNames) : "This code cannot be compiled");
+        var quoted = names.Distinct().Select(n => "'" + n + "'").ToList();
+        return Messages.Generic(quoted.Count > 0 ? "Invalid use of " + string.Join(", ", quoted) : "This code cannot be compiled");
     }
 
     /// <summary>What Roslyn gives after " -- " as the cause.</summary>

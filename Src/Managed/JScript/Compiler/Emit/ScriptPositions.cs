@@ -21,7 +21,11 @@ public sealed partial class ScriptPositions
     public ScriptPositions(FileNameMap files, IEnumerable<JScriptSource> sources)
     {
         _files = files;
-        foreach (var source in sources) _lines.TryAdd(source.FileName, LineBreak().Split(source.Text));
+        // The lines of a file that renumbers itself with @position are not where its positions say.
+        foreach (var source in sources.Where(s => !s.Text.Contains("@position", StringComparison.Ordinal)))
+        {
+            _lines.TryAdd(source.FileName, LineBreak().Split(source.Text));
+        }
     }
 
     public SourcePosition Of(Location location)
