@@ -26,12 +26,12 @@ public sealed class MemberSite(string name)
 
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public static object? Get(object? target, MemberSite site) =>
-        target is JSObject o && site.TryRead(o, out object? value) ? value : site.GetSlow(target);
+        JSObject.ObjectOrNull(target) is { } o && site.TryRead(o, out object? value) ? value : site.GetSlow(target);
 
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public static object? Set(object? target, object? value, MemberSite site)
     {
-        if (target is JSObject o && site._write is { } e && ReferenceEquals(o.Shape, e.Shape))
+        if (JSObject.ObjectOrNull(target) is { } o && site._write is { } e && ReferenceEquals(o.Shape, e.Shape))
         {
             if (e.Next is null)
             {
@@ -49,12 +49,12 @@ public sealed class MemberSite(string name)
 
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public static object? Call(object? target, object?[] arguments, MemberSite site) =>
-        target is JSObject o && site.TryRead(o, out object? value) && value is JSFunction f ? f.Call(o, arguments) : site.CallSlow(target, arguments);
+        JSObject.ObjectOrNull(target) is { } o && site.TryRead(o, out object? value) && JSFunction.FunctionOrNull(value) is { } f ? f.Call(o, arguments) : site.CallSlow(target, arguments);
 
     /// <summary>A call of at most <see cref="JSFunction.MaxFixedArguments"/> arguments, those not passed being undefined.</summary>
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public static object? Call(object? target, int count, object? a0, object? a1, object? a2, MemberSite site) =>
-        target is JSObject o && site.TryRead(o, out object? value) && value is JSFunction f
+        JSObject.ObjectOrNull(target) is { } o && site.TryRead(o, out object? value) && JSFunction.FunctionOrNull(value) is { } f
             ? f.Call(o, count, a0, a1, a2)
             : site.CallSlow(target, Arguments.Of(count, a0, a1, a2));
 

@@ -10,7 +10,7 @@ public sealed class StringAccumulator
 {
     private readonly StringBuilder _builder = new();
     private string? _value;
-    // The builder holds the whole value (otherwise _value does).
+    // The builder holds the whole value (otherwise _value does, and the builder is empty).
     private bool _inBuilder;
     // _value is the whole value.
     private bool _valueCurrent = true;
@@ -30,7 +30,11 @@ public sealed class StringAccumulator
         {
             _value = value;
             _valueCurrent = true;
-            _inBuilder = false;
+            if (_inBuilder)
+            {
+                _builder.Clear();
+                _inBuilder = false;
+            }
         }
     }
 
@@ -50,7 +54,7 @@ public sealed class StringAccumulator
     {
         if (!_inBuilder)
         {
-            _builder.Clear().Append(_value ?? "null");
+            _builder.Append(_value ?? "null");
             _inBuilder = true;
         }
         _valueCurrent = false;
