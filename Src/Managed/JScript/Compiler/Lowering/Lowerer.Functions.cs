@@ -98,22 +98,27 @@ public sealed partial class Lowerer
     {
         var node = function.Node;
         var scope = node.Scope!;
-        bool fixedArguments = TakesFixedArguments(node);
         string thisName = NewTemp("this");
-        var parameters = fixedArguments ? FixedParameterNames() : [NewTemp("args")];
+        var parameters = NewBodyParameters(TakesFixedArguments(node));
         var arguments = new List<string>();
         if (scope.HasThisParameter && scope.UsesThis) arguments.Add(thisName);
         for (int i = 0; i < node.Parameters.Count; i++) arguments.Add(ArgumentFrom(node.Parameters[i], parameters, i));
         string call = callName + "(" + string.Join(", ", arguments) + ")";
         string body = scope.ReturnType == JsType.Void ? "{ " + call + "; return " + R + ".Undefined.Value; }" : Box(call, scope.ReturnType);
-        return "new " + R + ".JSFunction(" + Literals.String(function.Name) + ", " + node.Parameters.Count + ", (" + thisName + ", " + string.Join(", ", parameters) + ") => " + body + ")";
+        return "new " + R + ".JSFunction(" + Literals.String(function.Name) + ", " + node.Parameters.Count + ", (" + thisName + ", " + string.Join(", ", parameters.Names) + ") => " + body + ")";
     }
 
-    private List<string> FixedParameterNames() => [.. Enumerable.Range(0, MaxFixedArguments).Select(_ => NewTemp("arg"))];
+    /// <summary>The names a JSFunction body has after 'this': its fixed arguments, or the arguments array.</summary>
+    private sealed record BodyParameters(bool Fixed, IReadOnlyList<string> Names);
 
-    /// <summary>A parameter's value: its fixed argument, or its element of the arguments array (the one name given).</summary>
-    private string ArgumentFrom(Parameter parameter, List<string> parameters, int index) =>
-        parameters.Count == 1 ? ArgumentFromArray(parameter, parameters[0], index) : Convert(parameters[index], JsType.Object, ((VariableSymbol)parameter.Symbol!).Type);
+    private BodyParameters NewBodyParameters(bool fixedArguments) =>
+        fixedArguments ? new(true, [.. Enumerable.Range(0, MaxFixedArguments).Select(_ => NewTemp("arg"))]) : new(false, [NewTemp("args")]);
+
+    /// <summary>A parameter's value: its fixed argument, or its element of the arguments array.</summary>
+    private string ArgumentFrom(Parameter parameter, BodyParameters parameters, int index) =>
+        parameters.Fixed
+            ? Convert(parameters.Names[index], JsType.Object, ((VariableSymbol)parameter.Symbol!).Type)
+            : ArgumentFromArray(parameter, parameters.Names[0], index);
 
     /// <summary>A function expression: a lambda inside a JSFunction.</summary>
     private string EmitFunctionExpression(FunctionExpression expression)
@@ -122,11 +127,11 @@ public sealed partial class Lowerer
         var scope = node.Scope!;
         _lambdaScopes.Add(scope);
         string thisName = ThisParameterName(scope);
-        var parameters = scope.SelfName is null && TakesFixedArguments(node) ? FixedParameterNames() : [NewTemp("args")];
+        var parameters = NewBodyParameters(scope.SelfName is null && TakesFixedArguments(node));
         var w = new CSharpWriter(_files);
         w.Indent();
         EmitFunctionBlock(w, node, prologue => EmitLambdaPrologue(prologue, node, parameters));
-        string lambda = KeepFrame + "(" + thisName + ", " + string.Join(", ", parameters) + ") =>\n" + w;
+        string lambda = KeepFrame + "(" + thisName + ", " + string.Join(", ", parameters.Names) + ") =>\n" + w;
         string name = Literals.String(node.Name ?? "");
         if (scope.SelfName is null) return "new " + R + ".JSFunction(" + name + ", " + node.Parameters.Count + ", " + lambda + ")";
         return R + ".JSFunction.CreateSelfReferencing(" + name + ", " + node.Parameters.Count + ", " + SelfParameterName(scope) + " => " + lambda + ")";
@@ -142,7 +147,7 @@ public sealed partial class Lowerer
 
     private static string SelfParameterName(FunctionScope scope) => CSharpNames.Generated("self", scope.SelfName!.Name);
 
-    private void EmitLambdaPrologue(CSharpWriter w, FunctionNode node, List<string> parameters)
+    private void EmitLambdaPrologue(CSharpWriter w, FunctionNode node, BodyParameters parameters)
     {
         for (int i = 0; i < node.Parameters.Count; i++)
         {

@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 namespace Ambrel.JScript.Runtime;
 
 /// <summary>The body of a JScript function: the receiver and the arguments.</summary>
@@ -49,6 +51,11 @@ public class JSFunction : JSObject
 
     public string Name { get; }
 
+    /// <summary>The value as a function; a script function without a walk of the class hierarchy.</summary>
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    internal static JSFunction? FunctionOrNull(object? value) =>
+        value is not null && value.GetType() == typeof(JSFunction) ? Unsafe.As<JSFunction>(value) : value as JSFunction;
+
     public int Length { get; }
 
     public override string ClassName => "Function";
@@ -84,7 +91,7 @@ public class JSFunction : JSObject
     private object? Constructed(JSObject instance, object? result)
     {
         _instanceSize = Math.Min(instance.PropertyCount, Shape.MaxProperties);
-        return result is JSObject ? result : instance;
+        return ObjectOrNull(result) is not null ? result : instance;
     }
 
     private JSObject InstancePrototype()
@@ -135,14 +142,18 @@ public class JSFunction : JSObject
 public sealed class NativeConstructor : JSFunction
 {
     private readonly Func<object?[], object?> _construct;
+    private readonly Type? _staticMembers;
 
-    public NativeConstructor(string name, int length, JSCallable call, Func<object?[], object?> construct, JSObject prototype)
+    public NativeConstructor(string name, int length, JSCallable call, Func<object?[], object?> construct, JSObject prototype, Type? staticMembers = null)
         : base(name, length, call, isConstructor: false)
     {
         _construct = construct;
+        _staticMembers = staticMembers;
         Define("prototype", prototype, PropertyFlags.Hidden | PropertyFlags.ReadOnly);
         prototype.Define("constructor", this);
     }
+
+    public override Type? StaticMemberFallback => _staticMembers;
 
     public override object? Construct(object?[] arguments) => _construct(arguments);
 }
