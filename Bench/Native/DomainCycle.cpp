@@ -6,6 +6,7 @@
 
 #include "Failures.h"
 #include "Procedures.h"
+#include "Stopwatch.h"
 
 namespace AmbrelBench {
 namespace {
@@ -60,14 +61,27 @@ void CDomainCycle::probe()
     compiledFile = U(copy.string());
 }
 
-void CDomainCycle::Run() const
+void CDomainCycle::Run(TStageTimes* times) const
 {
-    const CPtr<IDomain> domain = Service().CreateDomain(U("cycle"));
+    CStopwatch stage;
+    const auto stageDone = [&](size_t index) {
+        if (times != nullptr)
+            (*times)[index] = stage.ElapsedMs();
+        stage = CStopwatch();
+    };
+    CPtr<IDomain> domain = Service().CreateDomain(U("cycle"));
+    stageDone(0);
     const CUnicodeString path = compileEachTime ? CompileOrThrow(*domain, source, *params) : compiledFile;
-    const CPtr<IAssembly> assembly =
+    stageDone(1);
+    CPtr<IAssembly> assembly =
         inPlace ? domain->LoadAssembly(path) : domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString());
+    stageDone(2);
     if (executes)
         assembly->Execute(arguments);
+    stageDone(3);
+    assembly.Release();
+    domain.Release();
+    stageDone(4);
 }
 
 std::string CDomainCycle::Steps() const

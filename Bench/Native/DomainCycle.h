@@ -1,11 +1,15 @@
 // One domain's life as a host lives it: create, compile, load (without lock or in place), execute, release.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "Component.h"
 
 namespace AmbrelBench {
+
+// The milliseconds each step of one cycle took, in the order of CDomainCycle::StageNames.
+using TStageTimes = std::array<double, 5>;
 
 class CDomainCycle {
 public:
@@ -17,7 +21,9 @@ public:
     CDomainCycle(const CDomainCycle&) = delete;
     CDomainCycle& operator=(const CDomainCycle&) = delete;
 
-    void Run() const;
+    // With times, each step's wall time is written there.
+    void Run(TStageTimes* times = nullptr) const;
+    static constexpr std::array<const char*, 5> StageNames = { "create", "compile", "load", "execute", "release" };
     // The steps of one cycle, "create + compile + load + execute + release".
     std::string Steps() const;
     // Why a step is missing, or the empty text.

@@ -13,6 +13,9 @@ int RunMemoryGrowth();
 // "threads N": domain cycles per second on N threads at once, each thread with its own domains.
 int RunThreadedCycles(int threads);
 
+// "stages [CYCLES]": the time of each step of a domain cycle, median with min-max over CYCLES cycles.
+int RunCycleStages(int cycles);
+
 // "jscript": one workload of Bench/jscript run as an untyped JScript procedure.
 int RunJScriptWorkload(int argc, char** argv);
 

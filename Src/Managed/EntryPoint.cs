@@ -5,12 +5,16 @@ using Ambrel.Interop;
 
 namespace Ambrel;
 
-// Main.Execute of one assembly, called through a stub made once: the stub takes the arguments from an
-// array and tail-calls the method, so the script's stack trace holds no frame of ours below it.
+// Main.Execute of one assembly. The first call goes through reflection, which costs nothing to set up;
+// a later one makes a stub, once: it takes the arguments from an array and tail-calls the method, so the
+// script's stack trace holds no frame of ours below it. Both leave the script's exceptions unwrapped.
 internal sealed class EntryPoint
 {
-    private readonly Action<object?[]> call;
+    private readonly Type[] types;
+    private readonly Type[] valueTypes;
     private readonly Slot[] slots;
+    private Action<object?[]>? call;
+    private bool invoked;
     private object?[]? spare;
 
     public EntryPoint(MethodInfo method)
@@ -19,9 +23,9 @@ internal sealed class EntryPoint
             throw new TargetException($"{method.DeclaringType?.Name}.{method.Name} must be static and not generic to run.");
         Method = method;
         Parameters = method.GetParameters();
-        Type[] types = [.. Parameters.Select(parameter => parameter.ParameterType)];
+        types = [.. Parameters.Select(parameter => parameter.ParameterType)];
         slots = [.. types.Select(type => new Slot(type))];
-        call = CreateCall(method, types);
+        valueTypes = [.. slots.Select(slot => slot.Type)];
     }
 
     public MethodInfo Method { get; }
@@ -38,10 +42,10 @@ internal sealed class EntryPoint
         object?[] arguments = Interlocked.Exchange(ref spare, null) ?? new object?[count];
         try
         {
-            ScriptArguments.ReadInto(arguments, variants, Parameters, cache);
+            ScriptArguments.ReadInto(arguments, variants, valueTypes, cache);
             for (int index = 0; index < arguments.Length; index++)
                 arguments[index] = slots[index].Fit(arguments[index]);
-            call(arguments);
+            Call(arguments);
         }
         finally
         {
@@ -50,11 +54,33 @@ internal sealed class EntryPoint
         }
     }
 
+    // Most assemblies run once: the stub, which the JIT must compile, pays off from the second call on.
+    private void Call(object?[] arguments)
+    {
+        if (call != null)
+        {
+            call(arguments);
+        }
+        else if (!invoked)
+        {
+            invoked = true;
+            Method.Invoke(null, BindingFlags.DoNotWrapExceptions, binder: null, arguments, culture: null);
+        }
+        else
+        {
+            call = CreateCall(Method, types);
+            call(arguments);
+        }
+    }
+
     // One parameter's type, taken apart once.
     private sealed class Slot(Type parameterType)
     {
         private readonly Type type = parameterType.IsByRef ? parameterType.GetElementType()! : parameterType;
         private readonly bool byRef = parameterType.IsByRef;
+
+        // The type of the values it takes: the parameter's, or the element type of a by-ref one.
+        public Type Type => type;
 
         private Type Accepted => Nullable.GetUnderlyingType(type) ?? type;
 

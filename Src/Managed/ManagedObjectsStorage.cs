@@ -1,5 +1,4 @@
 using Ambrel.Native;
-using System.Collections.Concurrent;
 using System.Reflection;
 using Ambrel.Domains;
 
@@ -9,9 +8,9 @@ namespace Ambrel;
 public sealed class CManagedObjectStorage
 {
     // Each domain's entry leads to the one storage; keyed by domain id. Reads take no lock.
-    private static readonly ConcurrentDictionary<int, CManagedObjectStorage> primaryStorage = new();
+    private static readonly SnapshotMap<CManagedObjectStorage> primaryStorage = new();
 
-    private readonly ConcurrentDictionary<int, object> objects = new();
+    private readonly SnapshotMap<object> objects = new();
     private readonly Lock idLock = new();
     private int lastId = 1;
 
@@ -20,7 +19,7 @@ public sealed class CManagedObjectStorage
         lock (idLock)
         {
             int id = NewId();
-            objects[id] = newObject;
+            objects.Set(id, newObject);
             return id;
         }
     }
@@ -36,12 +35,12 @@ public sealed class CManagedObjectStorage
     public T Get<T>(int id) where T : class => (T)Get(id);
 
     // Null for an id that holds nothing.
-    public object? TryGet(int id) => id == 0 ? null : objects.GetValueOrDefault(id);
+    public object? TryGet(int id) => id != 0 && objects.TryGetValue(id, out object? stored) ? stored : null;
 
     public void Release(int id)
     {
         InternalError.Check(id != 0);
-        objects.TryRemove(id, out _);
+        objects.Remove(id);
     }
 
     public int Count => objects.Count;
@@ -80,11 +79,12 @@ public sealed class CManagedObjectStorage
 
     public static void Deinitialize() => RemoveEntry(ScriptDomain.Current.Id);
 
-    internal static void SetEntry(int domainId, CManagedObjectStorage storage) => primaryStorage[domainId] = storage;
+    internal static void SetEntry(int domainId, CManagedObjectStorage storage) => primaryStorage.Set(domainId, storage);
 
-    internal static bool RemoveEntry(int domainId) => primaryStorage.TryRemove(domainId, out _);
+    internal static bool RemoveEntry(int domainId) => primaryStorage.Remove(domainId);
 
-    private static CManagedObjectStorage? EntryOf(int domainId) => primaryStorage.GetValueOrDefault(domainId);
+    private static CManagedObjectStorage? EntryOf(int domainId) =>
+        primaryStorage.TryGetValue(domainId, out CManagedObjectStorage? storage) ? storage : null;
 
     // Ids rise from 2, wrap around and skip ids in use and 0, which means "no object".
     private int NewId()

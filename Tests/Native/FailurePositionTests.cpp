@@ -43,17 +43,20 @@ struct CFailureCase {
 struct FailurePosition : testing::Test {
     CPtr<IDomain> domain = Service().CreateDomain(U("failures"));
 
-    std::string failureOf(TDotNetLanguage language, const CFailureCase& item)
+    CPtr<IAssembly> load(TDotNetLanguage language, const CFailureCase& item)
     {
         CPtr<ICompilerParams> params = Service().CreateCompilerParams(language);
         CArray<CCompilerError> errors;
         const CUnicodeString path = item.wholeSource ? domain->CompileAssembly(U(item.text), params.Ptr(), errors)
                                                      : domain->CompileProcedure(U(item.text), params.Ptr(), errors);
         EXPECT_FALSE(path.IsEmpty()) << item.name << "\n" << Describe(errors);
-        if (path.IsEmpty())
-            return std::string();
-        CPtr<IAssembly> assembly = domain->LoadAssemblyNoLock(path, none, none);
-        return FailureOf([&] { assembly->Execute(CArray<CComVariant>()); });
+        return path.IsEmpty() ? CPtr<IAssembly>() : domain->LoadAssemblyNoLock(path, none, none);
+    }
+
+    std::string failureOf(TDotNetLanguage language, const CFailureCase& item)
+    {
+        const CPtr<IAssembly> assembly = load(language, item);
+        return assembly ? FailureOf([&] { assembly->Execute(CArray<CComVariant>()); }) : std::string();
     }
 
     void expectPositions(TDotNetLanguage language, const std::vector<CFailureCase>& cases)
@@ -119,6 +122,26 @@ TEST_F(FailurePosition, JScriptFailuresShowTheHostsLines)
         { "a whole source", "class Main {\r\n  static function Execute() {\r\n    throw new Error(\"whole\");\r\n  }\r\n}", true,
             { 3 } },
     });
+}
+
+TEST_F(FailurePosition, EveryRunOfAnAssemblyFailsWithTheSameText)
+{
+    // The first run and the later ones enter the script through different calls; neither may show.
+    const std::pair<TDotNetLanguage, CFailureCase> cases[] = {
+        { DNL_CSharp, { "C#", "throw new System.InvalidOperationException(\"x\");", false, { 1 } } },
+        { DNL_VisualBasic, { "VB", "Throw New System.InvalidOperationException(\"x\")", false, { 1 } } },
+        { DNL_JScript, { "JScript", "var x = 1;\r\nthrow \"x\";", false, { 2 } } },
+    };
+    for (const auto& [language, item] : cases) {
+        const CPtr<IAssembly> assembly = load(language, item);
+        ASSERT_TRUE(assembly) << item.name;
+        const auto run = [&] { return FailureOf([&] { assembly->Execute(CArray<CComVariant>()); }); };
+        const std::string first = run();
+        EXPECT_NE(findFrame(first, SnippetFrame + std::to_string(item.lines[0]), 0), std::string::npos) << item.name << "\n" << first;
+        EXPECT_EQ(first.find("System.Reflection"), std::string::npos) << item.name << "\n" << first;
+        for (int again = 0; again < 2; ++again)
+            EXPECT_EQ(run(), first) << item.name;
+    }
 }
 
 TEST_F(FailurePosition, AHostCallbackThatFailsIsReportedAtTheScriptsCall)

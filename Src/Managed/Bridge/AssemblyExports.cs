@@ -18,13 +18,24 @@ internal static unsafe partial class Exports
     private static int ProxyIsExecutable(int proxyId, int* isExecutable, Failure* failure) =>
         InDomainOf<CAssemblyProxy>(proxyId, failure, proxy => *isExecutable = proxy.IsExecutable ? 1 : 0);
 
+    // The export a host calls in its loops, written out: no delegate and no generic code of the
+    // framework, so that it is precompiled whole and runs at speed before the JIT gets to it.
     [UnmanagedCallersOnly]
-    private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure) =>
-        InDomainOf<CAssemblyProxy, (IntPtr Variants, int Count)>(proxyId, failure, (variants, count), static (proxy, arguments) =>
+    private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure)
+    {
+        try
         {
+            CAssemblyProxy proxy = Storage.Get<CAssemblyProxy>(proxyId);
+            using DomainScope scope = DomainScope.Enter(proxy.Domain);
             using DomainInterrupts.Run run = proxy.Domain.Interrupts.BeginRun();
-            proxy.ExecuteAssembly(arguments.Variants, arguments.Count);
-        });
+            proxy.ExecuteAssembly(variants, count);
+            return Failure.Ok;
+        }
+        catch (Exception exception)
+        {
+            return Failure.Report(exception, failure);
+        }
+    }
 
     [UnmanagedCallersOnly]
     private static int ProxyInitializeStaticObject(int proxyId, char* name, int length, IntPtr dispatch, int* found,

@@ -36,8 +36,7 @@ internal static class FailureText
         int at = string.IsNullOrEmpty(trace) ? -1 : text.LastIndexOf(trace, StringComparison.Ordinal);
         if (at < 0)
             return text;
-        StackFrame[] frames = new StackTrace(exception, fNeedFileInfo: true).GetFrames();
-        StackFrame[] kept = [.. frames.Where(frame => !IsComponentFrame(frame))];
+        StackFrame[] kept = ScriptFrames(exception);
         string head = text[..at];
         string tail = text[(at + trace!.Length)..];
         return kept.Length == 0
@@ -51,7 +50,7 @@ internal static class FailureText
         var text = new StringBuilder(exception.Message.Length == 0
             ? exception.GetType().ToString()
             : $"{exception.GetType()}: {exception.Message}");
-        StackFrame[] frames = [.. new StackTrace(exception, fNeedFileInfo: true).GetFrames().Where(frame => !IsComponentFrame(frame))];
+        StackFrame[] frames = ScriptFrames(exception);
         foreach (string line in Shortened(Collapsed(frames)))
             text.Append(Environment.NewLine).Append(line);
         return text.ToString();
@@ -83,6 +82,21 @@ internal static class FailureText
 
     private static bool IsSameCall(StackFrame frame, StackFrame other) =>
         frame.GetMethod() == other.GetMethod() && frame.GetILOffset() == other.GetILOffset();
+
+    // The frames without ours, and without the reflection call that started the script (the outermost ones).
+    private static StackFrame[] ScriptFrames(Exception exception)
+    {
+        StackFrame[] frames = [.. new StackTrace(exception, fNeedFileInfo: true).GetFrames().Where(frame => !IsComponentFrame(frame))];
+        int end = frames.Length;
+        while (end > 0 && IsReflectionCall(frames[end - 1]))
+            end--;
+        return frames[..end];
+    }
+
+    private static bool IsReflectionCall(StackFrame frame) =>
+        frame.GetMethod()?.DeclaringType is { } type
+        && type.Assembly == typeof(object).Assembly
+        && (type.Namespace == typeof(MethodBase).Namespace || type == typeof(RuntimeMethodHandle));
 
     private static bool IsComponentFrame(StackFrame frame) =>
         frame.GetMethod()?.DeclaringType?.Assembly is { } assembly && ComponentAssemblies.Contains(assembly);

@@ -14,23 +14,27 @@ public static unsafe class ScriptArguments
     public static object?[] ToArguments(IntPtr variants, int count, ParameterInfo[] parameters, ComObjectCache cache)
     {
         ArgumentOutOfRangeException.ThrowIfNegative(count);
+        ArgumentNullException.ThrowIfNull(parameters);
         var arguments = new object?[count];
-        ReadInto(arguments, variants, parameters, cache);
+        ReadInto(arguments, variants, [.. parameters.Select(ParameterType)], cache);
         return arguments;
     }
 
-    /// <summary>Converts as many VARIANTs as <paramref name="arguments"/> holds into it.</summary>
-    public static void ReadInto(object?[] arguments, IntPtr variants, ParameterInfo[] parameters, ComObjectCache cache)
+    /// <summary>
+    /// Converts as many VARIANTs as <paramref name="arguments"/> holds into it, for parameters of
+    /// <paramref name="parameterTypes"/> (a by-reference parameter by its element type).
+    /// </summary>
+    public static void ReadInto(object?[] arguments, IntPtr variants, Type[] parameterTypes, ComObjectCache cache)
     {
         ArgumentNullException.ThrowIfNull(arguments);
-        ArgumentNullException.ThrowIfNull(parameters);
+        ArgumentNullException.ThrowIfNull(parameterTypes);
         ArgumentNullException.ThrowIfNull(cache);
         if (variants == IntPtr.Zero && arguments.Length > 0)
             throw new ArgumentNullException(nameof(variants));
 
         for (int index = 0; index < arguments.Length; index++)
         {
-            Type? parameterType = index < parameters.Length ? ParameterType(parameters[index]) : null;
+            Type? parameterType = index < parameterTypes.Length ? parameterTypes[index] : null;
             arguments[index] = ToArgument((NativeVariant*)variants + index, parameterType, cache);
         }
     }
