@@ -53,6 +53,28 @@ public sealed class MemberSiteTests : IClassFixture<ConformanceTests.HostFixture
         Assert.Equal(expected, _host.RunBody(body));
     }
 
+    // Calls and news of up to three arguments pass them without an array; built-ins still see how many were passed.
+    public static TheoryData<string, string> FewArgumentCalls => new()
+    {
+        { "function f(a, b, c) { return String(a) + b + c; } var o = { f: f }; return o.f(1) + ',' + o.f(1, 2, 3) + ',' + o.f();", "1undefinedundefined,123,undefinedundefinedundefined" },
+        { "var o = { f: function (a) { return a; } }; return String(o.f(1, 2, 3)) + o.f(4, 5, 6, 7);", "14" },
+        { "var o = { g: function (a, b, c, d) { return a + b + c + d; } }; return String(o.g(1, 2, 3, 4)) + ',' + o.g(1, 2);", "10,NaN" },
+        { "var a = []; var r = a.push(1, 2) + ',' + a.push() + ',' + Math.max(1, 5, 3) + ',' + Math.max() + ',' + String.fromCharCode(72, 105); return r;", "2,2,5,-Infinity,Hi" },
+        { "return new Array(3).length + ',' + new Array(1, 2).length + ',' + new Array().length + ',' + new Array(1, 2, 3, 4).length;", "3,2,0,4" },
+        { "function C(a) { this.a = a; } function D(a) { return { v: a }; } return new C(5).a + ',' + new D(6).v + ',' + new C().a + ',' + (new D(7) instanceof D);", "5,6,undefined,false" },
+        { "var o = {}; o.h = function (a, b) { return (this === o) + ':' + a + b; }; return o.h(1) + ',' + o.h(1, 2);", "true:1undefined,true:12" },
+        { "var o = {}; o.fact = function fact(n) { return n <= 1 ? 1 : n * fact(n - 1); }; return String(o.fact(5));", "120" },
+        { "function t(n : int, s : String) { return n + s; } var o = { t: t }; return o.t(2.7, 5) + ',' + new t(1, 'x');", "25,[object Object]" },
+        { "var log = ''; function k(x) { log += x; return x; } var o = { f: function (a, b) { return a + b; } }; var n = null; var r = o.f(k(1), k(2)); try { n.m(k(3)); } catch (e) { r += e.name; } return r + log;", "3TypeError12" },
+    };
+
+    [Theory]
+    [MemberData(nameof(FewArgumentCalls))]
+    public void CallsOfFewArgumentsMatchTheArrayForm(string body, string expected)
+    {
+        Assert.Equal(expected, _host.RunBody(body));
+    }
+
     [Fact]
     public void ExpandoClassInstancesTakeNewMembers()
     {

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "DotNetRuntime.h"
+#include "ManagedConversion.h"
 #include "TestAutomationObject.h"
 #include "TestEnvironment.h"
 
@@ -176,7 +178,8 @@ TEST_F(StartedCode, AnUnhandledExceptionEndsOnlyItsThreadAndReachesTheHost)
     EXPECT_EQ(execute(*after), "no exception");
 }
 
-// A script leaves a thread, a work item, a task and a timer spinning, each catching everything.
+// A script leaves a thread, a work item, a task and a timer spinning, each catching everything;
+// afterwards the pool threads they ran on run fresh work of the script.
 const char* const spinners = "using System;\r\n"
                              "using System.Threading;\r\n"
                              "using System.Threading.Tasks;\r\n"
@@ -197,9 +200,10 @@ const char* const spinners = "using System;\r\n"
                              "            spinning.Wait();\r\n"
                              "        } else if (step == \"wait\") {\r\n"
                              "            if (!stopped.Wait(20000)) throw new TimeoutException(\"still spinning\");\r\n"
-                             "            var done = new ManualResetEventSlim();\r\n"
-                             "            ThreadPool.QueueUserWorkItem(_ => { for (int i = 0; i < 1000; i++) { } done.Set(); });\r\n"
-                             "            if (!done.Wait(20000)) throw new TimeoutException(\"the pool ran nothing\");\r\n"
+                             "            var done = new CountdownEvent(64);\r\n"
+                             "            for (int item = 0; item < 64; item++)\r\n"
+                             "                ThreadPool.QueueUserWorkItem(_ => { for (int i = 0; i < 1000; i++) { } done.Signal(); });\r\n"
+                             "            if (!done.Wait(20000)) throw new TimeoutException(\"fresh work stopped\");\r\n"
                              "        }\r\n"
                              "    }\r\n"
                              "}\r\n";
@@ -268,6 +272,26 @@ TEST_F(StartedCode, AnInterruptedRunAndWhatItStartedStopTogether)
     EXPECT_TRUE(contains(failure, "The script was interrupted.")) << failure;
     EXPECT_EQ(run(u"check"), "no exception");
     domain = nullptr;
+}
+
+// What the thread carries into a run (its culture) stays, in the run and after it.
+TEST_F(StartedCode, ARunKeepsWhatTheThreadCarries)
+{
+    const CPtr<IAssembly> script = procedure(DNL_CSharp,
+        "var name = System.Globalization.CultureInfo.CurrentCulture.Name;\r\n"
+        "if (name != \"de-DE\") throw new System.InvalidOperationException(name);");
+    ASSERT_TRUE(script);
+    std::vector<std::string> outcomes;
+    CUnicodeString after;
+    std::thread([&] {
+        const CUnicodeString german = U("de-DE");
+        CallManaged(ManagedApi().setThreadCulture, german.Ptr(), german.Length());
+        outcomes = { execute(*script), execute(*script) };
+        CUnicodeString uiCulture;
+        CallManaged(ManagedApi().getThreadCultures, &after, &uiCulture);
+    }).join();
+    EXPECT_EQ(outcomes, std::vector<std::string>({ "no exception", "no exception" }));
+    EXPECT_EQ(Utf8(after), "de-DE");
 }
 
 } // namespace

@@ -33,6 +33,7 @@ internal static class ScriptCompiler
         {
             return Finish(language, cached, assemblyName, assemblyPath, Guid.NewGuid(), parameters);
         }
+        CompilerWarmUp.CacheMissed();
         CompilerResults Compile()
         {
             var output = Emit(language, parameters, sources.Texts, references, assemblyName, placeholder, cancellation);

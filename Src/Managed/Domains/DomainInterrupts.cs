@@ -10,7 +10,7 @@ public sealed class DomainInterrupts
 {
     private readonly Lock gate = new();
     private readonly HashSet<CancellationTokenSource> compiles = new();
-    private StartedCode started = new();
+    private InterruptState started = new();
     private int runs;
 
     public InterruptState State { get; } = new();
@@ -23,7 +23,7 @@ public sealed class DomainInterrupts
             foreach (CancellationTokenSource compile in compiles)
                 compile.Cancel();
         }
-        Interlocked.Exchange(ref started, new StartedCode()).State.Request();
+        Interlocked.Exchange(ref started, new InterruptState()).Request();
         if (Volatile.Read(ref runs) > 0)
             State.Request();
     }
@@ -34,7 +34,7 @@ public sealed class DomainInterrupts
     {
         if (Interlocked.Increment(ref runs) == 1)
             State.Clear();
-        return new Run(this, Volatile.Read(ref started).Lend());
+        return new Run(this, StartedCode.Lend(Volatile.Read(ref started)));
     }
 
     public Compile BeginCompile()
@@ -45,9 +45,9 @@ public sealed class DomainInterrupts
         return new Compile(this, cancellation);
     }
 
-    private void EndRun(ExecutionContext? outer)
+    private void EndRun(StartedCode.Loan loan)
     {
-        StartedCode.GiveBack(outer);
+        loan.End();
         if (Interlocked.Decrement(ref runs) == 0)
             State.Clear();
     }
@@ -59,9 +59,9 @@ public sealed class DomainInterrupts
         cancellation.Dispose();
     }
 
-    public readonly struct Run(DomainInterrupts owner, ExecutionContext? outer) : IDisposable
+    public readonly struct Run(DomainInterrupts owner, StartedCode.Loan loan) : IDisposable
     {
-        public void Dispose() => owner.EndRun(outer);
+        public void Dispose() => owner.EndRun(loan);
     }
 
     public readonly struct Compile(DomainInterrupts owner, CancellationTokenSource cancellation) : IDisposable

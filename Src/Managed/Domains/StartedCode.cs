@@ -2,44 +2,31 @@ using Ambrel.Guard;
 
 namespace Ambrel.Domains;
 
-// The code that scripts of one domain start (threads, pool work items, timers, tasks, continuations)
-// takes along the execution context of the run that started it, and with it an interrupt state. A
-// run lends its thread one context made once: a swap of contexts allocates nothing, and whatever the
-// script sets in it stays behind when the run returns.
-internal sealed class StartedCode
+// Code that scripts of a domain start (threads, pool work items, timers, tasks, continuations) takes
+// along the execution context of the run that started it, and in it the domain's state for started
+// code. Setting a value of the context costs more than a short run, so a thread's outermost run
+// leaves the value in place and the next run of the same domain there sets nothing; a run inside
+// another puts the outer run's value back.
+public static class StartedCode
 {
-    // Holds no value of any script: taken when the default domain's interrupts are made, before any run.
-    private static readonly ExecutionContext Empty;
+    [ThreadStatic]
+    private static int runsOnThread;
 
-    private ExecutionContext? context;
-
-    static StartedCode()
+    public static Loan Lend(InterruptState state)
     {
-        Empty = ExecutionContext.Capture()!;
+        InterruptState? outer = ScriptGuard.Started;
+        if (outer != state)
+            ScriptGuard.Started = state;
+        return new Loan(runsOnThread++ > 0, outer);
     }
 
-    public InterruptState State { get; } = new();
-
-    // Puts the calling thread into this code's context and returns the one to go back to; null
-    // when the thread has the flow suppressed, and so keeps its own.
-    public ExecutionContext? Lend()
+    public readonly struct Loan(bool nested, InterruptState? outer)
     {
-        ExecutionContext? outer = ExecutionContext.Capture();
-        if (outer != null)
-            ExecutionContext.Restore(context ??= Made());
-        return outer;
-    }
-
-    public static void GiveBack(ExecutionContext? outer)
-    {
-        if (outer != null)
-            ExecutionContext.Restore(outer);
-    }
-
-    private ExecutionContext Made()
-    {
-        ExecutionContext.Restore(Empty);
-        ScriptGuard.Started = State;
-        return ExecutionContext.Capture()!;
+        public void End()
+        {
+            runsOnThread--;
+            if (nested && ScriptGuard.Started != outer)
+                ScriptGuard.Started = outer;
+        }
     }
 }

@@ -7,16 +7,21 @@ namespace Ambrel.Guard;
 /// The checks compiled into script code at loop back-edges and method entries. Each reads the
 /// interrupt state of the domain the thread runs script code in: the one set for the thread while
 /// it runs a call into the domain, else the one that flowed from the script that started the
-/// thread, work item, timer or task. The script's catch clauses get a
-/// filter that lets <see cref="ScriptInterruptedException"/> pass; it is a type test, not a call, as
-/// a filter runs on top of the deepest frame, where a call may find no room to be prepared.
+/// thread, work item, timer or task. The script's catch clauses get a filter that lets
+/// <see cref="ScriptInterruptedException"/> pass; it is a type test, not a call, as a filter runs
+/// on top of the deepest frame, where a call may find no room to be prepared.
 /// </summary>
 public static class ScriptGuard
 {
     [ThreadStatic]
     private static InterruptState? current;
 
-    private static readonly AsyncLocal<InterruptState?> started = new();
+    // The value of started for the thread's current context, kept by the runtime's notice of every
+    // change: reading the context's value in each check would cost more than the loop it guards.
+    [ThreadStatic]
+    private static InterruptState? flowed;
+
+    private static readonly AsyncLocal<InterruptState?> started = new(change => flowed = change.CurrentValue);
 
     /// <summary>The state of the call into a domain that the calling thread runs; null outside every call.</summary>
     public static InterruptState? Current
@@ -31,14 +36,14 @@ public static class ScriptGuard
     /// </summary>
     public static InterruptState? Started
     {
-        get => started.Value;
+        get => flowed;
         set => started.Value = value;
     }
 
     private static InterruptState? State
     {
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        get => current ?? Flowed();
+        get => current ?? flowed;
     }
 
     /// <summary>At a loop back-edge.</summary>
@@ -80,10 +85,6 @@ public static class ScriptGuard
         if (State is { IsRequested: true })
             Stop();
     }
-
-    // Off the path of the thread that runs the call, which has its state at hand.
-    [MethodImpl(MethodImplOptions.NoInlining)]
-    private static InterruptState? Flowed() => started.Value;
 
     [StackTraceHidden]
     [MethodImpl(MethodImplOptions.NoInlining)]

@@ -1,5 +1,7 @@
 #include "Component.h"
 
+#include <cstdlib>
+
 #include "ToolError.h"
 
 namespace AmbrelTool {
@@ -8,6 +10,10 @@ using namespace Ambrel;
 
 CComponent::CComponent()
 {
+    // A command compiles at most once, right away, and mostly what the cache answers: the component's
+    // warm-up then prepares the lookup at start and warms the compiler only for a compile the cache
+    // does not answer, unless the environment says otherwise.
+    setenv("AMBREL_WARM_UP", "miss", 0);
     Kovra::LoadModule(ComponentPath());
     const CPtr<IObject> object = Kovra::CreateObject(DotNetSupportClassName);
     service = dynamic_cast<IDotNetSupport*>(object.Ptr());

@@ -31,7 +31,7 @@ public sealed partial class Lowerer
             case MemberExpression { Target: SuperExpression, Symbol: null } m:
                 return "base." + CSharpNames.Keyword(m.Name) + "(" + string.Join(", ", c.Arguments.Select(Emit)) + ")";
             case MemberExpression { Symbol: null or MethodSymbol } m when m.Target.Type is not ClrType:
-                return R + ".MemberSite.Call(" + Receiver(m.Target) + ", " + ArgumentArray(c.Arguments) + ", " + NewSite(m.Name) + ")";
+                return R + ".MemberSite.Call(" + Receiver(m.Target) + ", " + FixedOrArrayArguments(c.Arguments) + ", " + NewSite(m.Name) + ")";
             case MemberExpression { Symbol: null or MethodSymbol } m:
                 return R + ".Members.CallMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + ", " + ArgumentArray(c.Arguments) + StaticTypeHint(m.Target.Type) + ")";
             case IndexExpression i:
@@ -104,6 +104,14 @@ public sealed partial class Lowerer
         return primitive is null || argument.Type.IsUntyped ? Emit(argument) : EmitAs(argument, primitive);
     }
 
+    /// <summary>Few arguments as the count and the fixed arguments (undefined for those not passed), more as an array.</summary>
+    private string FixedOrArrayArguments(IReadOnlyList<Expression> arguments)
+    {
+        if (arguments.Count > MaxFixedArguments) return ArgumentArray(arguments);
+        var fixedArguments = arguments.Select(a => EmitAs(a, JsType.Object)).Concat(Enumerable.Repeat(R + ".Undefined.Value", MaxFixedArguments - arguments.Count));
+        return arguments.Count + ", " + string.Join(", ", fixedArguments);
+    }
+
     private string ArgumentArray(IReadOnlyList<Expression> arguments) =>
         arguments.Count == 0
             ? "global::System.Array.Empty<object?>()"
@@ -122,7 +130,7 @@ public sealed partial class Lowerer
             case MemberExpression { Symbol: TypeSymbol t }:
                 return NewOfType(t.Type, n.Arguments, n.BoundConstructor);
             default:
-                return R + ".Members.Construct(" + EmitAs(n.Callee, JsType.Object) + ", " + ArgumentArray(n.Arguments) + ")";
+                return R + ".Members.Construct(" + EmitAs(n.Callee, JsType.Object) + ", " + FixedOrArrayArguments(n.Arguments) + ")";
         }
     }
 

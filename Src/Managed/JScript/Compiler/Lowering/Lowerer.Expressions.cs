@@ -215,7 +215,9 @@ public sealed partial class Lowerer
             return Emit(m.Target) + ".Length";
         }
         if (m.Target.Type is ClrType) return R + ".Members.GetMember(" + Receiver(m.Target) + ", " + Literals.String(m.Name) + StaticTypeHint(m.Target.Type) + ")";
-        return R + ".MemberSite.Get(" + Receiver(m.Target) + ", " + NewSite(m.Name) + ")";
+        // The site checks the base itself: nothing of the access runs between the base and the check.
+        string target = m.Target.Type == JsType.Int ? Receiver(m.Target) : EmitAs(m.Target, JsType.Object);
+        return R + ".MemberSite.Get(" + target + ", " + NewSite(m.Name) + ")";
     }
 
     /// <summary>The C# receiver of a known class member: the type, base, or the lowered target.</summary>

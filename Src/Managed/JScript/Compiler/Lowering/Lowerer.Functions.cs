@@ -86,19 +86,39 @@ public sealed partial class Lowerer
         else if (_scope.ReturnType != JsType.Void) w.Line("return " + Conversions.DefaultValue(_scope.ReturnType) + ";");
     }
 
-    /// <summary>A JSFunction that calls a declared function with arguments from an array.</summary>
+    /// <summary>The most arguments a call passes without an array (JSFunction.MaxFixedArguments).</summary>
+    private const int MaxFixedArguments = 3;
+
+    /// <summary>Whether the function's JSFunction takes its arguments without an array.</summary>
+    private static bool TakesFixedArguments(FunctionNode node) =>
+        node.Parameters.Count <= MaxFixedArguments && !node.Parameters.Any(p => p.IsParamArray);
+
+    /// <summary>A JSFunction that calls a declared function with the fixed arguments or arguments from an array.</summary>
     private string FunctionValue(FunctionSymbol function, string callName)
     {
         var node = function.Node;
         var scope = node.Scope!;
-        string thisName = NewTemp("this"), argsName = NewTemp("args");
+        string thisName = NewTemp("this");
+        var parameters = NewBodyParameters(TakesFixedArguments(node));
         var arguments = new List<string>();
         if (scope.HasThisParameter && scope.UsesThis) arguments.Add(thisName);
-        for (int i = 0; i < node.Parameters.Count; i++) arguments.Add(ArgumentFromArray(node.Parameters[i], argsName, i));
+        for (int i = 0; i < node.Parameters.Count; i++) arguments.Add(ArgumentFrom(node.Parameters[i], parameters, i));
         string call = callName + "(" + string.Join(", ", arguments) + ")";
         string body = scope.ReturnType == JsType.Void ? "{ " + call + "; return " + R + ".Undefined.Value; }" : Box(call, scope.ReturnType);
-        return "new " + R + ".JSFunction(" + Literals.String(function.Name) + ", " + node.Parameters.Count + ", (" + thisName + ", " + argsName + ") => " + body + ")";
+        return "new " + R + ".JSFunction(" + Literals.String(function.Name) + ", " + node.Parameters.Count + ", (" + thisName + ", " + string.Join(", ", parameters.Names) + ") => " + body + ")";
     }
+
+    /// <summary>The names a JSFunction body has after 'this': its fixed arguments, or the arguments array.</summary>
+    private sealed record BodyParameters(bool Fixed, IReadOnlyList<string> Names);
+
+    private BodyParameters NewBodyParameters(bool fixedArguments) =>
+        fixedArguments ? new(true, [.. Enumerable.Range(0, MaxFixedArguments).Select(_ => NewTemp("arg"))]) : new(false, [NewTemp("args")]);
+
+    /// <summary>A parameter's value: its fixed argument, or its element of the arguments array.</summary>
+    private string ArgumentFrom(Parameter parameter, BodyParameters parameters, int index) =>
+        parameters.Fixed
+            ? Convert(parameters.Names[index], JsType.Object, ((VariableSymbol)parameter.Symbol!).Type)
+            : ArgumentFromArray(parameter, parameters.Names[0], index);
 
     /// <summary>A function expression: a lambda inside a JSFunction.</summary>
     private string EmitFunctionExpression(FunctionExpression expression)
@@ -106,11 +126,12 @@ public sealed partial class Lowerer
         var node = expression.Function;
         var scope = node.Scope!;
         _lambdaScopes.Add(scope);
-        string thisName = ThisParameterName(scope), argsName = NewTemp("args");
+        string thisName = ThisParameterName(scope);
+        var parameters = NewBodyParameters(scope.SelfName is null && TakesFixedArguments(node));
         var w = new CSharpWriter(_files);
         w.Indent();
-        EmitFunctionBlock(w, node, prologue => EmitLambdaPrologue(prologue, node, argsName));
-        string lambda = KeepFrame + "(" + thisName + ", " + argsName + ") =>\n" + w;
+        EmitFunctionBlock(w, node, prologue => EmitLambdaPrologue(prologue, node, parameters));
+        string lambda = KeepFrame + "(" + thisName + ", " + string.Join(", ", parameters.Names) + ") =>\n" + w;
         string name = Literals.String(node.Name ?? "");
         if (scope.SelfName is null) return "new " + R + ".JSFunction(" + name + ", " + node.Parameters.Count + ", " + lambda + ")";
         return R + ".JSFunction.CreateSelfReferencing(" + name + ", " + node.Parameters.Count + ", " + SelfParameterName(scope) + " => " + lambda + ")";
@@ -126,12 +147,12 @@ public sealed partial class Lowerer
 
     private static string SelfParameterName(FunctionScope scope) => CSharpNames.Generated("self", scope.SelfName!.Name);
 
-    private void EmitLambdaPrologue(CSharpWriter w, FunctionNode node, string argsName)
+    private void EmitLambdaPrologue(CSharpWriter w, FunctionNode node, BodyParameters parameters)
     {
         for (int i = 0; i < node.Parameters.Count; i++)
         {
             var symbol = (VariableSymbol)node.Parameters[i].Symbol!;
-            w.Line(symbol.Type.CSharpName + " " + symbol.CSharpName + " = " + ArgumentFromArray(node.Parameters[i], argsName, i) + ";");
+            w.Line(symbol.Type.CSharpName + " " + symbol.CSharpName + " = " + ArgumentFrom(node.Parameters[i], parameters, i) + ";");
         }
         if (node.Scope!.SelfName is { } self) w.Line("object? " + self.CSharpName + " = " + SelfParameterName(node.Scope!) + ";");
     }

@@ -11,7 +11,8 @@ internal static class ArrayBuiltins
         Native.Method(proto, "toString", 0, (t, _) => Join(This(t), ","));
         Native.Method(proto, "toLocaleString", 0, (t, _) => Join(This(t), ","));
         Native.Method(proto, "join", 1, (t, args) => ArrayLike.Read(t, args, static (a, args) => Join(a, Native.IsMissing(args, 0) ? "," : JSConvert.ToString(args[0]))));
-        Native.Method(proto, "push", 1, (t, args) => ArrayLike.Change(t, args, Push));
+        // push is called in loops: a plain array takes it without the indirection of Change.
+        Native.Method(proto, "push", 1, (t, args) => ArrayLike.IsPlainArray(t, out var array) ? Push(array, args) : ArrayLike.Change(t, args, Push));
         Native.Method(proto, "pop", 0, (t, args) => ArrayLike.Change(t, args, static (a, _) => Pop(a)));
         Native.Method(proto, "shift", 0, (t, args) => ArrayLike.Change(t, args, static (a, _) => Shift(a)));
         Native.Method(proto, "unshift", 1, (t, args) => ArrayLike.Change(t, args, Unshift));

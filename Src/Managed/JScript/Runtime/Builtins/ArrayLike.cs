@@ -23,7 +23,7 @@ internal static class ArrayLike
     }
 
     /// <summary>An array that inherits no elements: the methods run on it directly.</summary>
-    private static bool IsPlainArray(object? value, out JSArray array)
+    public static bool IsPlainArray(object? value, out JSArray array)
     {
         array = (value as JSArray)!;
         return array is not null && !(SharedPrototype.HoldsElements && array.Prototype is not null);

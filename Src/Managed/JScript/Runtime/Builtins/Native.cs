@@ -16,7 +16,7 @@ internal static class Native
 
     public static NativeConstructor Constructor(JSObject global, string name, int length, JSCallable call, Func<object?[], object?> construct, JSObject prototype, Type? staticMembers = null)
     {
-        var constructor = new NativeConstructor(name, length, call, construct, prototype) { StaticMemberFallback = staticMembers };
+        var constructor = new NativeConstructor(name, length, call, construct, prototype, staticMembers);
         global.Define(name, constructor);
         return constructor;
     }

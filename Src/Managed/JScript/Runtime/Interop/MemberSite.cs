@@ -7,7 +7,8 @@ namespace Ambrel.JScript.Runtime;
 /// the shape of the object and the slot, on the object itself or on its prototype. Anything else takes the general
 /// path of <see cref="Members"/>. A site that keeps meeting new shapes learns from only some of its misses.
 /// </summary>
-// The entry points are never inlined into a script, so a failure keeps the line of its site.
+// The entry points are never inlined into a script: a call returns into the script's statement, so a failure keeps
+// the line of its site.
 public sealed class MemberSite(string name)
 {
     private const uint EagerMisses = 64;
@@ -26,12 +27,12 @@ public sealed class MemberSite(string name)
 
     [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? Get(object? target, MemberSite site) =>
-        target is JSObject o && site.TryRead(o, out object? value) ? value : site.GetSlow(target);
+        JSObject.ObjectOrNull(target) is { } o && site.TryRead(o, out object? value) ? value : site.GetSlow(target);
 
     [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? Set(object? target, object? value, MemberSite site)
     {
-        if (target is JSObject o && site._write is { } e && ReferenceEquals(o.Shape, e.Shape))
+        if (JSObject.ObjectOrNull(target) is { } o && site._write is { } e && ReferenceEquals(o.Shape, e.Shape))
         {
             if (e.Next is null)
             {
@@ -49,7 +50,14 @@ public sealed class MemberSite(string name)
 
     [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? Call(object? target, object?[] arguments, MemberSite site) =>
-        target is JSObject o && site.TryRead(o, out object? value) && value is JSFunction f ? f.Call(o, arguments) : site.CallSlow(target, arguments);
+        JSObject.ObjectOrNull(target) is { } o && site.TryRead(o, out object? value) && JSFunction.FunctionOrNull(value) is { } f ? f.Call(o, arguments) : site.CallSlow(target, arguments);
+
+    /// <summary>A call of at most <see cref="JSFunction.MaxFixedArguments"/> arguments, those not passed being undefined.</summary>
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public static object? Call(object? target, int count, object? a0, object? a1, object? a2, MemberSite site) =>
+        JSObject.ObjectOrNull(target) is { } o && site.TryRead(o, out object? value) && JSFunction.FunctionOrNull(value) is { } f
+            ? f.Call(o, count, a0, a1, a2)
+            : site.CallSlow(target, Arguments.Of(count, a0, a1, a2));
 
     // An undefined value takes the general path too, which then looks for .NET members that show through.
     [MethodImpl(MethodImplOptions.AggressiveInlining)]

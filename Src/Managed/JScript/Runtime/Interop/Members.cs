@@ -185,6 +185,11 @@ public static class Members
         _ => throw Errors.TypeError("Object doesn't support this action"),
     };
 
+    /// <summary><c>new</c> with at most <see cref="JSFunction.MaxFixedArguments"/> arguments, those not passed being undefined.</summary>
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public static object? Construct(object? constructor, int count, object? a0, object? a1, object? a2) =>
+        JSFunction.FunctionOrNull(constructor) is { } f ? f.Construct(count, a0, a1, a2) : Construct(constructor, Arguments.Of(count, a0, a1, a2));
+
     public static bool HasClrMember(object target, string name) =>
         target is TypeValue t ? ClrMembers.HasMember(t.Type, name, true) : ClrMembers.HasMember(target.GetType(), name, false);
 

@@ -91,7 +91,16 @@ public sealed class JSArray : JSObject
         else base.Delete(IndexKey(index));
     }
 
-    public void Push(object? value) => SetElement(_length, value);
+    public void Push(object? value)
+    {
+        if (_length == _dense.Count && _length < uint.MaxValue)
+        {
+            _dense.Add(value);
+            _length++;
+            return;
+        }
+        SetElement(_length, value);
+    }
 
     private void SetLength(uint newLength)
     {

@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 namespace Ambrel.JScript.Runtime;
 
 /// <summary>A JScript object: ordered properties and a prototype.</summary>
@@ -11,15 +13,16 @@ public class JSObject
     }
 
     public JSObject(JSObject? prototype)
-        : this(prototype, 0)
     {
+        Prototype = prototype;
+        _properties = new PropertyMap(HasOwnLookup ? Shape.ExoticEmpty : Shape.Empty, 0);
     }
 
-    /// <summary>An object with room for <paramref name="capacity"/> properties.</summary>
+    /// <summary>A plain object (of this class itself) with room for <paramref name="capacity"/> properties.</summary>
     internal JSObject(JSObject? prototype, int capacity)
     {
         Prototype = prototype;
-        _properties = new PropertyMap(HasOwnLookup ? Shape.ExoticEmpty : Shape.Empty, capacity);
+        _properties = new PropertyMap(Shape.Empty, capacity);
     }
 
     public JSObject? Prototype { get; set; }
@@ -27,7 +30,7 @@ public class JSObject
     public virtual string ClassName => "Object";
 
     /// <summary>A .NET type whose static members show through when this object lacks a member (String.Format).</summary>
-    public Type? StaticMemberFallback { get; init; }
+    public virtual Type? StaticMemberFallback => null;
 
     protected ref PropertyMap Properties => ref _properties;
 
@@ -36,9 +39,14 @@ public class JSObject
 
     internal Shape? Shape => _properties.Shape;
 
-    internal object? SlotValue(int slot) => _properties.Values[slot];
+    /// <summary>The value as an object; a plain object, the most common, without a walk of the class hierarchy.</summary>
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    internal static JSObject? ObjectOrNull(object? value) =>
+        value is not null && value.GetType() == typeof(JSObject) ? Unsafe.As<JSObject>(value) : value as JSObject;
 
-    internal void SetSlot(int slot, object? value) => _properties.Values[slot] = value;
+    internal object? SlotValue(int slot) => _properties.GetSlot(slot);
+
+    internal void SetSlot(int slot, object? value) => _properties.SetSlot(slot, value);
 
     internal void AppendSlot(Shape next, object? value) => _properties.Append(next, value);
 

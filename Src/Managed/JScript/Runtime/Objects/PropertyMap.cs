@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 namespace Ambrel.JScript.Runtime;
 
 [Flags]
@@ -13,27 +15,41 @@ public enum PropertyFlags
 /// <summary>
 /// Properties kept in insertion order: a shared shape and the values in its slots, or, once a property was deleted,
 /// re-attributed or the object outgrew the shapes, a dictionary of the object's own.
-/// A struct held in its object, so an object costs one allocation less.
+/// A struct held in its object, with the first few values in it, so a small object is one allocation.
 /// </summary>
 public struct PropertyMap
 {
+    private const int InlineSlots = 4;
     private static readonly object?[] NoValues = [];
 
     private Shape? _shape;
-    private object?[] _values;
+    private Slots _inline;
+    private object?[] _overflow;
     private PropertyDictionary? _dictionary;
+
+    [InlineArray(InlineSlots)]
+    private struct Slots
+    {
+        private object? _first;
+    }
 
     internal PropertyMap(Shape root, int capacity)
     {
         _shape = root;
-        _values = capacity > 0 ? new object?[capacity] : NoValues;
+        _overflow = capacity > InlineSlots ? new object?[capacity - InlineSlots] : NoValues;
     }
 
     /// <summary>The shape, or null once the properties are a dictionary.</summary>
     internal readonly Shape? Shape => _shape;
 
-    /// <summary>The values in the shape's slots.</summary>
-    internal readonly object?[] Values => _values;
+    /// <summary>The value in a slot of the shape.</summary>
+    internal readonly object? GetSlot(int slot) => slot < InlineSlots ? _inline[slot] : _overflow[slot - InlineSlots];
+
+    internal void SetSlot(int slot, object? value)
+    {
+        if (slot < InlineSlots) _inline[slot] = value;
+        else _overflow[slot - InlineSlots] = value;
+    }
 
     public readonly int Count => _dictionary?.Count ?? _shape!.Count;
 
@@ -44,7 +60,7 @@ public struct PropertyMap
     {
         if (_dictionary is not null) return _dictionary.TryGet(key, out value);
         int slot = _shape!.IndexOf(key);
-        value = slot >= 0 ? _values[slot] : null;
+        value = slot >= 0 ? GetSlot(slot) : null;
         return slot >= 0;
     }
 
@@ -69,7 +85,7 @@ public struct PropertyMap
             return true;
         }
         if ((_shape.FlagsAt(slot) & PropertyFlags.ReadOnly) != 0) return false;
-        _values[slot] = value;
+        SetSlot(slot, value);
         return true;
     }
 
@@ -85,7 +101,7 @@ public struct PropertyMap
             }
             if (_shape.FlagsAt(slot) == flags)
             {
-                _values[slot] = value;
+                SetSlot(slot, value);
                 return;
             }
             ToDictionary();
@@ -122,8 +138,9 @@ public struct PropertyMap
     internal void Append(Shape next, object? value)
     {
         int slot = _shape!.Count;
-        if (slot == _values.Length) Array.Resize(ref _values, Math.Max(2, slot * 2));
-        _values[slot] = value;
+        int overflow = slot - InlineSlots;
+        if (overflow == _overflow.Length) Array.Resize(ref _overflow, Math.Max(InlineSlots, overflow * 2));
+        SetSlot(slot, value);
         _shape = next;
     }
 
@@ -140,8 +157,11 @@ public struct PropertyMap
 
     private void ToDictionary()
     {
-        _dictionary = new PropertyDictionary(_shape!, _values);
+        var values = new object?[_shape!.Count];
+        for (int i = 0; i < values.Length; i++) values[i] = GetSlot(i);
+        _dictionary = new PropertyDictionary(_shape, values);
         _shape = null;
-        _values = NoValues;
+        _inline = default;
+        _overflow = NoValues;
     }
 }

@@ -11,7 +11,7 @@ internal sealed class Shape
     public const int MaxProperties = 64;
     private const int LinearSearchLimit = 8;
     private const int MaxChildren = 32;
-    private const int MaxShapes = 200_000;
+    private const int MaxShapes = 50_000;
     private static int s_shapes;
 
     /// <summary>The shape of ordinary objects without properties.</summary>
