@@ -4,9 +4,9 @@ namespace Ambrel.Domains;
 
 // Code that scripts of a domain start (threads, pool work items, timers, tasks, continuations) takes
 // along the execution context of the run that started it, and in it the domain's state for started
-// code. Setting a value of the context costs more than a short run, so a thread's outermost run
-// leaves the value in place and the next run of the same domain there sets nothing; a run inside
-// another puts the outer run's value back.
+// code. Setting a value of the context costs about as much as a short run, so a thread's outermost
+// run leaves the value in place and the next run of the same domain there sets nothing; a run
+// inside another puts the outer run's value back.
 public static class StartedCode
 {
     [ThreadStatic]
