@@ -31,6 +31,9 @@ public sealed class StringBuildingTests : IClassFixture<ConformanceTests.HostFix
         { "var s = 'x'; for (var i = 0; i < 4; i++) { if (i == 2) s = 'y'; s += i; } return s;", "y23" },
         { "var s = 'a'; for (var i = 0; i < 3; i++) s = s + s; return s;", "aaaaaaaa" },
         { "for (var s = ''; s.length < 3; s += 'x') { } return s;", "xxx" },
+        { "var s = ''; for (var i = 0; i < 3; i++) { try { s += i; if (i == 1) break; } finally { s += 'f'; } } return s;", "0f1f" },
+        { "var s = ''; for (var i = 0; i < 3; i++) { try { s += i; } finally { if (i == 1) return s + '!'; } } return s;", "01!" },
+        { "var s = ''; outer: for (var i = 0; i < 3; i++) { switch (i) { case 1: s += 'one'; continue outer; default: s += i; } s += ';'; } return s;", "0;one2;" },
         { "var s : String; for (var i = 0; i < 2; i++) s += 'x'; return s;", "nullxx" },
         // a piece that assigns the string, or a function that does, sees the value of the moment
         { "var s = 'a'; for (var i = 0; i < 2; i++) s += (s = 'b'); return s;", "abb" },

@@ -268,6 +268,12 @@ TEST(Run, AFailedScriptIsReportedAtItsLine)
         { "JScript type error", "e.js", "var q = 1;\nvar o = null;\nif (q == 1) o.x = 1;\n", {},
             "e.js(3,1): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
             "   at Main.Execute(IHost host) in e.js:line 3\n" },
+        { "JScript call of a missing method", "m.js", "var o = {};\nvar r = o.f(1, 2);\n", {},
+            "m.js(2,1): error: Ambrel.JScript.Runtime.JScriptException: TypeError: Object doesn't support this property or method: 'f'\n"
+            "   at Main.Execute(IHost host) in m.js:line 2\n" },
+        { "JScript read through a missing member", "u.js", "var o = {};\nvar r = o.z.k;\n", {},
+            "u.js(2,1): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'undefined' is null or not an object\n"
+            "   at Main.Execute(IHost host) in u.js:line 2\n" },
         { "a whole source", "w.cs", "public static class Main {\n  public static void Execute()\n  {\n    throw new System.Exception(\"whole\");\n  }\n}\n",
             { "--assembly" }, "w.cs(4,5): error: System.Exception: whole\n   at Main.Execute() in w.cs:line 4\n" },
         { "a static constructor reports the inner failure", "s.cs",

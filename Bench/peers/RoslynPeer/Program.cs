@@ -3,9 +3,9 @@
 // The references carry no file path, as the component's do: with one, every compilation's symbols
 // would also list each of them, which the component's do not.
 //   cold:              the first compilation of this process, references included
-//   warm ROUNDS REPS:  REPS repetitions of, in turn, ROUNDS compilations each way, one result line per
-//                      repetition and way: "direct" builds a new compilation per call with a new
-//                      assembly name; "floor" derives each from one bound compilation, name kept.
+//   warm ROUNDS REPS:  REPS repetitions of ROUNDS compilations each way, alternating call by call, one
+//                      result line per repetition and way: "direct" builds a new compilation per call with
+//                      a new assembly name; "floor" derives each from one bound compilation, name kept.
 using System.Diagnostics;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.CSharp;
@@ -39,8 +39,9 @@ for (int i = 0; i < WarmUpRounds; i++)
 }
 for (int repetition = 0; repetition < repetitions; repetition++)
 {
-    Report("roslyn/direct", MeanMs(rounds, () => Compile(source, references, null)), $"mean of {rounds}");
-    Report("roslyn/floor", MeanMs(rounds, () => Compile(source, references, template)), $"mean of {rounds}");
+    var (direct, floor) = MeansMs(rounds, () => Compile(source, references, null), () => Compile(source, references, template));
+    Report("roslyn/direct", direct, $"mean of {rounds}, alternating with the floor");
+    Report("roslyn/floor", floor, $"mean of {rounds}, alternating with direct");
 }
 return 0;
 
@@ -74,14 +75,22 @@ static void Compile(string source, List<MetadataReference> references, CSharpCom
     }
 }
 
-static double MeanMs(int rounds, Action round)
+// The two ways one call each in turn, so that neither runs on code the JIT has optimised further.
+static (double First, double Second) MeansMs(int rounds, Action first, Action second)
 {
-    var stopwatch = Stopwatch.StartNew();
+    long firstTicks = 0, secondTicks = 0;
     for (int i = 0; i < rounds; i++)
     {
-        round();
+        long start = Stopwatch.GetTimestamp();
+        first();
+        long middle = Stopwatch.GetTimestamp();
+        second();
+        firstTicks += middle - start;
+        secondTicks += Stopwatch.GetTimestamp() - middle;
     }
-    return stopwatch.Elapsed.TotalMilliseconds / rounds;
+    return (Ms(firstTicks) / rounds, Ms(secondTicks) / rounds);
 }
+
+static double Ms(long ticks) => ticks * 1000.0 / Stopwatch.Frequency;
 
 static void Report(string key, double value, string note) => Console.WriteLine($"result\t{key}\t{value:G6}\tms\t{note}");

@@ -7,15 +7,19 @@ namespace Ambrel.CodeProviders;
 /// compilation a host asks for finds the cache lookup and the compiler's code ready and the framework
 /// bound for its output names: one thread binds the framework and compiles against it, the others
 /// meanwhile run the rest of the compiler's code against the core library alone, which needs no such
-/// binding. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>; <c>lookup</c>
-/// leaves the compiler out.
+/// binding. Off when the environment variable <c>AMBREL_WARM_UP</c> is <c>0</c> or <c>off</c>; with <c>miss</c>
+/// only the cache lookup is prepared at start, and the compilations begin with the first compile the cache
+/// does not answer.
 /// </summary>
 internal static class CompilerWarmUp
 {
     public const string SwitchVariable = "AMBREL_WARM_UP";
 
-    /// <summary>With this value only the cache lookup is prepared, for a process whose compilations the cache answers.</summary>
-    public const string LookupOnly = "lookup";
+    /// <summary>The value for a process that compiles at once and expects the cache to answer.</summary>
+    public const string OnMiss = "miss";
+
+    // 1 while the compilations wait for the first compile the cache does not answer.
+    private static int waitingForMiss;
 
     private const string Procedure = """
         using System;
@@ -53,11 +57,26 @@ internal static class CompilerWarmUp
         {
             return;
         }
-        if (setting == LookupOnly)
+        if (setting == OnMiss)
         {
             Begin(PrepareLookup);
+            Volatile.Write(ref waitingForMiss, 1);
             return;
         }
+        BeginCompilations();
+    }
+
+    /// <summary>A compile the cache does not answer begins: the compilations that wait for it begin too, once.</summary>
+    public static void CacheMissed()
+    {
+        if (Interlocked.Exchange(ref waitingForMiss, 0) == 1)
+        {
+            BeginCompilations();
+        }
+    }
+
+    private static void BeginCompilations()
+    {
         foreach (var compilation in Compilations)
         {
             Begin(compilation);
@@ -66,16 +85,25 @@ internal static class CompilerWarmUp
 
     /// <summary>
     /// The warm-up's compilations, each on a thread of its own, each true when it compiled: the first binds
-    /// the framework; the others meanwhile run the compiler's code, one on a procedure generated as the host's
-    /// are, one on an empty class, whose image the writer has written while the others still bind.
+    /// the framework before it parses; the others meanwhile run the compiler's code, one on a procedure
+    /// generated as the host's are, one on an empty class after the cache lookup is prepared, whose image
+    /// the writer has written while the others still bind.
     /// </summary>
     internal static IReadOnlyList<Func<bool>> Compilations { get; } =
     [
-        () => PrepareLookup() && ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName),
+        () => BindFramework() && ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName),
         () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, GeneratedProcedure()),
         () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, Procedure),
-        () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, EmptyClass),
+        () => PrepareLookup() && ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, EmptyClass),
     ];
+
+    // First, before any parsing: every compile of a host's procedure waits for this binding.
+    private static bool BindFramework()
+    {
+        var noReferences = ReferenceSet.From(new System.Collections.Specialized.StringCollection());
+        CompilationTemplates.Get(CSharpScriptLanguage.Instance, noReferences, PlaceholderName.For(OutputName)!);
+        return true;
+    }
 
     private static bool PrepareLookup()
     {

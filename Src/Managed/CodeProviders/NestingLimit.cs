@@ -21,22 +21,30 @@ internal static class NestingLimit
     /// <summary>The tree, or null and the error when the text nests too deeply.</summary>
     public static SyntaxTree? Parse(ScriptLanguage language, string text, string path, bool debug, out Diagnostic? tooDeep)
     {
-        // Brackets and blocks are counted on the tokens, before the parser recurses on them.
-        var tokens = language.Tokenize(text, debug).ToList();
-        if ((FirstTooDeepBracket(tokens) ?? language.FirstTooDeepBlock(tokens, MaxDepth)) is int position)
+        if (MayNestTooDeeply(text))
         {
-            tooDeep = ErrorAt(language, language.Parse(text[..position], path, debug), position, NestedMessage);
-            return null;
-        }
-        if (language.FirstTooDeepAssignment(tokens, MaxAssignmentDepth) is int assignment)
-        {
-            tooDeep = ErrorAt(language, language.Parse(text[..assignment], path, debug), assignment, AssignmentMessage);
-            return null;
+            // Brackets and blocks are counted on the tokens, before the parser recurses on them.
+            var tokens = language.Tokenize(text, debug).ToList();
+            if ((FirstTooDeepBracket(tokens) ?? language.FirstTooDeepBlock(tokens, MaxDepth)) is int position)
+            {
+                tooDeep = ErrorAt(language, language.Parse(text[..position], path, debug), position, NestedMessage);
+                return null;
+            }
+            if (language.FirstTooDeepAssignment(tokens, MaxAssignmentDepth) is int assignment)
+            {
+                tooDeep = ErrorAt(language, language.Parse(text[..assignment], path, debug), assignment, AssignmentMessage);
+                return null;
+            }
         }
         var tree = language.Parse(text, path, debug);
         tooDeep = FirstTooDeepNode(tree.GetRoot()) is { } node ? ErrorAt(language, tree, node.SpanStart, NestedMessage) : null;
         return tooDeep is null ? tree : null;
     }
+
+    // Every bracket or block takes a character at least, and an assignment in parentheses a '(' and a '='.
+    private static bool MayNestTooDeeply(string text) =>
+        text.Length > MaxDepth
+        || (text.AsSpan().Count('(') > MaxAssignmentDepth && text.AsSpan().Count('=') > MaxAssignmentDepth);
 
     private static int? FirstTooDeepBracket(IEnumerable<SyntaxToken> tokens)
     {
@@ -53,11 +61,16 @@ internal static class NestingLimit
     private static SyntaxNode? FirstTooDeepNode(SyntaxNode root)
     {
         var pending = new Stack<(SyntaxNode Node, int Depth)>();
+        var children = new List<SyntaxNode>();
         pending.Push((root, 0));
         while (pending.TryPop(out var entry))
         {
             if (entry.Depth > MaxDepth) return entry.Node;
-            var children = entry.Node.ChildNodes().ToList();
+            children.Clear();
+            foreach (var child in entry.Node.ChildNodesAndTokens())
+            {
+                if (child.AsNode() is { } node) children.Add(node);
+            }
             // Pushed last to first, so that the first node too deep in the text is found first.
             for (int i = children.Count - 1; i >= 0; i--)
             {

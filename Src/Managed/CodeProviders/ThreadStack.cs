@@ -8,39 +8,48 @@ internal static unsafe partial class ThreadStack
     // Larger than pthread_attr_t on every architecture the runtime supports.
     private const int AttributesSize = 256;
 
-    // The lowest address of this thread's stack; 0 until asked, -1 when the C library cannot tell.
+    // This thread's stack: known once asked, empty when the C library cannot tell.
+    [ThreadStatic]
+    private static bool _known;
     [ThreadStatic]
     private static nint _lowest;
+    [ThreadStatic]
+    private static nint _highest;
 
-    /// <summary>The bytes between the caller's frame and the end of its thread's stack; 0 when unknown.</summary>
+    /// <summary>
+    /// The bytes between the caller's frame and the end of its thread's stack; 0 when unknown, or when the
+    /// frame is not on that stack (a stack the host switched to).
+    /// </summary>
     public static long Remaining()
     {
-        if (_lowest == 0)
+        if (!_known)
         {
-            _lowest = FindLowest();
+            (_lowest, _highest) = Find();
+            _known = true;
         }
         byte here = 0;
-        return _lowest < 0 ? 0 : Math.Max(0, (long)((nint)(&here) - _lowest));
+        nint frame = (nint)(&here);
+        return frame > _lowest && frame < _highest ? frame - _lowest : 0;
     }
 
-    private static nint FindLowest()
+    private static (nint Lowest, nint Highest) Find()
     {
         byte* attributes = stackalloc byte[AttributesSize];
         try
         {
             if (GetAttributes(Self(), attributes) != 0)
             {
-                return -1;
+                return (0, 0);
             }
             nint address;
             nuint size;
             int failed = GetStack(attributes, &address, &size);
             DestroyAttributes(attributes);
-            return failed != 0 || address <= 0 ? -1 : address;
+            return failed != 0 || address <= 0 ? (0, 0) : (address, address + (nint)size);
         }
         catch (Exception failure) when (failure is DllNotFoundException or EntryPointNotFoundException)
         {
-            return -1;
+            return (0, 0);
         }
     }
 

@@ -108,6 +108,13 @@ public sealed class ScriptDomain
         }
     }
 
+    // How many load contexts of unloaded domains are watched, collected or not.
+    internal static int WatchedUnloadedContexts()
+    {
+        lock (unloadedContexts)
+            return unloadedContexts.Count;
+    }
+
     public void Unload()
     {
         ObjectDisposedException.ThrowIf(IsUnloaded, this);
@@ -123,6 +130,8 @@ public sealed class ScriptDomain
         DomainUnload = null;
         lock (unloadedContexts)
         {
+            // Those collected since the last unload go: the list stays as long as the contexts still alive.
+            unloadedContexts.RemoveAll(reference => !reference.IsAlive);
             foreach (ScriptLoadContext context in contexts)
             {
                 unloadedContexts.Add(new WeakReference(context));

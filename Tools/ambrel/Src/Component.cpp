@@ -10,9 +10,10 @@ using namespace Ambrel;
 
 CComponent::CComponent()
 {
-    // A command compiles at most once, right away: a background compile at start would only compete
-    // with it, so the component's warm-up prepares the cache lookup alone unless the user says otherwise.
-    setenv("AMBREL_WARM_UP", "lookup", 0);
+    // A command compiles at most once, right away, and mostly what the cache answers: the component's
+    // warm-up then prepares the lookup at start and warms the compiler only for a compile the cache
+    // does not answer, unless the environment says otherwise.
+    setenv("AMBREL_WARM_UP", "miss", 0);
     Kovra::LoadModule(ComponentPath());
     const CPtr<IObject> object = Kovra::CreateObject(DotNetSupportClassName);
     service = dynamic_cast<IDotNetSupport*>(object.Ptr());

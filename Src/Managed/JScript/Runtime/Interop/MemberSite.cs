@@ -7,7 +7,8 @@ namespace Ambrel.JScript.Runtime;
 /// the shape of the object and the slot, on the object itself or on its prototype. Anything else takes the general
 /// path of <see cref="Members"/>. A site that keeps meeting new shapes learns from only some of its misses.
 /// </summary>
-// The hits are inlined into the script; the general path is a call of its own, so a failure keeps the line of its site.
+// The entry points are never inlined into a script: a call returns into the script's statement, so a failure keeps
+// the line of its site.
 public sealed class MemberSite(string name)
 {
     private const uint EagerMisses = 64;
@@ -24,11 +25,11 @@ public sealed class MemberSite(string name)
     /// <summary>A writable slot of the object, or (with <c>Next</c>) the key added at the end, moving it to <c>Next</c>.</summary>
     private sealed record WriteEntry(Shape Shape, Shape? Next, int Slot);
 
-    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? Get(object? target, MemberSite site) =>
         JSObject.ObjectOrNull(target) is { } o && site.TryRead(o, out object? value) ? value : site.GetSlow(target);
 
-    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? Set(object? target, object? value, MemberSite site)
     {
         if (JSObject.ObjectOrNull(target) is { } o && site._write is { } e && ReferenceEquals(o.Shape, e.Shape))
@@ -47,12 +48,12 @@ public sealed class MemberSite(string name)
         return site.SetSlow(target, value);
     }
 
-    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? Call(object? target, object?[] arguments, MemberSite site) =>
         JSObject.ObjectOrNull(target) is { } o && site.TryRead(o, out object? value) && JSFunction.FunctionOrNull(value) is { } f ? f.Call(o, arguments) : site.CallSlow(target, arguments);
 
     /// <summary>A call of at most <see cref="JSFunction.MaxFixedArguments"/> arguments, those not passed being undefined.</summary>
-    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? Call(object? target, int count, object? a0, object? a1, object? a2, MemberSite site) =>
         JSObject.ObjectOrNull(target) is { } o && site.TryRead(o, out object? value) && JSFunction.FunctionOrNull(value) is { } f
             ? f.Call(o, count, a0, a1, a2)
@@ -79,21 +80,18 @@ public sealed class MemberSite(string name)
         return false;
     }
 
-    [MethodImpl(MethodImplOptions.NoInlining)]
     private object? GetSlow(object? target)
     {
         if (target is JSObject o) LearnRead(o);
         return Members.GetMember(target, _name);
     }
 
-    [MethodImpl(MethodImplOptions.NoInlining)]
     private object? CallSlow(object? target, object?[] arguments)
     {
         if (target is JSObject o) LearnRead(o);
         return Members.CallMember(target, _name, arguments);
     }
 
-    [MethodImpl(MethodImplOptions.NoInlining)]
     private object? SetSlow(object? target, object? value)
     {
         Shape? before = (target as JSObject)?.Shape;

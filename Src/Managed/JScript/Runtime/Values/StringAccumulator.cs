@@ -8,6 +8,9 @@ namespace Ambrel.JScript.Runtime;
 /// </summary>
 public sealed class StringAccumulator
 {
+    // The most characters a string holds.
+    private const int MaxLength = 0x3FFFFFDF;
+
     private readonly StringBuilder _builder = new();
     private string? _value;
     // The builder holds the whole value (otherwise _value does, and the builder is empty).
@@ -40,23 +43,28 @@ public sealed class StringAccumulator
 
     public void Append(string piece)
     {
-        Builder().Append(piece);
+        Builder(piece.Length).Append(piece);
     }
 
     /// <summary>Appends pieces that were all converted first, so a failing conversion leaves the value as it was.</summary>
     public void Append(params ReadOnlySpan<string> pieces)
     {
-        var builder = Builder();
+        long length = 0;
+        foreach (string piece in pieces) length += piece.Length;
+        var builder = Builder(length);
         foreach (string piece in pieces) builder.Append(piece);
     }
 
-    private StringBuilder Builder()
+    /// <summary>The builder holding the value, with room checked for <paramref name="added"/> more characters.</summary>
+    private StringBuilder Builder(long added)
     {
         if (!_inBuilder)
         {
             _builder.Append(_value ?? "null");
             _inBuilder = true;
         }
+        // A concatenation longer than the longest string fails; so does an append, rather than the read after it.
+        if (_builder.Length + added > MaxLength) throw new OutOfMemoryException();
         _valueCurrent = false;
         return _builder;
     }
