@@ -33,7 +33,6 @@ internal static unsafe partial class Exports
         {
             CAssemblyProxy proxy = Storage.Get<CAssemblyProxy>(proxyId);
             using DomainScope scope = DomainScope.Enter(proxy.Domain);
-            using DomainInterrupts.Run run = proxy.Domain.Interrupts.BeginRun();
             proxy.ExecuteAssembly(variants, count);
             return Failure.Ok;
         }
@@ -47,9 +46,5 @@ internal static unsafe partial class Exports
     private static int ProxyInitializeStaticObject(int proxyId, char* name, int length, IntPtr dispatch, int* found,
         Failure* failure) =>
         InDomainOf<CAssemblyProxy>(proxyId, failure,
-            proxy =>
-            {
-                using DomainInterrupts.Run run = proxy.Domain.Interrupts.BeginRun();
-                *found = proxy.InitializeStaticObject(NativeText.Read(name, length), dispatch) ? 1 : 0;
-            });
+            proxy => *found = proxy.InitializeStaticObject(NativeText.Read(name, length), dispatch) ? 1 : 0);
 }
