@@ -83,7 +83,7 @@ dotnet exec "$csc" -shared @csc.rsp >/dev/null 2>&1
 
 for ((rep = 1; rep <= repetitions; rep++)); do
   step "repetition $rep of $repetitions"
-  measure "$bench" --benchmark_filter='compile_(warm|hit)/csharp'
+  measure "$bench" --benchmark_filter='compile_(warm|hit)/(csharp|jscript)'
   [[ -f $roslyn_peer ]] && measure dotnet "$roslyn_peer" "$procedure" warm "$warm_rounds" 1
   [[ -f $scripting_peer ]] && measure dotnet "$scripting_peer" "$procedure" "$scripting_rounds"
   measure "$bench" cold
@@ -114,6 +114,8 @@ compile_warm/csharp|CompileProcedure warm, C#, cache off, mean, against Roslyn d
 compile_warm/csharp|the same, against the floor|roslyn/floor|%s× the floor|<= 1.2
 compile_warm/csharp|the same, against the scripting API|scripting/compile_warm|%s× scripting|
 compile_hit/csharp|CompileProcedure answered by the compile cache, mean|compile_warm/csharp|%s× a warm compile|<= 0.02
+compile_warm/jscript|CompileProcedure warm, JScript, cache off, mean|||
+compile_hit/jscript|CompileProcedure answered by the compile cache, JScript, mean|compile_warm/jscript|%s× a warm compile|<= 0.02
 roslyn/cold|peer: Roslyn direct cold (ReadyToRun), first compilation of a fresh process|||
 cold/compile/csharp|CompileProcedure cold: first of a fresh process right after the service, cache off|roslyn/cold|%s× Roslyn cold|<= 0.7
 cold/compile_after_idle/csharp|the same 2 s after the service (the background warm-up done)|roslyn/cold|%s× Roslyn cold|<= 0.7

@@ -41,6 +41,7 @@ void registerCompile(const char* name, TDotNetLanguage language, const char* scr
     registerCompile("compile_warm/vb", DNL_VisualBasic, "Procedure.vb.txt");
     registerCompile("compile_warm/jscript", DNL_JScript, "Procedure.js.txt");
     registerCompile("compile_hit/csharp", DNL_CSharp, "Procedure.cs.txt", TCompileCache::Used);
+    registerCompile("compile_hit/jscript", DNL_JScript, "Procedure.js.txt", TCompileCache::Used);
     return true;
 }();
 

@@ -48,6 +48,7 @@ public static class CCompilerParams
         {
             Emit = new JScriptEmitHooks(tree => ScriptChecks.Apply(tree, CSharpChecks.Add), cancellation),
             ReferencesAsGiven = ScriptReferences.AsGiven,
+            Cache = JScriptCompileCache.Instance,
         };
 
     public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,

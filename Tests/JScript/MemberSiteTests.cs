@@ -39,6 +39,10 @@ public sealed class MemberSiteTests : IClassFixture<ConformanceTests.HostFixture
         // members that are not in the property map: lengths of arrays, strings, functions beside an object's own
         { "var xs = [[1, 2], { length: 5 }, 'abc', function (a) {}, [], { }]; var r = ''; for (var i = 0; i < 12; i++) r += xs[i % 6].length + ','; return r;", "2,5,3,1,0,undefined,2,5,3,1,0,undefined," },
         { "var a = []; var r = ''; for (var i = 0; i < 4; i++) { a.length = i; a.tag = i; r += a.length + '' + a.tag; } return r;", "00112233" },
+        // arrays: methods found on Array.prototype, an own member of one array, array-likes at the same site
+        { "var a = [], b = []; var r = ''; for (var i = 0; i < 8; i++) { if (i == 4) b.push = function (x) { return 'own' + x; }; if (i == 6) delete b.push; r += (i % 2 ? b : a).push(i) + ','; } return r + a.length + b.length;", "1,1,2,2,3,own5,4,3,43" },
+        { "var like = { length: 0, push: Array.prototype.push }; var xs = [[], like, [], { push: function (x) { return 'p' + x; } }]; var r = ''; for (var i = 0; i < 8; i++) r += xs[i % 4].push(i) + ','; return r + like.length + like[1] + xs[0].length;", "1,1,1,p3,2,2,2,p7,252" },
+        { "var a = [1]; a.tag = 't'; var r = ''; for (var i = 0; i < 6; i++) { if (i == 2) a[100000000] = 1; if (i == 4) a.length = 1; r += a.tag + a.push(i) + ','; } return r + a[100000000];", "t2,t3,t100000002,t100000003,t2,t3,undefined" },
         // many properties: the object keeps a dictionary of its own
         { "var o = {}; for (var i = 0; i < 1500; i++) o['p' + i] = i; var s = 0; for (var i = 0; i < 10; i++) { s += o.p7 + o.p1499; o.p7 = o.p7 + 1; } delete o.p8; var n = 0; for (var k in o) n++; return s + ',' + n + ',' + o.p7 + ',' + o.p8;", "15105,1499,17,undefined" },
         // for-in keeps insertion order after deletes and re-adds

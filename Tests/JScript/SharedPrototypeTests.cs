@@ -26,4 +26,23 @@ public sealed class SharedPrototypeTests : IClassFixture<ConformanceTests.HostFi
             """;
         Assert.Equal("2,1,0;0,1,2;1;1;0,,2", _host.RunBody(body));
     }
+
+    // A warm site of an array method sees a replaced built-in and a member added to Array.prototype at once.
+    [Fact]
+    public void WarmArraySitesSeeArrayPrototypeChange()
+    {
+        const string body = """
+            var a = [], push = Array.prototype.push, r = '';
+            try {
+                for (var i = 0; i < 6; i++) {
+                    if (i == 2) Array.prototype.push = function (x) { return 'mine' + x; };
+                    if (i == 3) Array.prototype.extra = 'e';
+                    r += a.push(i) + '' + a.extra + ',';
+                }
+            }
+            finally { Array.prototype.push = push; delete Array.prototype.extra; }
+            return r + [].push(1) + '' + a.extra;
+            """;
+        Assert.Equal("1undefined,2undefined,mine2undefined,mine3e,mine4e,mine5e,1undefined", _host.RunBody(body));
+    }
 }

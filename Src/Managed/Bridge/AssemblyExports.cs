@@ -1,5 +1,6 @@
 using Ambrel.Domains;
 using Ambrel.Native;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace Ambrel.Bridge;
@@ -18,16 +19,20 @@ internal static unsafe partial class Exports
     private static int ProxyIsExecutable(int proxyId, int* isExecutable, Failure* failure) =>
         InDomainOf<CAssemblyProxy>(proxyId, failure, proxy => *isExecutable = proxy.IsExecutable ? 1 : 0);
 
-    // The export a host calls in its loops, written out: no delegate and no generic code of the
-    // framework, so that it is precompiled whole and runs at speed before the JIT gets to it.
     [UnmanagedCallersOnly]
-    private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure)
+    private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure) =>
+        Execute(proxyId, variants, count, failure);
+
+    // What a host calls in its loops, written out: no delegate and no generic code of the framework,
+    // so that it is precompiled whole and runs at speed before the JIT gets to it. Apart from the
+    // export, whose precompiled code the runtime never replaces, so that the JIT optimises it once hot.
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    private static int Execute(int proxyId, IntPtr variants, int count, Failure* failure)
     {
         try
         {
             CAssemblyProxy proxy = Storage.Get<CAssemblyProxy>(proxyId);
             using DomainScope scope = DomainScope.Enter(proxy.Domain);
-            using DomainInterrupts.Run run = proxy.Domain.Interrupts.BeginRun();
             proxy.ExecuteAssembly(variants, count);
             return Failure.Ok;
         }
@@ -41,9 +46,5 @@ internal static unsafe partial class Exports
     private static int ProxyInitializeStaticObject(int proxyId, char* name, int length, IntPtr dispatch, int* found,
         Failure* failure) =>
         InDomainOf<CAssemblyProxy>(proxyId, failure,
-            proxy =>
-            {
-                using DomainInterrupts.Run run = proxy.Domain.Interrupts.BeginRun();
-                *found = proxy.InitializeStaticObject(NativeText.Read(name, length), dispatch) ? 1 : 0;
-            });
+            proxy => *found = proxy.InitializeStaticObject(NativeText.Read(name, length), dispatch) ? 1 : 0);
 }

@@ -31,7 +31,7 @@ internal static class ScriptThreadFailures
 
     private static bool OnUnhandled(Exception exception)
     {
-        if (ScriptGuard.Started == null && !HasScriptFrame(exception))
+        if (ScriptGuard.Current == null && !HasScriptFrame(exception))
             return false;
         Report(UnhandledHeading, exception);
         return true;

@@ -85,16 +85,25 @@ internal static class CompilerWarmUp
 
     /// <summary>
     /// The warm-up's compilations, each on a thread of its own, each true when it compiled: the first binds
-    /// the framework; the others meanwhile run the compiler's code, one on a procedure generated as the host's
-    /// are, one on an empty class, whose image the writer has written while the others still bind.
+    /// the framework before it parses; the others meanwhile run the compiler's code, one on a procedure
+    /// generated as the host's are, one on an empty class after the cache lookup is prepared, whose image
+    /// the writer has written while the others still bind.
     /// </summary>
     internal static IReadOnlyList<Func<bool>> Compilations { get; } =
     [
-        () => PrepareLookup() && ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName),
+        () => BindFramework() && ScriptCompiler.CompileInMemory(CSharpScriptLanguage.Instance, Procedure, OutputName),
         () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, GeneratedProcedure()),
         () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, Procedure),
-        () => ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, EmptyClass),
+        () => PrepareLookup() && ScriptCompiler.CompileAgainstCoreLibrary(CSharpScriptLanguage.Instance, EmptyClass),
     ];
+
+    // First, before any parsing: every compile of a host's procedure waits for this binding.
+    private static bool BindFramework()
+    {
+        var noReferences = ReferenceSet.From(new System.Collections.Specialized.StringCollection());
+        CompilationTemplates.Get(CSharpScriptLanguage.Instance, noReferences, PlaceholderName.For(OutputName)!);
+        return true;
+    }
 
     private static bool PrepareLookup()
     {

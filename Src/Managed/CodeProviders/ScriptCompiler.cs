@@ -31,7 +31,7 @@ internal static class ScriptCompiler
 
         if (key is not null && cache!.TryGet(key) is { } cached)
         {
-            return Finish(language, cached, assemblyName, assemblyPath, Guid.NewGuid(), parameters);
+            return Finish(language.OutputFileErrorNumber, cached, assemblyName, assemblyPath, Guid.NewGuid(), parameters);
         }
         CompilerWarmUp.CacheMissed();
         CompilerResults Compile()
@@ -41,7 +41,7 @@ internal static class ScriptCompiler
             {
                 cache!.Put(key, output);
             }
-            return Finish(language, output, assemblyName, assemblyPath, moduleId: null, parameters);
+            return Finish(language.OutputFileErrorNumber, output, assemblyName, assemblyPath, moduleId: null, parameters);
         }
         if (FitsCallerStack(sources.Texts))
         {
@@ -102,7 +102,7 @@ internal static class ScriptCompiler
             PlaceholderName.For(assemblyName), CancellationToken.None).Success;
     }
 
-    private static CompileCache.CompileCache? CacheOf(CompilerParameters parameters) => parameters switch
+    internal static CompileCache.CompileCache? CacheOf(CompilerParameters parameters) => parameters switch
     {
         ScriptCompilerParameters { UseCompileCache: false } => null,
         ScriptCompilerParameters { Cache: { } cache } => cache,
@@ -110,7 +110,7 @@ internal static class ScriptCompiler
     };
 
     /// <summary>The full output path; without one, a kept file among the parameters' temporary files.</summary>
-    private static string OutputPathOf(CompilerParameters parameters)
+    internal static string OutputPathOf(CompilerParameters parameters)
     {
         if (string.IsNullOrEmpty(parameters.OutputAssembly))
         {
@@ -124,10 +124,6 @@ internal static class ScriptCompiler
         return path;
     }
 
-    /// <summary>
-    /// Compiles under the placeholder when there is one, the image can be renamed afterwards and no
-    /// message names it; under the assembly name otherwise.
-    /// </summary>
     private static CompileOutput Emit(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources,
         ReferenceSet references, string assemblyName, string? placeholder, CancellationToken cancellation)
     {
@@ -144,10 +140,24 @@ internal static class ScriptCompiler
             trees.Add(ScriptChecks.Apply(tree!, language.AddChecks));
         }
         var options = language.CreateOptions(parameters);
+        return EmitRenamable(assemblyName, placeholder, emittedName =>
+        {
+            var template = emittedName == placeholder
+                ? CompilationTemplates.Get(language, references, placeholder)
+                : CompilationTemplates.Get(language, references, CompilationTemplates.UnnamedTemplate).WithAssemblyName(assemblyName);
+            return Emit(language, template.WithOptions(options).AddSyntaxTrees(trees), references, emittedName, assemblyName, debug, cancellation);
+        });
+    }
+
+    /// <summary>
+    /// The output of <paramref name="emitAs"/> under the placeholder when there is one, the image can be renamed
+    /// afterwards and no message names it; under the assembly name otherwise.
+    /// </summary>
+    internal static CompileOutput EmitRenamable(string assemblyName, string? placeholder, Func<string, CompileOutput> emitAs)
+    {
         if (placeholder is not null)
         {
-            var template = CompilationTemplates.Get(language, references, placeholder);
-            var output = Emit(language, template.WithOptions(options).AddSyntaxTrees(trees), references, placeholder, assemblyName, debug, cancellation);
+            var output = emitAs(placeholder);
             var sites = output.Success ? ImageRenamer.Locate(output.Image, placeholder) : null;
             if ((!output.Success || sites is not null)
                 && !output.Diagnostics.Any(diagnostic => diagnostic.Text.Contains(placeholder, StringComparison.Ordinal)))
@@ -155,8 +165,7 @@ internal static class ScriptCompiler
                 return output with { Sites = sites };
             }
         }
-        var named = CompilationTemplates.Get(language, references, CompilationTemplates.UnnamedTemplate).WithAssemblyName(assemblyName);
-        return Emit(language, named.WithOptions(options).AddSyntaxTrees(trees), references, assemblyName, assemblyName, debug, cancellation);
+        return emitAs(assemblyName);
     }
 
     private static CompileOutput Emit(ScriptLanguage language, Compilation compilation, ReferenceSet references,
@@ -196,7 +205,7 @@ internal static class ScriptCompiler
     }
 
     /// <summary>The results of <paramref name="output"/> under the assembly name, its files written when it succeeded.</summary>
-    private static CompilerResults Finish(ScriptLanguage language, CompileOutput output, string assemblyName, string assemblyPath,
+    internal static CompilerResults Finish(string outputFileErrorNumber, CompileOutput output, string assemblyName, string assemblyPath,
         Guid? moduleId, CompilerParameters parameters)
     {
         var results = new CompilerResults(parameters.TempFiles);
@@ -210,7 +219,7 @@ internal static class ScriptCompiler
             {
                 ImageRenamer.Rename(output.Image, output.Sites!, output.EmittedName, assemblyName, moduleId);
             }
-            WriteOutput(language, results, assemblyPath, output.Image, output.Symbols,
+            WriteOutput(outputFileErrorNumber, results, assemblyPath, output.Image, output.Symbols,
                 parameters is ScriptCompilerParameters { OutputIsNew: true });
         }
         results.NativeCompilerReturnValue = results.Errors.HasErrors ? 1 : 0;
@@ -218,7 +227,7 @@ internal static class ScriptCompiler
     }
 
     private static void WriteOutput(
-        ScriptLanguage language, CompilerResults results, string assemblyPath, byte[] assembly, byte[]? symbols, bool pathIsNew)
+        string outputFileErrorNumber, CompilerResults results, string assemblyPath, byte[] assembly, byte[]? symbols, bool pathIsNew)
     {
         try
         {
@@ -228,7 +237,7 @@ internal static class ScriptCompiler
         catch (Exception failure) when (failure is IOException or UnauthorizedAccessException)
         {
             results.Errors.Add(new CompilerError(
-                "", 0, 0, language.OutputFileErrorNumber, $"Cannot open '{assemblyPath}' for writing -- {failure.Message}"));
+                "", 0, 0, outputFileErrorNumber, $"Cannot open '{assemblyPath}' for writing -- {failure.Message}"));
         }
     }
 }

@@ -4,22 +4,29 @@ namespace Ambrel.Domains;
 // runs on the calling thread would. The load context's contextual reflection is deliberately not
 // entered: framework singletons made under it (the expression compiler's dynamic assembly, for one)
 // would belong to the script's collectible context and keep it alive after the domain unloads.
-// Script code binds through its own context anyway.
+// Script code binds through its own context anyway. The checks in script code read the domain's
+// interrupt state for the length of the call.
 public readonly struct DomainScope : IDisposable
 {
     private readonly ScriptDomain previous;
+    private readonly StartedCode.Loan interrupts;
 
-    private DomainScope(ScriptDomain previous)
+    private DomainScope(ScriptDomain previous, StartedCode.Loan interrupts)
     {
         this.previous = previous;
+        this.interrupts = interrupts;
     }
 
     public static DomainScope Enter(ScriptDomain domain)
     {
         ScriptDomain previous = ScriptDomain.Current;
         ScriptDomain.Current = domain;
-        return new DomainScope(previous);
+        return new DomainScope(previous, StartedCode.Lend(domain.Interrupts.State));
     }
 
-    public void Dispose() => ScriptDomain.Current = previous;
+    public void Dispose()
+    {
+        interrupts.End();
+        ScriptDomain.Current = previous;
+    }
 }

@@ -1,6 +1,5 @@
 using System.Reflection;
 using System.Runtime.Loader;
-using Ambrel.Guard;
 using Ambrel.Interop;
 
 namespace Ambrel.Domains;
@@ -34,16 +33,13 @@ public sealed class ScriptDomain
 
     public static ScriptDomain Default { get; } = new(DefaultDomainId, "DefaultDomain");
 
-    // The domain the calling thread is in: the default domain unless a call entered another. The
-    // checks in script code read the interrupts of the domain the thread is in.
+    // The domain the calling thread is in: the default domain unless a call entered another.
     public static ScriptDomain Current
     {
         get => current ?? Default;
         internal set
         {
             current = value;
-            // Outside every domain the checks of a thread a script started read what flowed to it.
-            ScriptGuard.Current = value.IsDefaultAppDomain ? null : value.Interrupts.State;
         }
     }
 
@@ -112,6 +108,13 @@ public sealed class ScriptDomain
         }
     }
 
+    // How many load contexts of unloaded domains are watched, collected or not.
+    internal static int WatchedUnloadedContexts()
+    {
+        lock (unloadedContexts)
+            return unloadedContexts.Count;
+    }
+
     public void Unload()
     {
         ObjectDisposedException.ThrowIf(IsUnloaded, this);
@@ -127,6 +130,8 @@ public sealed class ScriptDomain
         DomainUnload = null;
         lock (unloadedContexts)
         {
+            // Those collected since the last unload go: the list stays as long as the contexts still alive.
+            unloadedContexts.RemoveAll(reference => !reference.IsAlive);
             foreach (ScriptLoadContext context in contexts)
             {
                 unloadedContexts.Add(new WeakReference(context));

@@ -2,31 +2,38 @@ using Ambrel.Guard;
 
 namespace Ambrel.Domains;
 
-// Code that scripts of a domain start (threads, pool work items, timers, tasks, continuations) takes
-// along the execution context of the run that started it, and in it the domain's state for started
-// code. Setting a value of the context costs more than a short run, so a thread's outermost run
-// leaves the value in place and the next run of the same domain there sets nothing; a run inside
-// another puts the outer run's value back.
+// The interrupt state that a call into a domain gives the calling thread's execution context, and
+// with it to the code the script starts (threads, pool work items, timers, tasks, continuations).
+// Setting a value of the context costs about as much as a short call, so a thread's outermost call
+// leaves the value in place, and the next call into the same domain there sets nothing; a call
+// inside another, or on a thread a script started, puts the value it found back.
 public static class StartedCode
 {
     [ThreadStatic]
-    private static int runsOnThread;
+    private static int callsOnThread;
+
+    // What the thread's last outermost call left in place.
+    [ThreadStatic]
+    private static InterruptState? left;
 
     public static Loan Lend(InterruptState state)
     {
-        InterruptState? outer = ScriptGuard.Started;
+        InterruptState? outer = ScriptGuard.Current;
         if (outer != state)
-            ScriptGuard.Started = state;
-        return new Loan(runsOnThread++ > 0, outer);
+            ScriptGuard.Current = state;
+        bool givesBack = callsOnThread++ > 0 || (outer != null && outer != left);
+        return new Loan(givesBack, outer, state);
     }
 
-    public readonly struct Loan(bool nested, InterruptState? outer)
+    public readonly struct Loan(bool givesBack, InterruptState? outer, InterruptState lent)
     {
         public void End()
         {
-            runsOnThread--;
-            if (nested && ScriptGuard.Started != outer)
-                ScriptGuard.Started = outer;
+            callsOnThread--;
+            if (!givesBack)
+                left = lent;
+            else if (ScriptGuard.Current != outer)
+                ScriptGuard.Current = outer;
         }
     }
 }

@@ -5,52 +5,36 @@ namespace Ambrel.Guard;
 
 /// <summary>
 /// The checks compiled into script code at loop back-edges and method entries. Each reads the
-/// interrupt state of the domain the thread runs script code in: the one set for the thread while
-/// it runs a call into the domain, else the one that flowed from the script that started the
-/// thread, work item, timer or task. The script's catch clauses get a filter that lets
-/// <see cref="ScriptInterruptedException"/> pass; it is a type test, not a call, as a filter runs
-/// on top of the deepest frame, where a call may find no room to be prepared.
+/// interrupt state of the domain the thread runs script code in: set for a call into the domain,
+/// and flowing from there to the threads, work items, timers and tasks that the script starts. The
+/// script's catch clauses get a filter that lets <see cref="ScriptInterruptedException"/> pass; it
+/// is a type test, not a call, as a filter runs on top of the deepest frame, where a call may find
+/// no room to be prepared.
 /// </summary>
 public static class ScriptGuard
 {
-    [ThreadStatic]
-    private static InterruptState? current;
-
     // The value of started for the thread's current context, kept by the runtime's notice of every
     // change: reading the context's value in each check would cost more than the loop it guards.
     [ThreadStatic]
-    private static InterruptState? flowed;
+    private static InterruptState? current;
 
-    private static readonly AsyncLocal<InterruptState?> started = new(change => flowed = change.CurrentValue);
+    private static readonly AsyncLocal<InterruptState?> started = new(change => current = change.CurrentValue);
 
-    /// <summary>The state of the call into a domain that the calling thread runs; null outside every call.</summary>
+    /// <summary>
+    /// The state the calling thread's checks read, which the code the script starts from here takes
+    /// along (threads, pool work items, timers, tasks, continuations); null outside script code.
+    /// </summary>
     public static InterruptState? Current
     {
         get => current;
-        set => current = value;
-    }
-
-    /// <summary>
-    /// The state that code the script starts from here takes along (threads, pool work items,
-    /// timers, tasks, continuations); null where no script started the code.
-    /// </summary>
-    public static InterruptState? Started
-    {
-        get => flowed;
         set => started.Value = value;
-    }
-
-    private static InterruptState? State
-    {
-        [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        get => current ?? flowed;
     }
 
     /// <summary>At a loop back-edge.</summary>
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public static void Loop()
     {
-        if (State is { IsRequested: true })
+        if (current is { IsRequested: true })
             Stop();
     }
 
@@ -67,7 +51,7 @@ public static class ScriptGuard
     /// whether to leave the method; the run throws once the script has returned.
     /// </summary>
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
-    public static bool Stopping() => State is { IsRequested: true };
+    public static bool Stopping() => current is { IsRequested: true };
 
     /// <summary>After the script has returned: throws if it returned because its domain was interrupted.</summary>
     [StackTraceHidden]
@@ -82,7 +66,7 @@ public static class ScriptGuard
     public static void Enter()
     {
         RuntimeHelpers.EnsureSufficientExecutionStack();
-        if (State is { IsRequested: true })
+        if (current is { IsRequested: true })
             Stop();
     }
 

@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Reflection;
 using Ambrel.Domains;
 using Xunit;
@@ -32,6 +33,34 @@ public class ScriptDomainTests
         Assert.Same(ScriptDomain.Default, ScriptDomain.Current);
         Assert.True(domain.IsUnloaded);
         Assert.Throws<ObjectDisposedException>(domain.Unload);
+    }
+
+    [Fact]
+    public void UnloadsForgetTheContextsCollectedSinceThePreviousOne()
+    {
+        byte[] image = File.ReadAllBytes(typeof(Ambrel.Guard.ScriptGuard).Assembly.Location);
+        for (int round = 0; round < 3; round++)
+        {
+            for (int domain = 0; domain < 20; domain++)
+                LoadAndUnload(image);
+            // Not LiveUnloadedContexts, which forgets the collected contexts itself.
+            for (int collection = 0; collection < 5; collection++)
+            {
+                GC.Collect();
+                GC.WaitForPendingFinalizers();
+            }
+        }
+        LoadAndUnload(image);
+        // Other tests may unload domains meanwhile; without the pruning this would be 61 or more.
+        Assert.InRange(ScriptDomain.WatchedUnloadedContexts(), 1, 20);
+    }
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    private static void LoadAndUnload(byte[] image)
+    {
+        ScriptDomain domain = ScriptDomain.CreateDomain("watched");
+        domain.LoadFromImage(image, null);
+        domain.Unload();
     }
 
     [Fact]

@@ -5,6 +5,7 @@ using Ambrel.JScript.Emit;
 using Ambrel.JScript.Lowering;
 using Ambrel.JScript.Syntax;
 using Microsoft.CodeAnalysis;
+using Microsoft.CodeAnalysis.CSharp;
 
 namespace Ambrel.JScript;
 
@@ -25,11 +26,17 @@ public sealed class JScriptCompileResult
     public string? OutputPath { get; }
 }
 
+/// <summary>The outcome of a compilation in memory: the image and, in a debug build, its symbols; both empty on failure.</summary>
+public sealed record JScriptImage(IReadOnlyList<JScriptDiagnostic> Diagnostics, bool Success, byte[] Image, byte[]? Symbols);
+
 /// <summary>Compiles JScript sources into a .NET library.</summary>
 public static class JScriptCompiler
 {
     private static readonly Lazy<MetadataReference> RuntimeReference =
         new(() => MetadataReference.CreateFromFile(typeof(Runtime.JSObject).Assembly.Location));
+
+    /// <summary>Compiles the lowered code and keeps its output; false when it reported errors.</summary>
+    private delegate bool Backend(string code, CSharpCompilation referencesOnly, ScriptPositions positions, DiagnosticBag diagnostics);
 
     /// <summary>
     /// Compiles the sources into a library at <paramref name="outputPath"/>; the file is written only on success.
@@ -42,16 +49,44 @@ public static class JScriptCompiler
         ArgumentNullException.ThrowIfNull(references);
         ArgumentException.ThrowIfNullOrWhiteSpace(outputPath);
         JScriptEmitHooks hooks = emit ?? JScriptEmitHooks.None;
-        return CompilerThread.Run(() => CompileOnThisThread(sources, references, outputPath, includeDebugInformation, hooks), hooks.Cancellation);
+        Backend backend = (code, referencesOnly, positions, diagnostics) =>
+            RoslynBackend.Compile(code, referencesOnly, outputPath, includeDebugInformation, positions, diagnostics, hooks);
+        return CompilerThread.Run(() =>
+        {
+            var (diagnostics, success) = CompileOnThisThread(sources, references, includeDebugInformation, hooks, backend);
+            return new JScriptCompileResult(diagnostics, success, success ? Path.GetFullPath(outputPath) : null);
+        }, hooks.Cancellation);
     }
 
-    private static JScriptCompileResult CompileOnThisThread(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, JScriptEmitHooks emit)
+    /// <summary>
+    /// Compiles the sources as <see cref="Compile"/> does, into an image of assembly <paramref name="assemblyName"/>
+    /// in memory; the symbols file it names is <paramref name="assemblyName"/>.pdb, beside the assembly.
+    /// </summary>
+    public static JScriptImage CompileInMemory(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string assemblyName, bool includeDebugInformation, JScriptEmitHooks? emit = null)
+    {
+        ArgumentNullException.ThrowIfNull(sources);
+        ArgumentNullException.ThrowIfNull(references);
+        ArgumentException.ThrowIfNullOrWhiteSpace(assemblyName);
+        JScriptEmitHooks hooks = emit ?? JScriptEmitHooks.None;
+        return CompilerThread.Run(() =>
+        {
+            (byte[] Image, byte[]? Symbols)? output = null;
+            var (diagnostics, success) = CompileOnThisThread(sources, references, includeDebugInformation, hooks,
+                (code, referencesOnly, positions, bag) =>
+                    (output = RoslynBackend.Emit(code, referencesOnly, assemblyName, assemblyName + ".pdb", includeDebugInformation, positions, bag, hooks)) is not null);
+            return success && output is var (image, symbols)
+                ? new JScriptImage(diagnostics, true, image, symbols)
+                : new JScriptImage(diagnostics, false, [], null);
+        }, hooks.Cancellation);
+    }
+
+    private static (IReadOnlyList<JScriptDiagnostic> Diagnostics, bool Success) CompileOnThisThread(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, bool debug, JScriptEmitHooks emit, Backend backend)
     {
         var diagnostics = new DiagnosticBag();
         bool success = false;
         try
         {
-            success = Run(sources, references, outputPath, debug, emit, diagnostics);
+            success = Run(sources, references, debug, emit, backend, diagnostics);
         }
         catch (OperationCanceledException) when (emit.Cancellation.IsCancellationRequested)
         {
@@ -63,10 +98,10 @@ public static class JScriptCompiler
             diagnostics.Error(new SourcePosition(file, 1, 1), Messages.Generic("Internal compiler error: " + e.Message));
         }
         success &= !diagnostics.HasErrors;
-        return new JScriptCompileResult(diagnostics.Sorted(), success, success ? Path.GetFullPath(outputPath) : null);
+        return (diagnostics.Sorted(), success);
     }
 
-    private static bool Run(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool debug, JScriptEmitHooks emit, DiagnosticBag diagnostics)
+    private static bool Run(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, bool debug, JScriptEmitHooks emit, Backend backend, DiagnosticBag diagnostics)
     {
         var programs = new List<ProgramNode>();
         foreach (var source in sources)
@@ -82,7 +117,7 @@ public static class JScriptCompiler
         var files = new FileNameMap();
         string code = new Lowerer(program, types, files).Lower();
         emit.Cancellation.ThrowIfCancellationRequested();
-        return RoslynBackend.Compile(code, types.Compilation, outputPath, debug, new ScriptPositions(files, sources), diagnostics, emit);
+        return backend(code, types.Compilation, new ScriptPositions(files, sources), diagnostics);
     }
 
     private static List<MetadataReference> WithRuntime(IReadOnlyList<MetadataReference> references)

@@ -52,28 +52,49 @@ public sealed class JScriptCodeProvider : CodeDomProvider
     public override CompilerResults CompileAssemblyFromDom(CompilerParameters options, params CodeCompileUnit[] compilationUnits) =>
         Compile(options, () => compilationUnits.Select(u => new JScriptSource(CodeDom.JScriptModelWriter.Write(u), "")).ToList());
 
+    /// <summary>Answers compiles in the provider's place when set; the files are then written by the cache.</summary>
+    public IJScriptCompileCache? Cache { get; init; }
+
     private CompilerResults Compile(CompilerParameters options, Func<List<JScriptSource>> sources)
     {
-        var results = new CompilerResults(options.TempFiles);
-        string output = string.IsNullOrEmpty(options.OutputAssembly) ? options.TempFiles.AddExtension("dll", keepFile: true) : options.OutputAssembly;
         try
         {
             var given = options.ReferencedAssemblies.Cast<string>().ToList();
-            var references = _resolveReferences(given);
-            var result = JScriptCompiler.Compile(sources(), references, output, options.IncludeDebugInformation, Emit);
-            var asGiven = ReferencesAsGiven(given);
-            foreach (var d in result.Diagnostics)
+            if (Cache is not null)
             {
-                results.Errors.Add(new CompilerError(d.FileName, d.Line, d.Column, d.Code, asGiven(d.Message)) { IsWarning = d.IsWarning });
+                var scripts = sources();
+                return Cache.Compile(options, scripts, name => CompileInMemory(scripts, given, name, options.IncludeDebugInformation));
             }
-            if (result.Success) results.PathToAssembly = result.OutputPath;
-            results.NativeCompilerReturnValue = result.Success ? 0 : 1;
+            return CompileToFile(options, sources(), given);
         }
         catch (Exception e) when (e is NotSupportedException or IOException or UnauthorizedAccessException or ArgumentException or BadImageFormatException)
         {
+            var results = new CompilerResults(options.TempFiles);
             results.Errors.Add(new CompilerError("", 0, 0, "JS1254", e.Message));
             results.NativeCompilerReturnValue = 1;
+            return results;
         }
+    }
+
+    private CompilerResults CompileToFile(CompilerParameters options, List<JScriptSource> sources, List<string> given)
+    {
+        var results = new CompilerResults(options.TempFiles);
+        string output = string.IsNullOrEmpty(options.OutputAssembly) ? options.TempFiles.AddExtension("dll", keepFile: true) : options.OutputAssembly;
+        var result = JScriptCompiler.Compile(sources, _resolveReferences(given), output, options.IncludeDebugInformation, Emit);
+        var asGiven = ReferencesAsGiven(given);
+        foreach (var d in result.Diagnostics)
+        {
+            results.Errors.Add(new CompilerError(d.FileName, d.Line, d.Column, d.Code, asGiven(d.Message)) { IsWarning = d.IsWarning });
+        }
+        if (result.Success) results.PathToAssembly = result.OutputPath;
+        results.NativeCompilerReturnValue = result.Success ? 0 : 1;
         return results;
+    }
+
+    private JScriptImage CompileInMemory(List<JScriptSource> sources, List<string> given, string assemblyName, bool debug)
+    {
+        var image = JScriptCompiler.CompileInMemory(sources, _resolveReferences(given), assemblyName, debug, Emit);
+        var asGiven = ReferencesAsGiven(given);
+        return image with { Diagnostics = [.. image.Diagnostics.Select(d => d with { Message = asGiven(d.Message) })] };
     }
 }

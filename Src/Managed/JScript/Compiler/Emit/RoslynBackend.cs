@@ -7,7 +7,7 @@ using Microsoft.CodeAnalysis.Emit;
 namespace Ambrel.JScript.Emit;
 
 /// <summary>
-/// Compiles the lowered C# with Roslyn and writes the library; Roslyn's errors are mapped back to the script.
+/// Compiles the lowered C# with Roslyn, in memory or into the library's file; Roslyn's errors are mapped back to the script.
 /// The build is not concurrent, so all of it runs on the compiler's large-stack thread.
 /// </summary>
 public static class RoslynBackend
@@ -17,6 +17,17 @@ public static class RoslynBackend
     /// <param name="referencesOnly">A compilation holding just the references (reused, so they are not bound again).</param>
     public static bool Compile(string code, CSharpCompilation referencesOnly, string outputPath, bool debug, ScriptPositions positions, DiagnosticBag diagnostics, JScriptEmitHooks emit)
     {
+        string pdbPath = Path.ChangeExtension(outputPath, ".pdb");
+        var emitted = Emit(code, referencesOnly, Path.GetFileNameWithoutExtension(outputPath), pdbPath, debug, positions, diagnostics, emit);
+        return emitted is var (image, symbols)
+            && WriteAtomically(outputPath, image, diagnostics)
+            && (symbols is null || WriteAtomically(pdbPath, symbols, diagnostics));
+    }
+
+    /// <summary>The image and, in a debug build, its symbols; null when Roslyn reported errors.</summary>
+    /// <param name="pdbPath">The symbols file the image names.</param>
+    public static (byte[] Image, byte[]? Symbols)? Emit(string code, CSharpCompilation referencesOnly, string assemblyName, string pdbPath, bool debug, ScriptPositions positions, DiagnosticBag diagnostics, JScriptEmitHooks emit)
+    {
         var parseOptions = new CSharpParseOptions(LanguageVersion.Latest);
         var tree = emit.RewriteTree(CSharpSyntaxTree.ParseText(code, parseOptions, GeneratedPath, Encoding.UTF8));
         var options = new CSharpCompilationOptions(
@@ -24,9 +35,7 @@ public static class RoslynBackend
             optimizationLevel: debug ? OptimizationLevel.Debug : OptimizationLevel.Release,
             nullableContextOptions: NullableContextOptions.Annotations,
             concurrentBuild: false);
-        string assemblyName = Path.GetFileNameWithoutExtension(outputPath);
         var compilation = referencesOnly.WithAssemblyName(assemblyName).WithOptions(options).AddSyntaxTrees(tree);
-        string pdbPath = Path.ChangeExtension(outputPath, ".pdb");
         using var peStream = new MemoryStream();
         using var pdbStream = debug ? new MemoryStream() : null;
         // A release build carries its symbols inside the image.
@@ -37,17 +46,16 @@ public static class RoslynBackend
         {
             diagnostics.Error(positions.Of(diagnostic.Location), RoslynMessages.Reword(diagnostic));
         }
-        if (!result.Success) return false;
-        return WriteAtomically(outputPath, peStream, diagnostics) && (pdbStream is null || WriteAtomically(pdbPath, pdbStream, diagnostics));
+        return result.Success ? (peStream.ToArray(), pdbStream?.ToArray()) : null;
     }
 
     /// <summary>Writes to a temporary file beside the target, then moves it into place.</summary>
-    private static bool WriteAtomically(string path, MemoryStream content, DiagnosticBag diagnostics)
+    private static bool WriteAtomically(string path, byte[] content, DiagnosticBag diagnostics)
     {
         string temporary = path + "." + Guid.NewGuid().ToString("N") + ".tmp";
         try
         {
-            File.WriteAllBytes(temporary, content.ToArray());
+            File.WriteAllBytes(temporary, content);
             File.Move(temporary, path, overwrite: true);
             return true;
         }

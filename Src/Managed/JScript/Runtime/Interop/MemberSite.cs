@@ -4,7 +4,8 @@ namespace Ambrel.JScript.Runtime;
 
 /// <summary>
 /// One <c>o.name</c> of the compiled code (read, written or called) with a cache of where it last found the member:
-/// the shape of the object and the slot, on the object itself or on its prototype. Anything else takes the general
+/// the shape of the object and the slot, on the object itself or on its prototype. Arrays are served too for names
+/// that are neither <c>length</c> nor an index (<c>a.push</c>): those an array finds in its property map alone. Anything else takes the general
 /// path of <see cref="Members"/>. A site that keeps meeting new shapes learns from only some of its misses.
 /// </summary>
 // The entry points are never inlined into a script: a call returns into the script's statement, so a failure keeps
@@ -15,6 +16,7 @@ public sealed class MemberSite(string name)
     private const uint LaterMissesPerLesson = 16;
 
     private readonly string _name = name;
+    private readonly bool _servesArrays = name != "length" && !JSConvert.TryParseArrayIndex(name, out _);
     private ReadEntry? _read;
     private WriteEntry? _write;
     private uint _misses;
@@ -102,7 +104,7 @@ public sealed class MemberSite(string name)
 
     private void LearnRead(JSObject o)
     {
-        if (o.Shape is not { IsExotic: false } shape || !ShouldLearn()) return;
+        if (o.Shape is not { } shape || (shape.IsExotic && !(shape.IsArray && _servesArrays)) || !ShouldLearn()) return;
         int slot = shape.IndexOf(_name);
         if (slot >= 0)
         {

@@ -40,7 +40,7 @@ public sealed class JSArray : JSObject
 
     public override string ClassName => "Array";
 
-    private protected override bool HasOwnLookup => true;
+    private protected override Shape RootShape => Shape.ArrayEmpty;
 
     public uint Length
     {

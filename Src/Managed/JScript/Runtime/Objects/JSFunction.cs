@@ -60,7 +60,7 @@ public class JSFunction : JSObject
 
     public override string ClassName => "Function";
 
-    private protected override bool HasOwnLookup => true;
+    private protected override Shape RootShape => Shape.ExoticEmpty;
 
     public virtual object? Call(object? thisValue, object?[] arguments) => _body(thisValue, arguments);
 

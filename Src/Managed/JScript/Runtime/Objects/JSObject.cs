@@ -15,7 +15,7 @@ public class JSObject
     public JSObject(JSObject? prototype)
     {
         Prototype = prototype;
-        _properties = new PropertyMap(HasOwnLookup ? Shape.ExoticEmpty : Shape.Empty, 0);
+        _properties = new PropertyMap(RootShape, 0);
     }
 
     /// <summary>A plain object (of this class itself) with room for <paramref name="capacity"/> properties.</summary>
@@ -34,8 +34,8 @@ public class JSObject
 
     protected ref PropertyMap Properties => ref _properties;
 
-    /// <summary>Whether the class finds some own properties other than through the property map (then no site caches its objects).</summary>
-    private protected virtual bool HasOwnLookup => false;
+    /// <summary>The shape of the class's objects without properties: an exotic one when the class finds some own properties other than through the property map.</summary>
+    private protected virtual Shape RootShape => Shape.Empty;
 
     internal Shape? Shape => _properties.Shape;
 

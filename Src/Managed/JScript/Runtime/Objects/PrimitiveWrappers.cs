@@ -18,7 +18,7 @@ public sealed class StringObject : JSObject
 
     public override string ClassName => "String";
 
-    private protected override bool HasOwnLookup => true;
+    private protected override Shape RootShape => Shape.ExoticEmpty;
 
     public override bool TryGetOwn(string key, out object? value)
     {

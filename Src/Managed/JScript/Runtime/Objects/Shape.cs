@@ -15,10 +15,13 @@ internal sealed class Shape
     private static int s_shapes;
 
     /// <summary>The shape of ordinary objects without properties.</summary>
-    public static readonly Shape Empty = new([], [], exotic: false);
+    public static readonly Shape Empty = new([], [], ShapeKind.Ordinary);
 
-    /// <summary>The root of objects whose own lookup is not the property map alone (arrays, functions): sites never cache them.</summary>
-    public static readonly Shape ExoticEmpty = new([], [], exotic: true);
+    /// <summary>The root of arrays: their own lookup is the property map for every name but <c>length</c> and the indices.</summary>
+    public static readonly Shape ArrayEmpty = new([], [], ShapeKind.Array);
+
+    /// <summary>The root of other objects whose own lookup is not the property map alone (functions, wrappers): sites never cache them.</summary>
+    public static readonly Shape ExoticEmpty = new([], [], ShapeKind.Exotic);
 
     private readonly string[] _keys;
     private readonly PropertyFlags[] _flags;
@@ -26,17 +29,23 @@ internal sealed class Shape
     private volatile Dictionary<string, int>? _index;
     private Dictionary<(string, PropertyFlags), Shape>? _children;
 
-    private Shape(string[] keys, PropertyFlags[] flags, bool exotic)
+    private readonly ShapeKind _kind;
+
+    private Shape(string[] keys, PropertyFlags[] flags, ShapeKind kind)
     {
         _keys = keys;
         _flags = flags;
-        IsExotic = exotic;
+        _kind = kind;
         HasReadOnly = flags.Any(f => (f & PropertyFlags.ReadOnly) != 0);
     }
 
     public int Count => _keys.Length;
 
-    public bool IsExotic { get; }
+    /// <summary>Whether the objects find some own properties other than through the property map.</summary>
+    public bool IsExotic => _kind != ShapeKind.Ordinary;
+
+    /// <summary>Whether the objects are arrays.</summary>
+    public bool IsArray => _kind == ShapeKind.Array;
 
     public bool HasReadOnly { get; }
 
@@ -68,7 +77,7 @@ internal sealed class Shape
             _children ??= [];
             if (_children.TryGetValue((key, flags), out var child)) return child;
             if (_children.Count >= MaxChildren || Interlocked.Increment(ref s_shapes) > MaxShapes) return null;
-            child = new Shape([.. _keys, key], [.. _flags, flags], IsExotic);
+            child = new Shape([.. _keys, key], [.. _flags, flags], _kind);
             _children.Add((key, flags), child);
             return child;
         }
@@ -81,4 +90,12 @@ internal sealed class Shape
         _index = index;
         return index;
     }
+}
+
+/// <summary>What an object's own lookup consults besides the property map.</summary>
+internal enum ShapeKind
+{
+    Ordinary,
+    Array,
+    Exotic,
 }
