@@ -69,6 +69,18 @@ void measureWorkload(const CWorkload& workload)
     PrintResult(key + "/without", withoutSpread.median, "ms", NoteOf(withoutSpread, "ms"));
 }
 
+// An interrupt that arrives before the run has entered the domain finds nothing to stop and is
+// not remembered, so it is repeated until the run returns; the time counts from the last one.
+double interruptUntilReturned(IScriptControl& control, const std::future<void>& run)
+{
+    for (;;) {
+        const CStopwatch stopwatch;
+        control.Interrupt();
+        if (run.wait_for(std::chrono::seconds(1)) == std::future_status::ready)
+            return stopwatch.ElapsedMs();
+    }
+}
+
 // From Interrupt() to the return of the Execute it stops, for a loop that calls nothing.
 void measureLatency()
 {
@@ -88,10 +100,7 @@ void measureLatency()
             }
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const CStopwatch stopwatch;
-        control.Interrupt();
-        run.wait();
-        latencies.push_back(stopwatch.ElapsedMs());
+        latencies.push_back(interruptUntilReturned(control, run));
     }
     const CSpread spread = SpreadOf(latencies);
     char note[64];

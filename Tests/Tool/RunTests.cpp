@@ -259,6 +259,12 @@ TEST(Run, AFailedScriptIsReportedAtItsLine)
         { "JScript type error in a function", "n.js", "function f() {\n  var o = null;\n  return o.x;\n}\nf();\n", {},
             "n.js(3,3): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
             "   at f() in n.js:line 3\n   at Main.Execute(IHost host) in n.js:line 5\n" },
+        { "JScript function that uses a variable of its caller", "c.js", "var o = null;\nfunction f(a) {\n  o.x = 's';\n  return a;\n}\nf(2);\n",
+            {}, "c.js(3,3): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
+            "   at f(Double a) in c.js:line 3\n   at Main.Execute(IHost host) in c.js:line 6\n" },
+        { "C# local function that uses a local of its caller", "c.cs",
+            "int k = 1;\nvoid Fail() => throw new System.Exception(\"c\" + k);\nFail();\n", {},
+            "c.cs(2,1): error: System.Exception: c1\n   at Fail() in c.cs:line 2\n   at Main.Execute(IHost host) in c.cs:line 3\n" },
         { "JScript type error after a declaration", "d.js", "var o = null;\nvar k = o.x;\n", {},
             "d.js(2,1): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
             "   at Main.Execute(IHost host) in d.js:line 2\n" },

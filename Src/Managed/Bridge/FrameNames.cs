@@ -4,13 +4,14 @@ namespace Ambrel.Bridge;
 
 // Frames under the names a script wrote: the compiler's names for local functions and lambdas
 // ("Main.<Execute>g__f|0_0", "Main.<>c.<Execute>b__0_0") become "f" and "Execute.anonymous", and
-// the parameters the JScript compiler adds to a function value ("__args3") are left out.
+// the parameters the compilers add are left out: a function value's ("__args3") and the captured
+// variables a local function takes by reference ("<>c__DisplayClass0_0&").
 internal static partial class FrameNames
 {
     public static string AsWritten(string frames)
     {
         string named = Lambda().Replace(LocalFunction().Replace(frames, "${name}"), "${outer}.anonymous");
-        return GeneratedParameter().Replace(named, "");
+        return ClosureParameter().Replace(GeneratedParameter().Replace(named, ""), "");
     }
 
     [GeneratedRegex(@"(?:[\w.`]+\.)?(?:<>c__DisplayClass\d+_\d+\.)?<\w+>g__(?<name>\w+)\|\d+(?:_\d+)?")]
@@ -21,4 +22,7 @@ internal static partial class FrameNames
 
     [GeneratedRegex(@"Object(?:\[\])? __[a-z]+\d+(?:, )?")]
     private static partial Regex GeneratedParameter();
+
+    [GeneratedRegex(@"(?:, )?<>c__DisplayClass\d+_\d+&")]
+    private static partial Regex ClosureParameter();
 }
