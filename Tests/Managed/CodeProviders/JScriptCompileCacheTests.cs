@@ -1,6 +1,9 @@
 using System.CodeDom.Compiler;
+using System.IO.Compression;
 using System.Reflection;
+using System.Reflection.PortableExecutable;
 using System.Runtime.Loader;
+using System.Text;
 using Ambrel.CodeProviders;
 using Ambrel.CodeProviders.CompileCache;
 using Xunit;
@@ -109,6 +112,50 @@ public sealed class JScriptCompileCacheTests : IDisposable
         {
             context.Unload();
         }
+    }
+
+    private const string Closures = """
+        class Answer {
+            static function Get() : int {
+                var counter = function () { var n = 0; return function () { return ++n; }; }();
+                var point = { x: 40, y: [1, 2] };
+                counter();
+                return counter() + point.x + point.y.length - 2;
+            }
+        }
+        """;
+
+    [Theory]
+    [InlineData(false)]
+    [InlineData(true)]
+    public void RenamedHitKeepsNoTraceOfTheNameItWasCompiledUnder(bool debug)
+    {
+        Compile(Closures, parameters => parameters.IncludeDebugInformation = debug);
+        var hit = Compile(Closures, parameters => parameters.IncludeDebugInformation = debug);
+        string placeholder = PlaceholderName.For(Path.GetFileNameWithoutExtension(hit.PathToAssembly))!;
+
+        byte[] image = File.ReadAllBytes(hit.PathToAssembly);
+        string symbolsPath = Path.ChangeExtension(hit.PathToAssembly, ".pdb");
+        byte[] symbols = debug ? File.ReadAllBytes(symbolsPath) : EmbeddedSymbols(image);
+
+        Assert.Single(_cacheDirectory.FileNames());
+        Assert.Equal(42, Run(hit.PathToAssembly).Value);
+        Assert.All([image, symbols], bytes =>
+        {
+            Assert.DoesNotContain(placeholder, Encoding.UTF8.GetString(bytes));
+            Assert.DoesNotContain(placeholder, Encoding.Unicode.GetString(bytes));
+        });
+    }
+
+    /// <summary>The symbols inside the image: after a signature and the size, deflated.</summary>
+    private static byte[] EmbeddedSymbols(byte[] image)
+    {
+        using var pe = new PEReader(new MemoryStream(image));
+        var entry = pe.ReadDebugDirectory().Single(entry => entry.Type == DebugDirectoryEntryType.EmbeddedPortablePdb);
+        using var deflated = new DeflateStream(new MemoryStream(image, entry.DataPointer + 8, entry.DataSize - 8), CompressionMode.Decompress);
+        using var symbols = new MemoryStream();
+        deflated.CopyTo(symbols);
+        return symbols.ToArray();
     }
 
     private static readonly ProcedureText Procedure = new(
