@@ -253,6 +253,10 @@ TEST(Run, AFailedScriptIsReportedAtItsLine)
             "l.cs(3,5): error: System.Exception: inner\n" },
         { "VB after an import", "t.vb", "Imports System.Text\nDim b As New StringBuilder()\n    Throw New System.ArgumentException(\"bad\")\n",
             {}, "t.vb(3,5): error: System.ArgumentException: bad\n   at Main.Execute(IHost host) in t.vb:line 3\n" },
+        { "VB lambda that uses a local of its caller", "l.vb",
+            "Dim k = 2\nDim f As System.Func(Of Integer, Integer) = Function(x) x \\ (k - 2)\nhost.WriteLine(f(1))\n", {},
+            "l.vb(2,1): error: System.DivideByZeroException: Attempted to divide by zero.\n"
+            "   at Main.anonymous(Int32 x) in l.vb:line 2\n   at Main.Execute(IHost host) in l.vb:line 3\n" },
         { "JScript in a nested function", "t.js", "function f() {\n  throw new Error(\"x\");\n}\nf();\n", {},
             "t.js(2,3): error: Ambrel.JScript.Runtime.JScriptException: Error: x\n   at f() in t.js:line 2\n"
             "   at Main.Execute(IHost host) in t.js:line 4\n" },
