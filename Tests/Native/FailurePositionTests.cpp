@@ -118,6 +118,10 @@ TEST_F(FailurePosition, JScriptFailuresShowTheHostsLines)
         { "in a nested function", "function f() {\r\n  throw new Error(\"x\");\r\n}\r\nf();", false, { 2, 4 } },
         { "a type error after a declaration", "var o = null;\r\nvar k = o.x;", false, { 2 } },
         { "a type error in a function", "function f() {\r\n  var o = null;\r\n  return o.x;\r\n}\r\nf();", false, { 3, 5 } },
+        { "a type error in a function that stores a number", "var o = null;\r\nfunction f() {\r\n  o.x = 1;\r\n  return 1;\r\n}\r\nf();",
+            false, { 3, 6 } },
+        { "a type error after a function expression", "var o = null;\r\nfunction f(a) {\r\n  var k = function() { return a; };\r\n"
+            "  o.x = 1;\r\n  return 1;\r\n}\r\nf(2);", false, { 4, 7 } },
         { "in a function expression", "var g = function() {\r\n  throw new Error(\"x\");\r\n};\r\ng();", false, { 2, 4 } },
         { "a whole source", "class Main {\r\n  static function Execute() {\r\n    throw new Error(\"whole\");\r\n  }\r\n}", true,
             { 3 } },

@@ -262,6 +262,9 @@ TEST(Run, AFailedScriptIsReportedAtItsLine)
         { "JScript function that uses a variable of its caller", "c.js", "var o = null;\nfunction f(a) {\n  o.x = 's';\n  return a;\n}\nf(2);\n",
             {}, "c.js(3,3): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
             "   at f(Double a) in c.js:line 3\n   at Main.Execute(IHost host) in c.js:line 6\n" },
+        { "JScript function that stores a number", "s.js", "var o = null;\nfunction f() {\n  o.x = 1;\n  return 1;\n}\nf();\n", {},
+            "s.js(3,3): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
+            "   at f() in s.js:line 3\n   at Main.Execute(IHost host) in s.js:line 6\n" },
         { "C# local function that uses a local of its caller", "c.cs",
             "int k = 1;\nvoid Fail() => throw new System.Exception(\"c\" + k);\nFail();\n", {},
             "c.cs(2,1): error: System.Exception: c1\n   at Fail() in c.cs:line 2\n   at Main.Execute(IHost host) in c.cs:line 3\n" },

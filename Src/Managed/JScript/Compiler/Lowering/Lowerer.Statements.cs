@@ -24,7 +24,7 @@ public sealed partial class Lowerer
 
     private void EmitStatement(CSharpWriter w, Statement statement)
     {
-        if (statement is not BlockStatement) EmitStatementStart(w);
+        if (statement is not BlockStatement) EmitStatementStart(w, statement);
         switch (statement)
         {
             case BlockStatement b:
@@ -84,8 +84,12 @@ public sealed partial class Lowerer
     }
 
     // An unused label: the C# compiler keeps no value on the stack across it, so each statement's code
-    // starts with an empty stack, where the runtime places a frame's line.
-    private void EmitStatementStart(CSharpWriter w) => w.Line(NewTemp("at") + ": ;");
+    // starts with an empty stack, where the runtime places a frame's line; the mark keeps that line.
+    private void EmitStatementStart(CSharpWriter w, Statement statement)
+    {
+        w.Line(NewTemp("at") + ": ;");
+        w.Line(R + ".LineMark.Here();", statement.Position);
+    }
 
     private string BreakCode(BreakStatement b) => b.Target switch
     {
