@@ -26,7 +26,7 @@ public sealed class JScriptCompileResult
     public string? OutputPath { get; }
 }
 
-/// <summary>The outcome of a compilation in memory: the image and, in a debug build, its symbols; both empty on failure.</summary>
+/// <summary>The outcome of a compilation in memory: the image and, in a debug build, its symbols; on failure no image and no symbols.</summary>
 public sealed record JScriptImage(IReadOnlyList<JScriptDiagnostic> Diagnostics, bool Success, byte[] Image, byte[]? Symbols);
 
 /// <summary>Compiles JScript sources into a .NET library.</summary>
