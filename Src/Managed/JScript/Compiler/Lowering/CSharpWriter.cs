@@ -51,6 +51,13 @@ public sealed class CSharpWriter
         Line("}" + suffix);
     }
 
+    public int Length => _text.Length;
+
+    /// <summary>The text written from <paramref name="start"/> on.</summary>
+    public string Since(int start) => _text.ToString(start, _text.Length - start);
+
+    public void Remove(int start, int length) => _text.Remove(start, length);
+
     public override string ToString() => _text.ToString();
 }
 

@@ -24,7 +24,7 @@ public sealed partial class Lowerer
 
     private void EmitStatement(CSharpWriter w, Statement statement)
     {
-        if (statement is not BlockStatement) EmitStatementStart(w, statement);
+        (int Start, int End)? mark = statement is BlockStatement ? null : EmitStatementStart(w, statement);
         switch (statement)
         {
             case BlockStatement b:
@@ -81,14 +81,23 @@ public sealed partial class Lowerer
                 w.Line("if (global::System.Diagnostics.Debugger.IsAttached) global::System.Diagnostics.Debugger.Break();", d.Position);
                 break;
         }
+        if (mark is { } m) DropUnneededMark(w, m);
     }
 
     // An unused label: the C# compiler keeps no value on the stack across it, so each statement's code
     // starts with an empty stack, where the runtime places a frame's line; the mark keeps that line.
-    private void EmitStatementStart(CSharpWriter w, Statement statement)
+    private (int Start, int End) EmitStatementStart(CSharpWriter w, Statement statement)
     {
         w.Line(NewTemp("at") + ": ;");
+        int start = w.Length;
         w.Line(R + ".LineMark.Here();", statement.Position);
+        return (start, w.Length);
+    }
+
+    // Typed code that calls nothing of the runtime keeps its lines without the mark, and a loop of it stays lean.
+    private static void DropUnneededMark(CSharpWriter w, (int Start, int End) mark)
+    {
+        if (!w.Since(mark.End).Contains(R + ".", StringComparison.Ordinal)) w.Remove(mark.Start, mark.End - mark.Start);
     }
 
     private string BreakCode(BreakStatement b) => b.Target switch
