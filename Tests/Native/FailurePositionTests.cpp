@@ -1,5 +1,6 @@
 // Where a script's failure points: the host's text and line in the trace, nothing of the component.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,34 @@ TEST_F(FailurePosition, CSharpFailuresShowTheHostsLines)
         { "a whole source", "public static class Main {\r\n  public static void Execute()\r\n  {\r\n"
             "    throw new System.Exception(\"whole\");\r\n  }\r\n}", true, { 4 } },
     });
+}
+
+// The lines of every frame named in text.
+std::vector<int> frameLines(const std::string& text)
+{
+    const std::string mark = ":line ";
+    std::vector<int> lines;
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+        lines.push_back(std::atoi(text.c_str() + at + mark.size()));
+    return lines;
+}
+
+// A check the JIT inserts (an index, a null, a division) fails at the method's first instruction,
+// which lies in the wrapper around the procedure: the frame may go without a line, never with one
+// the procedure does not have.
+TEST_F(FailurePosition, CSharpChecksOfTheRuntimeNameNoLineOutsideTheProcedure)
+{
+    const CFailureCase cases[] = {
+        { "an index", "int[] a = new int[2];\r\nint i = 5;\r\na[i] = 1;", false, {} },
+        { "a null", "string s = null;\r\nint k = 1;\r\nk += s.Length;", false, {} },
+        { "a division", "int x = 1;\r\nint y = 0;\r\nSystem.Console.WriteLine(x / y);", false, {} },
+    };
+    for (const CFailureCase& item : cases) {
+        const std::string text = failureOf(DNL_CSharp, item);
+        EXPECT_NE(text.find("Exception"), std::string::npos) << item.name << "\n" << text;
+        for (int line : frameLines(text))
+            EXPECT_LE(line, 3) << item.name << "\n" << text;
+    }
 }
 
 TEST_F(FailurePosition, VisualBasicFailuresShowTheHostsLines)

@@ -64,7 +64,12 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
         writer.WriteLine($"#line {pragma.LineNumber} \"{pragma.FileName}\"");
         writer.WriteLine($"using {namespaceName};");
         writer.WriteLine("#line default");
+        writer.WriteLine(HiddenCodeLine);
     }
+
+    // A check the JIT inserts in a procedure (an index, a null) fails at the method's first
+    // instruction, which is in the wrapper: hidden, its frame has no line rather than a wrong one.
+    public override string HiddenCodeLine => "#line hidden";
 
     /// <summary>Apart, so that a compilation the cache answers never loads the compiler.</summary>
     private static class ParseOptions

@@ -29,7 +29,8 @@ internal static class DomSourceWriter
         }
         var imports = new CodeNamespaceImportCollection();
         string generated = Generate(provider, WithPlaceholderImports(unit, imports));
-        return ReplacePlaceholderLine(generated, ImportDirectives(provider, language, imports));
+        string source = ReplacePlaceholderLine(generated, ImportDirectives(provider, language, imports));
+        return language.HiddenCodeLine is { } hidden ? hidden + Environment.NewLine + source : source;
     }
 
     private static string Generate(CodeDomProvider provider, CodeCompileUnit unit)

@@ -47,6 +47,12 @@ internal abstract class ScriptLanguage
     /// <summary>Writes one import directive, under its line pragma when it has one.</summary>
     public abstract void WriteImport(TextWriter writer, string namespaceName, CodeLinePragma? pragma);
 
+    /// <summary>
+    /// The line that starts generated source, hiding the generator's own code from stack traces and
+    /// the debugger (code under a line pragma stays visible); null where the language has none.
+    /// </summary>
+    public virtual string? HiddenCodeLine => null;
+
     protected static OutputKind OutputKindOf(CompilerParameters parameters) =>
         parameters.GenerateExecutable ? OutputKind.ConsoleApplication : OutputKind.DynamicallyLinkedLibrary;
 
