@@ -24,19 +24,7 @@ for program in "$bench" "$tool"; do
   fi
 done
 
-results=$(mktemp)
-scratch=$(mktemp -d)
-trap 'rm -rf "$results" "$scratch"' EXIT
-cd "$scratch"
-started=$SECONDS
-
-step() {
-  echo "[$((SECONDS - started))s] $*" >&2
-}
-
-measure() {
-  "$@" >>"$results" || echo "  ($1 exited with status $?)" >&2
-}
+source "$bench_dir/measuring.sh"
 
 # The wall time of one whole process, its output discarded: timed KEY NOTE COMMAND...
 timed() {

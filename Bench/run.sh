@@ -18,21 +18,7 @@ if [[ ! -x $bench ]]; then
   exit 2
 fi
 
-results=$(mktemp)
-scratch=$(mktemp -d)
-trap 'rm -rf "$results" "$scratch"' EXIT
-# The programs run in a scratch directory so that nothing lands in the caller's.
-cd "$scratch"
-started=$SECONDS
-
-step() {
-  echo "[$((SECONDS - started))s] $*" >&2
-}
-
-# Runs a measuring command; its result lines are kept, its failure is reported and the run goes on.
-measure() {
-  "$@" >>"$results" || echo "  ($1 exited with status $?)" >&2
-}
+source "$bench_dir/measuring.sh"
 
 step "building the scripting peer"
 if ! dotnet build "$bench_dir/peers/ScriptingPeer/ScriptingPeer.csproj" -c Release --artifacts-path "$peers_dir" \
