@@ -26,6 +26,8 @@ constexpr const char* ManagedAssemblyFile = "Ambrel.Managed.dll";
 constexpr const char* RuntimeConfigFile = "Ambrel.Managed.runtimeconfig.json";
 constexpr const char* BootstrapType = "Ambrel.Bridge.Bootstrap, Ambrel.Managed";
 constexpr const char* BootstrapMethod = "Initialize";
+// The bootstrap's answer when a file of the managed half, such as its list of assemblies, is missing or damaged.
+constexpr int32_t BootstrapFilesDamaged = 2;
 
 using TBootstrap = int32_t (*)(const char16_t* description, int32_t descriptionLength, const AmbrelNativeApi* native,
     AmbrelManagedApi* managed, char16_t* message, int32_t messageCapacity, int32_t* messageLength);
@@ -159,9 +161,11 @@ void exchangeTables(TBootstrap bootstrap, const std::u16string& description)
     int32_t messageLength = 0;
     const int32_t code = bootstrap(description.data(), static_cast<int32_t>(description.size()), &NativeCallbacks(),
         &managedApi, message, static_cast<int32_t>(std::size(message)), &messageLength);
+    const CUnicodeString text(message, messageLength);
+    if (code == BootstrapFilesDamaged)
+        throw new CException(u"The managed half of the component cannot start: " + text);
     if (code != 0)
-        throw new CException(u"The managed half does not match this component library: "
-            + CUnicodeString(message, messageLength) + u" Rebuild both from one tree.");
+        throw new CException(u"The managed half does not match this component library: " + text + u" Rebuild both from one tree.");
 }
 
 void start()
