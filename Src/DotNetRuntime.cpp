@@ -24,6 +24,7 @@ using Kovra::CUnicodeString;
 constexpr const char* ManagedDirectoryName = "ambrel";
 constexpr const char* ManagedAssemblyFile = "Ambrel.Managed.dll";
 constexpr const char* RuntimeConfigFile = "Ambrel.Managed.runtimeconfig.json";
+constexpr const char* ManagedDepsFile = "Ambrel.Managed.deps.json";
 constexpr const char* BootstrapType = "Ambrel.Bridge.Bootstrap, Ambrel.Managed";
 constexpr const char* BootstrapMethod = "Initialize";
 // The bootstrap's answer when a file of the managed half, such as its list of assemblies, is missing or damaged.
@@ -144,7 +145,8 @@ TBootstrap loadManagedHalf(const CRuntimeDelegates& runtime, const std::string& 
 {
     const int32_t loadCode = runtime.loadAssembly(managedAssembly.c_str(), nullptr, nullptr);
     if (loadCode != 0)
-        fail("Cannot load the managed half " + managedAssembly + " (error " + hexCode(loadCode) + ")."
+        fail("Cannot load the managed half " + managedAssembly + " (error " + hexCode(loadCode) + "): its files, "
+            + ManagedDepsFile + " (the list of its assemblies) among them, are damaged or incomplete; reinstall the component."
             + hostErrorSuffix());
     void* bootstrap = nullptr;
     const int32_t code = runtime.getFunctionPointer(BootstrapType, BootstrapMethod, UNMANAGEDCALLERSONLY_METHOD,
