@@ -1,11 +1,13 @@
 // The one table each way between the native and the managed half, and the structures they carry.
-// The managed half mirrors the structures (Src/Managed/Bridge, Src/Managed/Native) and the native
-// table (NativeApi.cs); at start-up it checks both tables, entry by entry, against this file.
+// The managed half mirrors the structures (Src/Managed/Bridge, Src/Managed/Native, Src/Managed/Interop)
+// and the native table (NativeApi.cs); at start-up it checks both tables, entry by entry, and every
+// structure, field by field, against this file.
 #pragma once
 
 #include <cstdint>
 
 #include <Automation/Bstr.h>
+#include <Automation/Dispatch.h>
 #include <Automation/SafeArray.h>
 #include <Automation/Variant.h>
 
@@ -74,6 +76,60 @@ struct AmbrelCompileRequest {
     int32_t usesCompileCache;
     int32_t outputIsNew; // a new name in the domain's own directory: nobody reads it before it is returned
 };
+
+// Every structure that crosses the halves, and the automation structures the managed half reads in
+// place: S(managed name, C type, fields), each field F(managed field, C member) in declaration order.
+// The description handed to the managed half gives every field's offset and size from this list; the
+// managed half checks its mirror against them and does not start on the first that differs.
+#define AMBREL_BRIDGE_STRUCTURES(S) \
+    S(Failure, AmbrelFailure, AMBREL_FAILURE_FIELDS) \
+    S(AssemblyName, AmbrelAssemblyName, AMBREL_ASSEMBLY_NAME_FIELDS) \
+    S(CompileImport, AmbrelCompileImport, AMBREL_COMPILE_IMPORT_FIELDS) \
+    S(ScriptParam, AmbrelScriptParam, AMBREL_SCRIPT_PARAM_FIELDS) \
+    S(CompileRequest, AmbrelCompileRequest, AMBREL_COMPILE_REQUEST_FIELDS) \
+    S(SafeArrayBound, SAFEARRAYBOUND, AMBREL_SAFEARRAYBOUND_FIELDS) \
+    S(Variant, VARIANT, AMBREL_VARIANT_FIELDS) \
+    S(Decimal, DECIMAL, AMBREL_DECIMAL_FIELDS) \
+    S(DispParams, DISPPARAMS, AMBREL_DISPPARAMS_FIELDS) \
+    S(ExcepInfo, EXCEPINFO, AMBREL_EXCEPINFO_FIELDS)
+
+#define AMBREL_FAILURE_FIELDS(F) F(FullText, fullText) F(PlainMessage, plainMessage) F(NativeException, nativeException)
+
+#define AMBREL_ASSEMBLY_NAME_FIELDS(F) \
+    F(FullName, fullName) F(Name, name) F(HasVersion, hasVersion) F(MajorVersion, majorVersion) \
+    F(MinorVersion, minorVersion) F(PublicKeyTokenLength, publicKeyTokenLength) F(PublicKeyToken, publicKeyToken)
+
+#define AMBREL_COMPILE_IMPORT_FIELDS(F) F(Name, name) F(NameLength, nameLength) F(Line, line)
+
+#define AMBREL_SCRIPT_PARAM_FIELDS(F) \
+    F(Name, name) F(NameLength, nameLength) F(Type, type) F(TypeName, typeName) F(TypeNameLength, typeNameLength)
+
+#define AMBREL_COMPILE_REQUEST_FIELDS(F) \
+    F(Language, language) F(IsProcedure, isProcedure) F(Source, source) F(SourceLength, sourceLength) \
+    F(BodyLine, bodyLine) F(PragmaFile, pragmaFile) F(PragmaFileLength, pragmaFileLength) \
+    F(OutputAssembly, outputAssembly) F(OutputAssemblyLength, outputAssemblyLength) F(References, references) \
+    F(ReferenceLengths, referenceLengths) F(ReferenceCount, referenceCount) F(Imports, imports) \
+    F(ImportCount, importCount) F(Params, params) F(ParamCount, paramCount) F(Diagnostics, diagnostics) \
+    F(PathSink, pathSink) F(DomainId, domainId) F(UsesCompileCache, usesCompileCache) F(OutputIsNew, outputIsNew)
+
+#define AMBREL_SAFEARRAYBOUND_FIELDS(F) F(Elements, cElements) F(LowerBound, lLbound)
+
+// The value union as two 8-byte halves: the first holds every scalar and pointer, the second the
+// record's type information.
+#define AMBREL_VARIANT_FIELDS(F) \
+    F(VarType, vt) F(Reserved1, wReserved1) F(Reserved2, wReserved2) F(Reserved3, wReserved3) F(Value, llVal) \
+    F(Value2, brecVal.pRecInfo)
+
+#define AMBREL_DECIMAL_FIELDS(F) F(Reserved, wReserved) F(Scale, scale) F(Sign, sign) F(Hi32, Hi32) F(Lo64, Lo64)
+
+#define AMBREL_DISPPARAMS_FIELDS(F) \
+    F(Arguments, rgvarg) F(NamedArgumentIds, rgdispidNamedArgs) F(ArgumentCount, cArgs) \
+    F(NamedArgumentCount, cNamedArgs)
+
+#define AMBREL_EXCEPINFO_FIELDS(F) \
+    F(Code, wCode) F(Reserved, wReserved) F(Source, bstrSource) F(Description, bstrDescription) \
+    F(HelpFile, bstrHelpFile) F(HelpContext, dwHelpContext) F(Reserved2, pvReserved) \
+    F(DeferredFillIn, pfnDeferredFillIn) F(SCode, scode)
 
 // Each table is one list: X(result, name, (parameters)). The C++ structs below and the description
 // the bootstrap hands to the managed half (BridgeDescription.h) are generated from it; the managed
