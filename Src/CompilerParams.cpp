@@ -24,14 +24,16 @@ CCompilerParams::CLanguageParams languageParamsOf(TDotNetLanguage language)
     return {};
 }
 
-// The full path of the runtime's System assembly, asked of the runtime once per process.
-CUnicodeString getSystemDllPath()
+// The full path of the runtime's System assembly, asked of the runtime once per process (again only
+// after a failed ask); read by every thread that compiles.
+const CUnicodeString& systemAssemblyPath()
 {
-    static CUnicodeString path;
-    if (path.IsEmpty())
-        path = CallManagedForString(ManagedApi().systemAssemblyPath);
-    if (path.IsEmpty())
-        KOVRA_INTERNAL_ERROR();
+    static const CUnicodeString path = [] {
+        CUnicodeString found = CallManagedForString(ManagedApi().systemAssemblyPath);
+        if (found.IsEmpty())
+            KOVRA_INTERNAL_ERROR();
+        return found;
+    }();
     return path;
 }
 
@@ -191,7 +193,7 @@ CUnicodeString CCompilerParams::OutputAssembly(const CUnicodeString& dir, const 
 void CCompilerParams::CompilerReferences(CArray<CUnicodeString>& references) const
 {
     GetReferencedAssemblies(references);
-    const CUnicodeString systemPath = getSystemDllPath();
+    const CUnicodeString& systemPath = systemAssemblyPath();
     for (const CUnicodeString& reference : references)
         if (reference == systemPath)
             return;

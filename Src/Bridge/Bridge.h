@@ -25,6 +25,8 @@ enum AmbrelStatus : int32_t {
     AmbrelOk = 0,
     AmbrelManagedFailure = 1,
     AmbrelCarriedNative = 2,
+    // From a native callback: no memory was left, not even for an exception to park.
+    AmbrelNativeOutOfMemory = 3,
 };
 
 // An assembly identity as the managed half reads it.
@@ -137,10 +139,10 @@ struct AmbrelCompileRequest {
 
 // Callbacks the managed half makes into native code, owned by the native half for the life of the
 // process. None of them throws: a native exception raised inside is parked in *parked and reported
-// through the status.
+// through the status; those without a status cannot fail.
 #define AMBREL_NATIVE_API(X) \
     /* Writes text into a Kovra::CUnicodeString sink the caller owns. */ \
-    X(void, setString, (void* sink, const char16_t* text, int32_t length)) \
+    X(int32_t, setString, (void* sink, const char16_t* text, int32_t length, void** parked)) \
     /* Reports an internal error of the managed half at file:line. */ \
     X(int32_t, reportInternalError, (const char16_t* file, int32_t fileLength, int32_t line, void** parked)) \
     /* Reports a warning of the managed half, for the host's warning handler. */ \
@@ -158,8 +160,8 @@ struct AmbrelCompileRequest {
     X(const char16_t*, stringText, (const void* text, int32_t* length)) \
     X(void, deleteString, (void* text)) \
     /* One compiler diagnostic for the compilation whose request carried `diagnostics`. */ \
-    X(void, addDiagnostic, (void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, \
-        int32_t column, const char16_t* message, int32_t messageLength, int32_t isWarning)) \
+    X(int32_t, addDiagnostic, (void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, \
+        int32_t column, const char16_t* message, int32_t messageLength, int32_t isWarning, void** parked)) \
     /* The automation layer's own functions (Automation/SafeArray.h, Variant.h, Bstr.h): the managed */ \
     /* half creates, reads, clears and frees SAFEARRAYs, VARIANTs and BSTRs only through these. */ \
     X(SAFEARRAY*, safeArrayCreate, (VARTYPE vt, UINT cDims, SAFEARRAYBOUND* bounds)) \
