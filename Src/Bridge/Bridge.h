@@ -100,14 +100,14 @@ struct AmbrelCompileRequest {
     F(FullName, fullName) F(Name, name) F(HasVersion, hasVersion) F(MajorVersion, majorVersion) \
     F(MinorVersion, minorVersion) F(PublicKeyTokenLength, publicKeyTokenLength) F(PublicKeyToken, publicKeyToken)
 
-#define AMBREL_COMPILE_IMPORT_FIELDS(F) F(Name, name) F(NameLength, nameLength) F(Line, line)
+#define AMBREL_COMPILE_IMPORT_FIELDS(F) F(Name, name) F(NameLength, nameLength)
 
 #define AMBREL_SCRIPT_PARAM_FIELDS(F) \
     F(Name, name) F(NameLength, nameLength) F(Type, type) F(TypeName, typeName) F(TypeNameLength, typeNameLength)
 
 #define AMBREL_COMPILE_REQUEST_FIELDS(F) \
     F(Language, language) F(IsProcedure, isProcedure) F(Source, source) F(SourceLength, sourceLength) \
-    F(BodyLine, bodyLine) F(PragmaFile, pragmaFile) F(PragmaFileLength, pragmaFileLength) \
+    F(PragmaFile, pragmaFile) F(PragmaFileLength, pragmaFileLength) \
     F(OutputAssembly, outputAssembly) F(OutputAssemblyLength, outputAssemblyLength) F(References, references) \
     F(ReferenceLengths, referenceLengths) F(ReferenceCount, referenceCount) F(Imports, imports) \
     F(ImportCount, importCount) F(Params, params) F(ParamCount, paramCount) F(Diagnostics, diagnostics) \
