@@ -10,18 +10,9 @@ using Kovra::FileSystem::TPathType;
 
 constexpr char16_t Backslash = u'\\';
 
-CCompilerParams::CLanguageParams languageParamsOf(TDotNetLanguage language)
+bool isKnownLanguage(TDotNetLanguage language)
 {
-    switch (language) {
-    case DNL_CSharp:
-        return { u"//", u"/*", u"*/", u"using" };
-    case DNL_VisualBasic:
-        return { u"'", u"", u"", u"Imports" };
-    case DNL_JScript:
-        return { u"//", u"/*", u"*/", u"import" };
-    }
-    KOVRA_INTERNAL_ERROR();
-    return {};
+    return language == DNL_CSharp || language == DNL_VisualBasic || language == DNL_JScript;
 }
 
 // The full path of the runtime's System assembly, asked of the runtime once per process.
@@ -52,8 +43,9 @@ void replacePath(CUnicodeString& text, const CUnicodeString& path, const CUnicod
 
 CCompilerParams::CCompilerParams(TDotNetLanguage language)
     : language(language)
-    , languageParams(languageParamsOf(language))
 {
+    if (!isKnownLanguage(language))
+        KOVRA_INTERNAL_ERROR();
 }
 
 CCompilerParams::~CCompilerParams() = default;
@@ -121,46 +113,6 @@ void CCompilerParams::SetImplicitIncludeNamespaces(const CArray<CUnicodeString>&
 void CCompilerParams::GetImplicitIncludeNamespaces(CArray<CUnicodeString>& list) const
 {
     implicitIncludeNamespaces.CopyTo(list);
-}
-
-CUnicodeString CCompilerParams::RemoveComments(const CUnicodeString& line, bool& isInsideComment) const
-{
-    if (isInsideComment) {
-        if (languageParams.blockCommentEnd.IsEmpty())
-            KOVRA_INTERNAL_ERROR();
-        const int end = line.Find(languageParams.blockCommentEnd);
-        if (end < 0)
-            return CUnicodeString();
-        isInsideComment = false;
-        return RemoveComments(line.Mid(end + languageParams.blockCommentEnd.Length()), isInsideComment);
-    }
-    const int blockStart
-        = languageParams.blockCommentStart.IsEmpty() ? -1 : line.Find(languageParams.blockCommentStart);
-    const int lineStart = line.Find(languageParams.lineComment);
-    if (blockStart < 0 && lineStart < 0)
-        return line;
-    if (lineStart >= 0 && (blockStart < 0 || lineStart < blockStart))
-        return line.Left(lineStart);
-    isInsideComment = true;
-    return line.Left(blockStart)
-        + RemoveComments(line.Mid(blockStart + languageParams.blockCommentStart.Length()), isInsideComment);
-}
-
-CUnicodeString CCompilerParams::GetImportsStatement(const CUnicodeString& line) const
-{
-    const CUnicodeString& keyword = languageParams.importKeyword;
-    if (line.Length() <= keyword.Length())
-        return CUnicodeString();
-    if (line.Left(keyword.Length()).CompareNoCase(keyword) != 0)
-        return CUnicodeString();
-    if (line.Find(u'(') >= 0)
-        return CUnicodeString();
-    CUnicodeString statement = line;
-    if (statement.HasSuffix(u";"))
-        statement = statement.Left(statement.Length() - 1);
-    CUnicodeString name = statement.Mid(keyword.Length());
-    name.Trim();
-    return name;
 }
 
 CUnicodeString CCompilerParams::PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const

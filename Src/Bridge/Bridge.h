@@ -37,10 +37,10 @@ struct AmbrelAssemblyName {
 };
 
 // One compilation. A procedure's body is compiled inside the generated class; a whole source as it is.
+// A namespace every procedure of the parameters imports.
 struct AmbrelCompileImport {
     const char16_t* name;
     int32_t nameLength;
-    int32_t line; // 0: no line pragma
 };
 
 struct AmbrelScriptParam {
@@ -55,8 +55,7 @@ struct AmbrelCompileRequest {
     int32_t language;
     int32_t isProcedure;
     const char16_t* source;
-    int32_t sourceLength;
-    int32_t bodyLine;
+    int32_t sourceLength; // a procedure's text with its head: imports and comments before the body
     const char16_t* pragmaFile;
     int32_t pragmaFileLength;
     const char16_t* outputAssembly;
