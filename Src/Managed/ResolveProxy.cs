@@ -39,7 +39,12 @@ public sealed class CDomainAssemblyResolveProxy : IDisposable, IDomainBound
         return dictionary.GetValueOrDefault(fullName);
     }
 
-    public CAssemblyProxy RegisterAssembly(string filePath) => Register(Domain.LoadFromAssemblyPath(filePath));
+    // The runtime opens the file itself: a FIFO or a device there would block it, so the file is looked at first.
+    public CAssemblyProxy RegisterAssembly(string filePath)
+    {
+        CheckedFile.OpenRegular(filePath).Dispose();
+        return Register(Domain.LoadFromAssemblyPath(filePath));
+    }
 
     public CAssemblyProxy RegisterAssembly(byte[] stream, byte[]? symbolStream)
         => Register(Domain.LoadFromImage(stream, symbolStream));
