@@ -1,5 +1,8 @@
 #include "CompilerParams.h"
 
+#include <string>
+
+#include "CallerErrors.h"
 #include "DotNetRuntime.h"
 #include "ManagedConversion.h"
 
@@ -20,8 +23,9 @@ CCompilerParams::CLanguageParams languageParamsOf(TDotNetLanguage language)
     case DNL_JScript:
         return { u"//", u"/*", u"*/", u"import" };
     }
-    KOVRA_INTERNAL_ERROR();
-    return {};
+    ThrowArgumentError(u"CreateCompilerParams", u"language",
+        CUnicodeString::FromUtf8(std::to_string(static_cast<int>(language)))
+            + u" is not a language (0 C#, 1 VB.NET, 2 JScript)");
 }
 
 // The full path of the runtime's System assembly, asked of the runtime once per process.
@@ -31,7 +35,7 @@ CUnicodeString getSystemDllPath()
     if (path.IsEmpty())
         path = CallManagedForString(ManagedApi().systemAssemblyPath);
     if (path.IsEmpty())
-        KOVRA_INTERNAL_ERROR();
+        ThrowInternalError(u"The runtime reports no location for its System assembly.");
     return path;
 }
 
@@ -57,6 +61,11 @@ CCompilerParams::CCompilerParams(TDotNetLanguage language)
 }
 
 CCompilerParams::~CCompilerParams() = default;
+
+CUnicodeString CCompilerParams::CompileCacheProblem() const
+{
+    return CallManagedForString(ManagedApi().compileCacheProblem);
+}
 
 TDotNetLanguage CCompilerParams::Language() const
 {
@@ -84,7 +93,7 @@ void CCompilerParams::GetReferencedAssemblies(CArray<CUnicodeString>& assemblies
 void CCompilerParams::AddReferencedAssembly(const CUnicodeString& assembly, const CUnicodeString& displayName)
 {
     if (assembly.IsEmpty())
-        KOVRA_INTERNAL_ERROR();
+        ThrowArgumentError(u"AddReferencedAssembly", u"assembly", u"is empty");
     CUnicodeString key = assembly;
     if (hasDirectoryPart(Kovra::FileSystem::GetPathType(key)))
         key = Kovra::FileSystem::CanonicalizePath(key);
@@ -127,7 +136,7 @@ CUnicodeString CCompilerParams::RemoveComments(const CUnicodeString& line, bool&
 {
     if (isInsideComment) {
         if (languageParams.blockCommentEnd.IsEmpty())
-            KOVRA_INTERNAL_ERROR();
+            ThrowInternalError(u"A block comment is open in a language without block comments.");
         const int end = line.Find(languageParams.blockCommentEnd);
         if (end < 0)
             return CUnicodeString();
@@ -174,10 +183,8 @@ CUnicodeString CCompilerParams::PrepareCompilerErrorMessage(const CUnicodeString
         if (displayName.IsEmpty())
             continue;
         const CUnicodeString& path = referencedAssemblies.GetKey(position);
-        if (path.IsEmpty()) {
-            KOVRA_INTERNAL_ERROR();
-            continue;
-        }
+        if (path.IsEmpty())
+            ThrowInternalError(u"A reference without a path has a display name.");
         replacePath(text, path, displayName);
     }
     return text;

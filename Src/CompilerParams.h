@@ -32,6 +32,7 @@ public:
     void GetImplicitIncludeNamespaces(CArray<CUnicodeString>& list) const override;
     bool UsesCompileCache() const override { return usesCompileCache; }
     void SetUsesCompileCache(bool newValue) override { usesCompileCache = newValue; }
+    CUnicodeString CompileCacheProblem() const override;
 
     // The line without its comments; isInsideComment carries an open block comment between lines.
     CUnicodeString RemoveComments(const CUnicodeString& line, bool& isInsideComment) const;

@@ -1,5 +1,6 @@
 #include "ProcedureScan.h"
 
+#include "CallerErrors.h"
 #include "CompilerParams.h"
 
 namespace Ambrel {
@@ -57,10 +58,8 @@ CProcedureCompileUnit createCompileUnit(const CUnicodeString& source, const CArr
     const CArray<CUnicodeString>& namespaces, const CCompilerParams* langParams)
 {
     CProcedureCompileUnit unit;
-    if (langParams == nullptr) {
-        KOVRA_INTERNAL_ERROR();
-        return unit;
-    }
+    if (langParams == nullptr)
+        ThrowInternalError(u"A procedure was scanned without its language's rules.");
     params.CopyTo(unit.params);
     for (const CUnicodeString& name : namespaces)
         unit.imports.Add({ name, 0 });

@@ -34,15 +34,17 @@ public sealed class CDomainAssemblyResolveProxy : IDisposable, IDomainBound
         string fullName = fullNameSink.Read();
         if (outcome == HostResolveOutcome.None)
             return null;
-        InternalError.Check(outcome == HostResolveOutcome.ThisDomain);
-        InternalError.Check(dictionary.ContainsKey(fullName));
+        InternalError.Check(outcome == HostResolveOutcome.ThisDomain,
+            $"The assembly resolve callback answered '{args.Name}' with an assembly of another domain.");
+        InternalError.Check(dictionary.ContainsKey(fullName),
+            $"The assembly resolve callback answered '{args.Name}' with '{fullName}', which was not loaded through this domain's loading operations.");
         return dictionary.GetValueOrDefault(fullName);
     }
 
     // The runtime opens the file itself: a FIFO or a device there would block it, so the file is looked at first.
     public CAssemblyProxy RegisterAssembly(string filePath)
     {
-        CheckedFile.OpenRegular(filePath).Dispose();
+        CheckedFile.ThrowIfNotRegular(filePath);
         return Register(Domain.LoadFromAssemblyPath(filePath));
     }
 

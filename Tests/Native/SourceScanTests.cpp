@@ -144,9 +144,9 @@ TEST(SourceScan, ProcedureHeaderBecomesImportsAndBody)
 TEST(SourceScan, NullLanguageParametersIsAnInternalError)
 {
     CInternalErrorRecorder recorder;
-    const CProcedureCompileUnit unit = createCompileUnit(U("x"), CArray<CScriptParam>(), CArray<CUnicodeString>(), nullptr);
+    EXPECT_NE(FailureOf([] { createCompileUnit(U("x"), CArray<CScriptParam>(), CArray<CUnicodeString>(), nullptr); }),
+        "no exception");
     EXPECT_EQ(recorder.Count(), 1);
-    EXPECT_TRUE(unit.body.IsEmpty());
 }
 
 } // namespace

@@ -14,6 +14,7 @@ internal static partial class CheckedFile
     private const int NonBlocking = 0x800;
     private const int CloseOnExec = 0x80000;
     private const int EmptyPath = 0x1000;
+    private const int CurrentDirectory = -100;
     private const uint BasicStats = 0x7FF;
     private const int TooManyLinks = 40; // ELOOP: the last component is a link and links are not followed
     private const int NotADirectory = 20;
@@ -41,6 +42,25 @@ internal static partial class CheckedFile
     }
 
     public static SafeFileHandle OpenRegular(string path) => OpenRegular(path, followLinks: true, out _);
+
+    /// <summary>
+    /// For a file the runtime opens itself: anything but a regular file at <paramref name="path"/> (links
+    /// followed) is an <see cref="IOException"/> naming its kind. A path that cannot be examined is left to
+    /// the runtime, whose own exception then says why.
+    /// </summary>
+    public static unsafe void ThrowIfNotRegular(string path)
+    {
+        StatxBuffer buffer;
+        if (statx(CurrentDirectory, path, 0, BasicStats, &buffer) != 0)
+        {
+            return;
+        }
+        var status = new FileStatus(buffer.Mode, buffer.OwnerId, (long)buffer.Size);
+        if (!status.IsRegularFile)
+        {
+            throw new IOException($"'{path}' is {status.KindText}, not a regular file.");
+        }
+    }
 
     /// <summary>The status of the directory at <paramref name="path"/>, which must not be a symbolic link.</summary>
     public static FileStatus DirectoryStatus(string path)
