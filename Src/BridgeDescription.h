@@ -1,13 +1,15 @@
-// The bridge tables as text, for the managed half to check its side against at start-up.
+// The bridge tables and structures as text, for the managed half to check its side against at start-up.
 #pragma once
 
 #include <string>
 
 namespace Ambrel {
 
-// One line per entry, "native name: result(parameters)" or "managed name: result(parameters)", in
-// table order. Types are spelled as the managed half spells them (int, ushort, char*, nint for an
-// untyped pointer, the carried structures with their sizes).
+// One line per structure, "structure name: size", followed by one per field of it,
+// "field structure.name: offset size"; then one line per table entry, "native name: result(parameters)"
+// or "managed name: result(parameters)", in table order. Names and types are spelled as the managed
+// half spells them (int, ushort, char*, nint for an untyped pointer, the carried structures with
+// their sizes).
 std::u16string BridgeDescription();
 
 } // namespace Ambrel

@@ -2,7 +2,6 @@
 #include "CompileRequest.h"
 #include "CompilerParams.h"
 #include "Domain.h"
-#include "ProcedureScan.h"
 
 namespace Ambrel {
 
@@ -41,7 +40,7 @@ CUnicodeString CDomain::CompileProcedure(const CUnicodeString& source, const ICo
     compilerParams->GetImplicitIncludeNamespaces(namespaces);
     CCompileRequest request(*compilerParams, compileOutput(*compilerParams));
     request.SetDomain(appDomain.Id());
-    request.SetProcedure(createCompileUnit(source, scriptParams, namespaces, compilerParams));
+    request.SetProcedure(source, scriptParams, namespaces);
     return request.Compile(errors);
 }
 

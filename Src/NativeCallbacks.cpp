@@ -21,10 +21,21 @@ template <class TBody> int32_t parkExceptions(void** parked, TBody&& body) noexc
         return AmbrelOk;
     } catch (CException* exception) {
         *parked = exception;
+    } catch (const std::bad_alloc&) {
+        return AmbrelNativeOutOfMemory;
     } catch (...) {
-        *parked = new CException(u"A native callback of the component failed with an unexpected C++ exception.");
+        try {
+            *parked = new CException(u"A native callback of the component failed with an unexpected C++ exception.");
+        } catch (...) {
+            return AmbrelNativeOutOfMemory;
+        }
     }
     return AmbrelCarriedNative;
+}
+
+int32_t setString(void* sink, const char16_t* text, int32_t length, void** parked) noexcept
+{
+    return parkExceptions(parked, [&] { UnicodeStr(sink, text, length); });
 }
 
 int32_t reportInternalError(const char16_t* file, int32_t fileLength, int32_t line, void** parked) noexcept
@@ -77,9 +88,14 @@ void deleteString(void* text) noexcept
     delete static_cast<CUnicodeString*>(text);
 }
 
-// Entries named as their fields; these two live with what they fill, the rest in the automation layer.
-constexpr auto* setString = &UnicodeStr;
-constexpr auto* addDiagnostic = &AddCompilerDiagnostic;
+int32_t addDiagnostic(void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, int32_t column,
+    const char16_t* message, int32_t messageLength, int32_t isWarning, void** parked) noexcept
+{
+    return parkExceptions(parked,
+        [&] { AddCompilerDiagnostic(diagnostics, file, fileLength, line, column, message, messageLength, isWarning); });
+}
+
+// The automation layer's own functions, named as their fields.
 constexpr auto* safeArrayCreate = &SafeArrayCreate;
 constexpr auto* safeArrayDestroy = &SafeArrayDestroy;
 constexpr auto* safeArrayGetDim = &SafeArrayGetDim;

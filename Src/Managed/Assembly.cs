@@ -39,8 +39,7 @@ public sealed class CAssemblyProxy : IDomainBound
         EntryPoint entry = entryPoint ??= new EntryPoint(findExecuteMethod()
             ?? throw new MissingMethodException(
                 $"The assembly '{assembly.FullName}' has no public method {MainClassName}.{MainMethodName} to run."));
-        entry.Invoke(variants, count, Domain.ComObjects);
-        ScriptGuard.ThrowIfStopped();
+        RunScript(() => entry.Invoke(variants, count, Domain.ComObjects));
     }
 
     // Calls the static Initialize of the first type of that simple name with the host's object.
@@ -56,9 +55,27 @@ public sealed class CAssemblyProxy : IDomainBound
         InternalError.Check(initialize.IsPublic && initialize.IsStatic);
         object? wrapper = Domain.ComObjects.GetObjectForIUnknown(value);
         InternalError.Check(wrapper != null);
-        initialize.Invoke(null, [wrapper]);
-        ScriptGuard.ThrowIfStopped();
+        RunScript(() => initialize.Invoke(null, [wrapper]));
         return true;
+    }
+
+    // An interrupt breaks the script's blocking waits on this thread too; the wait's exception ends
+    // the call as interrupted.
+    private static void RunScript(Action script)
+    {
+        InterruptState state = ScriptGuard.Current!;
+        using (state.EnterCall())
+        {
+            try
+            {
+                script();
+            }
+            catch (Exception failure) when (failure is not ScriptInterruptedException && ScriptGuard.IsInterrupt(failure))
+            {
+                throw new ScriptInterruptedException();
+            }
+        }
+        ScriptGuard.ThrowIfStopped();
     }
 
     private MethodInfo? findExecuteMethod() => assembly.GetType(MainClassName)?.GetMethod(MainMethodName);

@@ -33,6 +33,23 @@ public static class CCompilerParams
         }
     }
 
+    /// <summary>The lexical rules of a procedure's head; null, after an internal error, for an unknown language.</summary>
+    public static ProcedureHeadRules? HeadRulesOf(int language)
+    {
+        switch (language)
+        {
+            case CSharp:
+                return new ProcedureHeadRules("//", "/*", "*/", "using", LineBreaks.Roslyn);
+            case VisualBasic:
+                return new ProcedureHeadRules("'", "", "", "Imports", LineBreaks.Roslyn);
+            case JScript:
+                return new ProcedureHeadRules("//", "/*", "*/", "import", new LineBreaks("\r\n\u2028\u2029"));
+            default:
+                InternalError.Report();
+                return null;
+        }
+    }
+
     [MethodImpl(MethodImplOptions.NoInlining)]
     private static CodeDomProvider newCSharpProvider(CancellationToken cancellation) =>
         new CSharpScriptProvider { Cancellation = cancellation };

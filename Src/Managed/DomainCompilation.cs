@@ -18,7 +18,11 @@ public sealed record ProcedureText(
     IReadOnlyList<ProcedureParameter> Parameters,
     string Body,
     int BodyLine,
-    string PragmaFile);
+    string PragmaFile)
+{
+    /// <summary>How the language's compiler counts the body's lines.</summary>
+    public LineBreaks LineBreaks { get; init; } = LineBreaks.Roslyn;
+}
 
 // The managed side of a domain's compile operations: the procedure wrapper and the provider call.
 public static class DomainCompilation

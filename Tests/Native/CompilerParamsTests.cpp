@@ -29,26 +29,6 @@ CScriptParam param(const char* name, VARTYPE type)
     return result;
 }
 
-TEST(CompilerParams, LexicalRulesPerLanguage)
-{
-    const struct {
-        TDotNetLanguage language;
-        const char *lineComment, *blockStart, *blockEnd, *keyword;
-    } cases[] = {
-        { DNL_CSharp, "//", "/*", "*/", "using" },
-        { DNL_VisualBasic, "'", "", "", "Imports" },
-        { DNL_JScript, "//", "/*", "*/", "import" },
-    };
-    for (const auto& item : cases) {
-        const CCompilerParams params(item.language);
-        const auto& rules = params.LanguageParams();
-        EXPECT_EQ(Utf8(rules.lineComment), item.lineComment);
-        EXPECT_EQ(Utf8(rules.blockCommentStart), item.blockStart);
-        EXPECT_EQ(Utf8(rules.blockCommentEnd), item.blockEnd);
-        EXPECT_EQ(Utf8(rules.importKeyword), item.keyword);
-    }
-}
-
 TEST(CompilerParams, InvalidLanguageIsAnInternalErrorAndTheObjectStillComes)
 {
     CInternalErrorRecorder recorder;

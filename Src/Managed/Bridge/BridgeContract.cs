@@ -4,26 +4,22 @@ using System.Runtime.InteropServices;
 
 namespace Ambrel.Bridge;
 
-// Checks the native half's description of the two tables (one "native|managed name: result(parameters)"
-// line per entry, in table order) against this half: NativeApi's fields in order, and one export of
-// the same name and signature for every managed entry.
+// Checks the native half's description of the structures and the two tables (BridgeDescription.h)
+// against this half: every structure's mirror field by field (BridgeStructures), NativeApi's fields in
+// order, and one export of the same name and signature for every managed entry.
 internal static class BridgeContract
 {
-    private static readonly Dictionary<Type, string> Structures = new()
-    {
-        [typeof(Failure)] = "Failure",
-        [typeof(NativeAssemblyName)] = "AssemblyName",
-        [typeof(NativeCompileRequest)] = "CompileRequest",
-        [typeof(SafeArrayBound)] = "SafeArrayBound",
-    };
-
     // The exports in the native table's order; throws BridgeMismatchException naming the first entry that differs.
     public static IntPtr[] Check(string description)
     {
         List<Entry> entries = Parse(description);
+        BridgeStructures.Check(LayoutsOf(entries, "structure"), LayoutsOf(entries, "field"));
         CheckCallbacks(entries.Where(entry => entry.Table == "native").ToList());
         return ExportsFor(entries.Where(entry => entry.Table == "managed").ToList());
     }
+
+    private static IEnumerable<(string Name, string Layout)> LayoutsOf(List<Entry> entries, string table) =>
+        entries.Where(entry => entry.Table == table).Select(entry => (entry.Name, entry.Text[(entry.Name.Length + 1)..].Trim()));
 
     private static void CheckCallbacks(List<Entry> native)
     {
@@ -83,7 +79,7 @@ internal static class BridgeContract
             Type pointee = type.GetElementType()!;
             return pointee == typeof(void) ? "nint" : TypeName(pointee) + "*";
         }
-        if (Structures.TryGetValue(type, out string? structure))
+        if (BridgeStructures.NameOf(type) is { } structure)
             return $"{structure}[{Marshal.SizeOf(type)}]";
         return type == typeof(IntPtr) ? "nint"
             : type == typeof(int) ? "int"

@@ -24,8 +24,20 @@ internal struct Failure
             return CarriedNative;
         }
         Exception innermost = Innermost(exception);
-        NativeCallbacks.SetString(failure->FullText, FailureText.Of(innermost));
-        NativeCallbacks.SetString(failure->PlainMessage, innermost.Message);
+        try
+        {
+            NativeCallbacks.SetString(failure->FullText, FailureText.Of(innermost));
+            NativeCallbacks.SetString(failure->PlainMessage, innermost.Message);
+        }
+        catch (NativeExceptionCarrier textFailure)
+        {
+            failure->NativeException = textFailure.NativeException;
+            return CarriedNative;
+        }
+        catch (OutOfMemoryException)
+        {
+            // The texts stay as far as the native half could take them.
+        }
         return ManagedFailure;
     }
 

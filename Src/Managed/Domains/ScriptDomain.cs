@@ -1,5 +1,6 @@
 using System.Reflection;
 using System.Runtime.Loader;
+using Ambrel.Guard;
 using Ambrel.Interop;
 
 namespace Ambrel.Domains;
@@ -53,6 +54,9 @@ public sealed class ScriptDomain
     public bool IsUnloaded { get; private set; }
 
     public DomainInterrupts Interrupts { get; } = new();
+
+    // Where the domain's JScript built-ins and global object are kept, made when its first JScript runs.
+    public DomainSlot JScriptRealm { get; } = new();
 
     // The wrappers of the host's automation objects used in this domain.
     public ComObjectCache ComObjects { get; } = new();
@@ -129,6 +133,7 @@ public sealed class ScriptDomain
         // Threads the domain's scripts started would keep its load contexts alive.
         Interrupts.Interrupt();
         IsUnloaded = true;
+        JScriptRealm.Drop();
         ComObjects.Dispose();
         ReportHeldScriptObjects(ScriptObjects.Disconnect());
         AssemblyResolve = null;

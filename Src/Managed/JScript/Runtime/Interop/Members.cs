@@ -21,11 +21,11 @@ public static class Members
                 if (own is Undefined && o is ErrorObject { ClrException: { } caught } && TryGetClr(caught, name, null, out object? caughtValue)) return caughtValue;
                 return own;
             case string s:
-                return name == "length" ? Boxes.Number(s.Length) : GetPrimitiveMember(Realm.StringPrototype, s, name);
+                return name == "length" ? Boxes.Number(s.Length) : GetPrimitiveMember(Realm.Current.StringPrototype, s, name);
             case double or int:
-                return GetPrimitiveMember(Realm.NumberPrototype, target, name);
+                return GetPrimitiveMember(Realm.Current.NumberPrototype, target, name);
             case bool:
-                return GetPrimitiveMember(Realm.BooleanPrototype, target, name);
+                return GetPrimitiveMember(Realm.Current.BooleanPrototype, target, name);
             case null or Undefined:
                 throw NotAnObject(target);
             case TypeValue t:
