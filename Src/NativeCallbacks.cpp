@@ -41,6 +41,8 @@ int32_t setString(void* sink, const char16_t* text, int32_t length, void** parke
 int32_t reportInternalError(const char16_t* file, int32_t fileLength, int32_t line, void** parked) noexcept
 {
     return parkExceptions(parked, [&] {
+        if (!Kovra::HasInternalErrorHandler())
+            return;
         const std::string fileName = CUnicodeString(file, fileLength).ToUtf8();
         Kovra::GenerateInternalError(0, CUnicodeString(), CUnicodeString(), fileName.c_str(), line, 0);
     });

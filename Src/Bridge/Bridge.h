@@ -205,6 +205,8 @@ struct AmbrelCompileRequest {
     X(int32_t, deinitializeStorage, (AmbrelFailure* failure)) \
     /* Path of the framework's System assembly. */ \
     X(int32_t, systemAssemblyPath, (void* sink, AmbrelFailure* failure)) \
+    /* Why the compile cache is off for the process although nobody switched it off; empty when it is not. */ \
+    X(int32_t, compileCacheProblem, (void* sink, AmbrelFailure* failure)) \
     /* The identity of the assembly file at path, without loading it. */ \
     X(int32_t, readAssemblyName, (const char16_t* path, int32_t length, AmbrelAssemblyName* out, \
         AmbrelFailure* failure)) \

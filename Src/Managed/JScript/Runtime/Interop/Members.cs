@@ -87,7 +87,7 @@ public static class Members
     {
         if (target is JSArray array && JSConvert.TryGetArrayIndex(key, out uint index)) return array.GetElement(index);
         if (target is JSObject or string or double or int or bool or null or Undefined or TypeValue or IExpando) return GetMember(target, JSConvert.ToPropertyKey(key));
-        if (target is DynamicObject d && d.TryGetIndex(new ScriptGetIndexBinder(), [DynamicMembers.ForDotNet(key)!], out object? dynamicValue)) return dynamicValue;
+        if (target is DynamicObject d && d.TryGetIndex(new ScriptGetIndexBinder(), [DynamicMembers.ForDotNet(key)!], out object? dynamicValue)) return DynamicMembers.FromDotNet(d, dynamicValue);
         if (ClrMembers.TryGetIndex(target, key, out object? value)) return value;
         return GetMember(target, JSConvert.ToPropertyKey(key));
     }
@@ -117,7 +117,7 @@ public static class Members
             return value;
         }
         if (target is JSObject or string or double or int or bool or null or Undefined or TypeValue or IExpando) return SetMember(target, JSConvert.ToPropertyKey(key), value);
-        if (target is DynamicObject d && d.TrySetIndex(new ScriptSetIndexBinder(), [DynamicMembers.ForDotNet(key)!], DynamicMembers.ForDotNet(value))) return value;
+        if (target is DynamicObject d && d.TrySetIndex(new ScriptSetIndexBinder(), [DynamicMembers.ForDotNet(key)!], DynamicMembers.ForDotNet(d, value))) return value;
         if (ClrMembers.TrySetIndex(target, key, value)) return value;
         return SetMember(target, JSConvert.ToPropertyKey(key), value);
     }
