@@ -18,7 +18,7 @@ CUnicodeString declaredTypeName(const CScriptParam& param)
 } // namespace
 
 CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOutput& output)
-    : params(params)
+    : compilerParams(params)
     , outputAssembly(output.path)
     , pragmaFile(CodeInsideSnippetToken)
 {
@@ -46,18 +46,19 @@ void CCompileRequest::SetSource(const CUnicodeString& text)
     raw.sourceLength = source.Length();
 }
 
-void CCompileRequest::SetProcedure(CProcedureCompileUnit procedure)
+void CCompileRequest::SetProcedure(const CUnicodeString& text, const CArray<CScriptParam>& procedureParams,
+    const CArray<CUnicodeString>& namespaces)
 {
-    unit = std::move(procedure);
+    procedureParams.CopyTo(params);
+    namespaces.CopyTo(implicitNamespaces);
     raw.isProcedure = 1;
-    SetSource(unit.body);
-    raw.bodyLine = unit.bodyLine;
-    for (const CNamespaceImport& import : unit.imports)
-        imports.push_back({ import.name.Ptr(), import.name.Length(), import.line });
-    for (const CScriptParam& param : unit.params)
+    SetSource(text);
+    for (const CUnicodeString& name : implicitNamespaces)
+        imports.push_back({ name.Ptr(), name.Length() });
+    for (const CScriptParam& param : params)
         typeNames.push_back(declaredTypeName(param));
-    for (int i = 0; i < unit.params.Size(); ++i) {
-        const CScriptParam& param = unit.params[i];
+    for (int i = 0; i < params.Size(); ++i) {
+        const CScriptParam& param = params[i];
         scriptParams.push_back(
             { param.name.Ptr(), param.name.Length(), param.type, typeNames[i].Ptr(), typeNames[i].Length() });
     }
@@ -69,7 +70,7 @@ void CCompileRequest::SetProcedure(CProcedureCompileUnit procedure)
 
 CUnicodeString CCompileRequest::Compile(CArray<CCompilerError>& errors)
 {
-    CDiagnosticSink sink { params, raw.isProcedure != 0, errors };
+    CDiagnosticSink sink { compilerParams, raw.isProcedure != 0, errors };
     CUnicodeString path;
     raw.diagnostics = &sink;
     raw.pathSink = &path;

@@ -6,7 +6,6 @@
 #include <Ambrel/DotNetSupport.h>
 
 #include "Bridge/Bridge.h"
-#include "ProcedureScan.h"
 
 namespace Ambrel {
 
@@ -27,18 +26,21 @@ public:
     CCompileRequest& operator=(const CCompileRequest&) = delete;
 
     void SetSource(const CUnicodeString& source);
-    void SetProcedure(CProcedureCompileUnit procedure);
+    // A procedure body with its head still in it: the managed half reads the head by the language's rules.
+    void SetProcedure(const CUnicodeString& source, const CArray<CScriptParam>& params,
+        const CArray<CUnicodeString>& implicitNamespaces);
     void SetDomain(int32_t domainId) { raw.domainId = domainId; }
 
     // Compiles into the output file; returns its path, or the empty text when an error was reported.
     CUnicodeString Compile(CArray<CCompilerError>& errors);
 
 private:
-    const CCompilerParams& params;
+    const CCompilerParams& compilerParams;
     const CUnicodeString outputAssembly;
     const CUnicodeString pragmaFile;
     CUnicodeString source;
-    CProcedureCompileUnit unit;
+    CArray<CScriptParam> params;
+    CArray<CUnicodeString> implicitNamespaces;
     CArray<CUnicodeString> references;
     std::vector<const char16_t*> referenceTexts;
     std::vector<int32_t> referenceLengths;

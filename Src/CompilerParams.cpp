@@ -1,5 +1,8 @@
 #include "CompilerParams.h"
 
+#include <string>
+
+#include "CallerErrors.h"
 #include "DotNetRuntime.h"
 #include "ManagedConversion.h"
 
@@ -10,28 +13,21 @@ using Kovra::FileSystem::TPathType;
 
 constexpr char16_t Backslash = u'\\';
 
-CCompilerParams::CLanguageParams languageParamsOf(TDotNetLanguage language)
+bool isKnownLanguage(TDotNetLanguage language)
 {
-    switch (language) {
-    case DNL_CSharp:
-        return { u"//", u"/*", u"*/", u"using" };
-    case DNL_VisualBasic:
-        return { u"'", u"", u"", u"Imports" };
-    case DNL_JScript:
-        return { u"//", u"/*", u"*/", u"import" };
-    }
-    KOVRA_INTERNAL_ERROR();
-    return {};
+    return language == DNL_CSharp || language == DNL_VisualBasic || language == DNL_JScript;
 }
 
-// The full path of the runtime's System assembly, asked of the runtime once per process.
-CUnicodeString getSystemDllPath()
+// The full path of the runtime's System assembly, asked of the runtime once per process (again only
+// after a failed ask); read by every thread that compiles.
+const CUnicodeString& systemAssemblyPath()
 {
-    static CUnicodeString path;
-    if (path.IsEmpty())
-        path = CallManagedForString(ManagedApi().systemAssemblyPath);
-    if (path.IsEmpty())
-        KOVRA_INTERNAL_ERROR();
+    static const CUnicodeString path = [] {
+        CUnicodeString found = CallManagedForString(ManagedApi().systemAssemblyPath);
+        if (found.IsEmpty())
+            ThrowInternalError(u"The runtime reports no location for its System assembly.");
+        return found;
+    }();
     return path;
 }
 
@@ -52,11 +48,19 @@ void replacePath(CUnicodeString& text, const CUnicodeString& path, const CUnicod
 
 CCompilerParams::CCompilerParams(TDotNetLanguage language)
     : language(language)
-    , languageParams(languageParamsOf(language))
 {
+    if (!isKnownLanguage(language))
+        ThrowArgumentError(u"CreateCompilerParams", u"language",
+            CUnicodeString::FromUtf8(std::to_string(static_cast<int>(language)))
+                + u" is not a language (0 C#, 1 VB.NET, 2 JScript)");
 }
 
 CCompilerParams::~CCompilerParams() = default;
+
+CUnicodeString CCompilerParams::CompileCacheProblem() const
+{
+    return CallManagedForString(ManagedApi().compileCacheProblem);
+}
 
 TDotNetLanguage CCompilerParams::Language() const
 {
@@ -84,7 +88,7 @@ void CCompilerParams::GetReferencedAssemblies(CArray<CUnicodeString>& assemblies
 void CCompilerParams::AddReferencedAssembly(const CUnicodeString& assembly, const CUnicodeString& displayName)
 {
     if (assembly.IsEmpty())
-        KOVRA_INTERNAL_ERROR();
+        ThrowArgumentError(u"AddReferencedAssembly", u"assembly", u"is empty");
     CUnicodeString key = assembly;
     if (hasDirectoryPart(Kovra::FileSystem::GetPathType(key)))
         key = Kovra::FileSystem::CanonicalizePath(key);
@@ -123,46 +127,6 @@ void CCompilerParams::GetImplicitIncludeNamespaces(CArray<CUnicodeString>& list)
     implicitIncludeNamespaces.CopyTo(list);
 }
 
-CUnicodeString CCompilerParams::RemoveComments(const CUnicodeString& line, bool& isInsideComment) const
-{
-    if (isInsideComment) {
-        if (languageParams.blockCommentEnd.IsEmpty())
-            KOVRA_INTERNAL_ERROR();
-        const int end = line.Find(languageParams.blockCommentEnd);
-        if (end < 0)
-            return CUnicodeString();
-        isInsideComment = false;
-        return RemoveComments(line.Mid(end + languageParams.blockCommentEnd.Length()), isInsideComment);
-    }
-    const int blockStart
-        = languageParams.blockCommentStart.IsEmpty() ? -1 : line.Find(languageParams.blockCommentStart);
-    const int lineStart = line.Find(languageParams.lineComment);
-    if (blockStart < 0 && lineStart < 0)
-        return line;
-    if (lineStart >= 0 && (blockStart < 0 || lineStart < blockStart))
-        return line.Left(lineStart);
-    isInsideComment = true;
-    return line.Left(blockStart)
-        + RemoveComments(line.Mid(blockStart + languageParams.blockCommentStart.Length()), isInsideComment);
-}
-
-CUnicodeString CCompilerParams::GetImportsStatement(const CUnicodeString& line) const
-{
-    const CUnicodeString& keyword = languageParams.importKeyword;
-    if (line.Length() <= keyword.Length())
-        return CUnicodeString();
-    if (line.Left(keyword.Length()).CompareNoCase(keyword) != 0)
-        return CUnicodeString();
-    if (line.Find(u'(') >= 0)
-        return CUnicodeString();
-    CUnicodeString statement = line;
-    if (statement.HasSuffix(u";"))
-        statement = statement.Left(statement.Length() - 1);
-    CUnicodeString name = statement.Mid(keyword.Length());
-    name.Trim();
-    return name;
-}
-
 CUnicodeString CCompilerParams::PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const
 {
     CUnicodeString text = compilerError;
@@ -174,10 +138,8 @@ CUnicodeString CCompilerParams::PrepareCompilerErrorMessage(const CUnicodeString
         if (displayName.IsEmpty())
             continue;
         const CUnicodeString& path = referencedAssemblies.GetKey(position);
-        if (path.IsEmpty()) {
-            KOVRA_INTERNAL_ERROR();
-            continue;
-        }
+        if (path.IsEmpty())
+            ThrowInternalError(u"A reference without a path has a display name.");
         replacePath(text, path, displayName);
     }
     return text;
@@ -191,7 +153,7 @@ CUnicodeString CCompilerParams::OutputAssembly(const CUnicodeString& dir, const 
 void CCompilerParams::CompilerReferences(CArray<CUnicodeString>& references) const
 {
     GetReferencedAssemblies(references);
-    const CUnicodeString systemPath = getSystemDllPath();
+    const CUnicodeString& systemPath = systemAssemblyPath();
     for (const CUnicodeString& reference : references)
         if (reference == systemPath)
             return;

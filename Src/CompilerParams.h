@@ -1,4 +1,4 @@
-// What a compilation needs besides its source text, with the language's lexical rules.
+// What a compilation needs besides its source text.
 #pragma once
 
 #include <Ambrel/DotNetSupport.h>
@@ -8,14 +8,6 @@ namespace Ambrel {
 
 class CCompilerParams : public ICompilerParams, public ICompileOptions {
 public:
-    // The markers the source scan looks for.
-    struct CLanguageParams {
-        CUnicodeString lineComment;
-        CUnicodeString blockCommentStart;
-        CUnicodeString blockCommentEnd;
-        CUnicodeString importKeyword;
-    };
-
     explicit CCompilerParams(TDotNetLanguage language);
     ~CCompilerParams() override;
 
@@ -32,11 +24,8 @@ public:
     void GetImplicitIncludeNamespaces(CArray<CUnicodeString>& list) const override;
     bool UsesCompileCache() const override { return usesCompileCache; }
     void SetUsesCompileCache(bool newValue) override { usesCompileCache = newValue; }
+    CUnicodeString CompileCacheProblem() const override;
 
-    // The line without its comments; isInsideComment carries an open block comment between lines.
-    CUnicodeString RemoveComments(const CUnicodeString& line, bool& isInsideComment) const;
-    // The namespace text of an import statement, or the empty text.
-    CUnicodeString GetImportsStatement(const CUnicodeString& line) const;
     // The compiler's message with display names in place of reference paths.
     CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;
 
@@ -46,7 +35,6 @@ public:
     // unless already there.
     void CompilerReferences(CArray<CUnicodeString>& references) const;
 
-    const CLanguageParams& LanguageParams() const { return languageParams; }
     bool DisplayedPathsHaveBackslash() const { return displayedPathsHaveBackslash; }
 
 private:
@@ -57,7 +45,6 @@ private:
     bool usesCompileCache = true;
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> implicitIncludeNamespaces;
-    CLanguageParams languageParams;
 };
 
 } // namespace Ambrel

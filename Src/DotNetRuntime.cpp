@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -33,8 +34,10 @@ constexpr int32_t BootstrapFilesDamaged = 2;
 using TBootstrap = int32_t (*)(const char16_t* description, int32_t descriptionLength, const AmbrelNativeApi* native,
     AmbrelManagedApi* managed, char16_t* message, int32_t messageCapacity, int32_t* messageLength);
 
+// The start runs once, under startLock; `started` is set after the tables are in place, so a thread
+// that sees it set reads managedApi without the lock. Nothing writes managedApi afterwards.
 std::mutex startLock;
-bool started = false;
+std::atomic<bool> started = false;
 TBootstrap bootstrapEntry = nullptr;
 AmbrelManagedApi managedApi{};
 std::string hostErrors;
@@ -157,12 +160,12 @@ TBootstrap loadManagedHalf(const CRuntimeDelegates& runtime, const std::string& 
     return reinterpret_cast<TBootstrap>(bootstrap);
 }
 
-void exchangeTables(TBootstrap bootstrap, const std::u16string& description)
+void exchangeTables(TBootstrap bootstrap, const std::u16string& description, AmbrelManagedApi& exports)
 {
     char16_t message[2048];
     int32_t messageLength = 0;
     const int32_t code = bootstrap(description.data(), static_cast<int32_t>(description.size()), &NativeCallbacks(),
-        &managedApi, message, static_cast<int32_t>(std::size(message)), &messageLength);
+        &exports, message, static_cast<int32_t>(std::size(message)), &messageLength);
     const CUnicodeString text(message, messageLength);
     if (code == BootstrapFilesDamaged)
         throw new CException(u"The managed half of the component cannot start: " + text);
@@ -185,7 +188,7 @@ void start()
     try {
         const CRuntimeDelegates runtime = startRuntime(host, runtimeConfig);
         bootstrapEntry = loadManagedHalf(runtime, managedAssembly);
-        exchangeTables(bootstrapEntry, BridgeDescription());
+        exchangeTables(bootstrapEntry, BridgeDescription(), managedApi);
     } catch (CException*) {
         host.setErrorWriter(previousWriter);
         throw;
@@ -197,30 +200,33 @@ void start()
 
 void StartDotNetRuntime()
 {
+    if (started.load(std::memory_order_acquire))
+        return;
     std::lock_guard<std::mutex> guard(startLock);
-    if (started)
+    if (started.load(std::memory_order_relaxed))
         return;
     start();
-    started = true;
+    started.store(true, std::memory_order_release);
 }
 
 bool DotNetRuntimeStarted()
 {
-    std::lock_guard<std::mutex> guard(startLock);
-    return started;
+    return started.load(std::memory_order_acquire);
 }
 
 void ExchangeBridgeTables(const std::u16string& description)
 {
     std::lock_guard<std::mutex> guard(startLock);
-    if (!started)
+    if (!started.load(std::memory_order_relaxed))
         throw new CException(u"The component is not initialised: load it with Kovra::LoadModule first.");
-    exchangeTables(bootstrapEntry, description);
+    // The exports of a matching managed half are the ones in use; they are not written again.
+    AmbrelManagedApi exports {};
+    exchangeTables(bootstrapEntry, description, exports);
 }
 
 const AmbrelManagedApi& ManagedApi()
 {
-    if (!started) {
+    if (!started.load(std::memory_order_acquire)) {
         KOVRA_INTERNAL_ERROR();
         throw new CException(u"The component is not initialised: load it with Kovra::LoadModule first.");
     }

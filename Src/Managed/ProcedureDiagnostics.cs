@@ -1,4 +1,5 @@
 using System.CodeDom.Compiler;
+using Ambrel.CodeProviders;
 
 namespace Ambrel;
 
@@ -41,22 +42,8 @@ public static class ProcedureDiagnostics
     }
 
     // The line of the text's last character and the column after it, in the host's numbering.
-    private static (int Line, int Column) EndOf(ProcedureText procedure)
-    {
-        string body = procedure.Body;
-        int line = procedure.BodyLine;
-        int lineStart = 0;
-        for (int i = 0; i < body.Length; i++)
-        {
-            if (body[i] is not ('\r' or '\n'))
-                continue;
-            if (body[i] == '\r' && i + 1 < body.Length && body[i + 1] == '\n')
-                i++;
-            line++;
-            lineStart = i + 1;
-        }
-        return (line, body.Length - lineStart + 1);
-    }
+    private static (int Line, int Column) EndOf(ProcedureText procedure) =>
+        procedure.LineBreaks.EndOf(procedure.Body, procedure.BodyLine);
 
     private static string FirstLine(string text)
     {

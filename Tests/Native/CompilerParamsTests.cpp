@@ -29,35 +29,6 @@ CScriptParam param(const char* name, VARTYPE type)
     return result;
 }
 
-TEST(CompilerParams, LexicalRulesPerLanguage)
-{
-    const struct {
-        TDotNetLanguage language;
-        const char *lineComment, *blockStart, *blockEnd, *keyword;
-    } cases[] = {
-        { DNL_CSharp, "//", "/*", "*/", "using" },
-        { DNL_VisualBasic, "'", "", "", "Imports" },
-        { DNL_JScript, "//", "/*", "*/", "import" },
-    };
-    for (const auto& item : cases) {
-        const CCompilerParams params(item.language);
-        const auto& rules = params.LanguageParams();
-        EXPECT_EQ(Utf8(rules.lineComment), item.lineComment);
-        EXPECT_EQ(Utf8(rules.blockCommentStart), item.blockStart);
-        EXPECT_EQ(Utf8(rules.blockCommentEnd), item.blockEnd);
-        EXPECT_EQ(Utf8(rules.importKeyword), item.keyword);
-    }
-}
-
-TEST(CompilerParams, InvalidLanguageIsAnInternalErrorAndTheObjectStillComes)
-{
-    CInternalErrorRecorder recorder;
-    CPtr<ICompilerParams> params = Service().CreateCompilerParams(static_cast<TDotNetLanguage>(5));
-    EXPECT_EQ(recorder.Count(), 1);
-    ASSERT_TRUE(params);
-    EXPECT_EQ(params->Language(), 5);
-}
-
 TEST(CompilerParams, AssemblyNameAndOutputFile)
 {
     CCompilerParams params(DNL_CSharp);
@@ -80,14 +51,6 @@ TEST(CompilerParams, ReferencesAreNormalisedOnlyWhenTheyHaveADirectoryPart)
     ASSERT_EQ(references.size(), 3u);
     EXPECT_EQ(std::count(references.begin(), references.end(), "System.Xml.dll"), 1);
     EXPECT_EQ(std::count(references.begin(), references.end(), "/opt/lib/Lib.dll"), 2);
-}
-
-TEST(CompilerParams, EmptyReferenceIsAnInternalError)
-{
-    CInternalErrorRecorder recorder;
-    CCompilerParams params(DNL_CSharp);
-    params.AddReferencedAssembly(CUnicodeString(), U("Shown"));
-    EXPECT_EQ(recorder.Count(), 1);
 }
 
 TEST(CompilerParams, DisplayNameOnAPathWithoutBackslashEndsTheShortcutForGood)

@@ -1,3 +1,4 @@
+using Ambrel.CodeProviders;
 using Ambrel.Native;
 using System.CodeDom.Compiler;
 using Ambrel.Domains;
@@ -12,10 +13,14 @@ internal static unsafe partial class Exports
         Run(failure, () =>
         {
             using DomainInterrupts.Compile compile = Storage.Get<ScriptDomain>(request->DomainId).Interrupts.BeginCompile();
-            CompilerResults? results = DomainCompilation.Compile(request->Language,
-                NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
-                NativeText.ReadWhole(request->Source, request->SourceLength),
-                request->IsProcedure != 0 ? ProcedureOf(request) : null, request->UsesCompileCache != 0, request->OutputIsNew != 0, compile.Token);
+            string source = NativeText.ReadWhole(request->Source, request->SourceLength);
+            ProcedureText? procedure = null;
+            if (request->IsProcedure != 0 && CCompilerParams.HeadRulesOf(request->Language) is { } rules)
+                procedure = ProcedureOf(request, rules, source);
+            CompilerResults? results = request->IsProcedure != 0 && procedure == null ? null
+                : DomainCompilation.Compile(request->Language,
+                    NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
+                    source, procedure, request->UsesCompileCache != 0, request->OutputIsNew != 0, compile.Token);
             *hasErrors = results == null || results.Errors.HasErrors ? 1 : 0;
             if (results != null)
                 Report(results, request);
@@ -37,13 +42,15 @@ internal static unsafe partial class Exports
         return references;
     }
 
-    private static ProcedureText ProcedureOf(NativeCompileRequest* request)
+    // The head of the text is read here, by the language's own rules; the imports the request carries are the
+    // implicit namespaces.
+    private static ProcedureText ProcedureOf(NativeCompileRequest* request, ProcedureHeadRules rules, string source)
     {
-        var imports = new ProcedureImport[request->ImportCount];
-        for (int i = 0; i < imports.Length; i++)
+        var namespaces = new string[request->ImportCount];
+        for (int i = 0; i < namespaces.Length; i++)
         {
             NativeCompileImport* import = &request->Imports[i];
-            imports[i] = new ProcedureImport(NativeText.Read(import->Name, import->NameLength), import->Line);
+            namespaces[i] = NativeText.Read(import->Name, import->NameLength);
         }
         var parameters = new ProcedureParameter[request->ParamCount];
         for (int i = 0; i < parameters.Length; i++)
@@ -52,7 +59,6 @@ internal static unsafe partial class Exports
             parameters[i] = new ProcedureParameter(NativeText.Read(parameter->Name, parameter->NameLength), parameter->Type,
                 NativeText.Read(parameter->TypeName, parameter->TypeNameLength));
         }
-        return new ProcedureText(imports, parameters, NativeText.ReadWhole(request->Source, request->SourceLength),
-            request->BodyLine, NativeText.Read(request->PragmaFile, request->PragmaFileLength));
+        return ProcedureHead.Scan(rules, source, namespaces, parameters, NativeText.Read(request->PragmaFile, request->PragmaFileLength));
     }
 }

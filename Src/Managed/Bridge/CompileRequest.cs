@@ -8,7 +8,6 @@ internal unsafe struct NativeCompileImport
 {
     public char* Name;
     public int NameLength;
-    public int Line;
 }
 
 [StructLayout(LayoutKind.Sequential)]
@@ -28,7 +27,6 @@ internal unsafe struct NativeCompileRequest
     public int IsProcedure;
     public char* Source;
     public int SourceLength;
-    public int BodyLine;
     public char* PragmaFile;
     public int PragmaFileLength;
     public char* OutputAssembly;
