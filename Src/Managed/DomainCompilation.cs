@@ -24,7 +24,7 @@ public sealed record ProcedureText(
     public LineBreaks LineBreaks { get; init; } = LineBreaks.Roslyn;
 }
 
-// The managed side of a domain's compile operations: the procedure wrapper and the provider call.
+// The managed side of a domain's compile operations: the procedure wrapper and the call of the compile pipeline.
 public static class DomainCompilation
 {
     // Whole source when procedure is null; else the procedure wrapped into class Main. A cancelled
@@ -33,24 +33,20 @@ public static class DomainCompilation
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew,
         CancellationToken cancellation = default)
     {
-        CodeDomProvider? provider = CCompilerParams.GetCodeProvider(language, cancellation);
-        if (provider == null)
+        ScriptLanguage? scriptLanguage = CCompilerParams.LanguageOf(language);
+        if (scriptLanguage == null)
             return null;
-        using (provider)
+        CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew);
+        ScriptSources sources = procedure == null ? ScriptSources.Of([source]) : ScriptSources.OfProcedure(scriptLanguage, procedure);
+        try
         {
-            CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew);
-            try
-            {
-                CompilerResults results = procedure == null ? provider.CompileAssemblyFromSource(parameters, source)
-                    : provider is IProcedureCompiler compiler ? compiler.CompileProcedure(parameters, procedure)
-                    : provider.CompileAssemblyFromDom(parameters, createCompileUnit(procedure));
-                ProcedureDiagnostics.Fit(results.Errors, procedure);
-                return results;
-            }
-            catch (OperationCanceledException) when (cancellation.IsCancellationRequested)
-            {
-                return Cancelled(parameters);
-            }
+            CompilerResults results = ScriptCompiler.Compile(scriptLanguage, parameters, sources, cancellation);
+            ProcedureDiagnostics.Fit(results.Errors, procedure);
+            return results;
+        }
+        catch (OperationCanceledException) when (cancellation.IsCancellationRequested)
+        {
+            return Cancelled(parameters);
         }
     }
 

@@ -8,7 +8,7 @@ using Microsoft.CodeAnalysis.Text;
 
 namespace Ambrel.CodeProviders;
 
-internal sealed class CSharpScriptLanguage : ScriptLanguage
+internal sealed class CSharpScriptLanguage : RoslynParsedLanguage
 {
     private const int DefaultWarningLevel = 4;
 
@@ -25,6 +25,10 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
     public override string OutputFileErrorNumber => "CS2012";
 
     public override string NestingErrorNumber => "CS8078";
+
+    public override ProcedureHeadRules HeadRules { get; } = new("//", "/*", "*/", "using", LineBreaks.Roslyn);
+
+    public override CodeDomProvider CreateProvider(CancellationToken cancellation) => new CSharpScriptProvider { Cancellation = cancellation };
 
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         CSharpSyntaxTree.ParseText(
