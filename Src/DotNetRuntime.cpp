@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -30,8 +31,10 @@ constexpr const char* BootstrapMethod = "Initialize";
 using TBootstrap = int32_t (*)(const char16_t* description, int32_t descriptionLength, const AmbrelNativeApi* native,
     AmbrelManagedApi* managed, char16_t* message, int32_t messageCapacity, int32_t* messageLength);
 
+// The start runs once, under startLock; `started` is set after the tables are in place, so a thread
+// that sees it set reads managedApi without the lock. Nothing writes managedApi afterwards.
 std::mutex startLock;
-bool started = false;
+std::atomic<bool> started = false;
 TBootstrap bootstrapEntry = nullptr;
 AmbrelManagedApi managedApi{};
 std::string hostErrors;
@@ -153,12 +156,12 @@ TBootstrap loadManagedHalf(const CRuntimeDelegates& runtime, const std::string& 
     return reinterpret_cast<TBootstrap>(bootstrap);
 }
 
-void exchangeTables(TBootstrap bootstrap, const std::u16string& description)
+void exchangeTables(TBootstrap bootstrap, const std::u16string& description, AmbrelManagedApi& exports)
 {
     char16_t message[2048];
     int32_t messageLength = 0;
     const int32_t code = bootstrap(description.data(), static_cast<int32_t>(description.size()), &NativeCallbacks(),
-        &managedApi, message, static_cast<int32_t>(std::size(message)), &messageLength);
+        &exports, message, static_cast<int32_t>(std::size(message)), &messageLength);
     if (code != 0)
         throw new CException(u"The managed half does not match this component library: "
             + CUnicodeString(message, messageLength) + u" Rebuild both from one tree.");
@@ -179,7 +182,7 @@ void start()
     try {
         const CRuntimeDelegates runtime = startRuntime(host, runtimeConfig);
         bootstrapEntry = loadManagedHalf(runtime, managedAssembly);
-        exchangeTables(bootstrapEntry, BridgeDescription());
+        exchangeTables(bootstrapEntry, BridgeDescription(), managedApi);
     } catch (CException*) {
         host.setErrorWriter(previousWriter);
         throw;
@@ -191,30 +194,33 @@ void start()
 
 void StartDotNetRuntime()
 {
+    if (started.load(std::memory_order_acquire))
+        return;
     std::lock_guard<std::mutex> guard(startLock);
-    if (started)
+    if (started.load(std::memory_order_relaxed))
         return;
     start();
-    started = true;
+    started.store(true, std::memory_order_release);
 }
 
 bool DotNetRuntimeStarted()
 {
-    std::lock_guard<std::mutex> guard(startLock);
-    return started;
+    return started.load(std::memory_order_acquire);
 }
 
 void ExchangeBridgeTables(const std::u16string& description)
 {
     std::lock_guard<std::mutex> guard(startLock);
-    if (!started)
+    if (!started.load(std::memory_order_relaxed))
         throw new CException(u"The component is not initialised: load it with Kovra::LoadModule first.");
-    exchangeTables(bootstrapEntry, description);
+    // The exports of a matching managed half are the ones in use; they are not written again.
+    AmbrelManagedApi exports {};
+    exchangeTables(bootstrapEntry, description, exports);
 }
 
 const AmbrelManagedApi& ManagedApi()
 {
-    if (!started) {
+    if (!started.load(std::memory_order_acquire)) {
         KOVRA_INTERNAL_ERROR();
         throw new CException(u"The component is not initialised: load it with Kovra::LoadModule first.");
     }

@@ -25,9 +25,11 @@ void printSpread(const std::string& key, std::vector<double> values, const std::
     PrintResult(key, median, "ms", spread + note);
 }
 
-void measure(int cycles)
+// With jscript, the procedure is an untyped JScript one, so that each cycle's execute step is the
+// first JScript run of a new domain.
+void measure(int cycles, bool jscript)
 {
-    const CDomainCycle cycle(true);
+    const CDomainCycle cycle = jscript ? CDomainCycle(true, false, DNL_JScript, "FirstRun.untyped.js.txt") : CDomainCycle(true);
     for (int i = 0; i < WarmUpCycles; ++i)
         cycle.Run();
     std::vector<std::vector<double>> stages(CDomainCycle::StageNames.size());
@@ -42,17 +44,18 @@ void measure(int cycles)
         }
         totals.push_back(total);
     }
+    const std::string prefix = jscript ? "cycle/stage/jscript/" : "cycle/stage/";
     const std::string note = std::to_string(cycles) + " cycles after " + std::to_string(WarmUpCycles) + "; " + cycle.Steps();
     for (size_t stage = 0; stage < stages.size(); ++stage)
-        printSpread(std::string("cycle/stage/") + CDomainCycle::StageNames[stage], stages[stage], note);
-    printSpread("cycle/stage/total", totals, note);
+        printSpread(prefix + CDomainCycle::StageNames[stage], stages[stage], note);
+    printSpread(prefix + "total", totals, note);
 }
 
 } // namespace
 
-int RunCycleStages(int cycles)
+int RunCycleStages(int cycles, bool jscript)
 {
-    const std::string failure = FailureOf([cycles] { measure(cycles > 0 ? cycles : DefaultCycles); });
+    const std::string failure = FailureOf([cycles, jscript] { measure(cycles > 0 ? cycles : DefaultCycles, jscript); });
     if (failure.empty())
         return 0;
     PrintSkipped("cycle/stage", failure);

@@ -11,8 +11,6 @@
 namespace AmbrelBench {
 namespace {
 
-constexpr const char* NoOpScript = "NoOp.cs.txt";
-
 std::string newScratchDirectory()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "ambrel-bench-XXXXXX").string();
@@ -23,11 +21,11 @@ std::string newScratchDirectory()
 
 } // namespace
 
-CDomainCycle::CDomainCycle(bool compileEachTime, bool inPlace)
+CDomainCycle::CDomainCycle(bool compileEachTime, bool inPlace, TDotNetLanguage language, const char* script)
     : compileEachTime(compileEachTime)
     , inPlace(inPlace)
-    , source(U(ScriptText(NoOpScript)))
-    , params(ProcedureParams(DNL_CSharp, TParameters::TextAndCount))
+    , source(U(ScriptText(script)))
+    , params(ProcedureParams(language, TParameters::TextAndCount))
     , arguments(TextAndCountArguments(u"text", 1))
 {
     probe();

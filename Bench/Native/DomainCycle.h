@@ -15,8 +15,9 @@ class CDomainCycle {
 public:
     // With compileEachTime false every cycle loads one file compiled up front; with inPlace the
     // file is loaded in place, else read into memory. Execute is left out when this build cannot
-    // run scripts; Note() says so.
-    explicit CDomainCycle(bool compileEachTime, bool inPlace = false);
+    // run scripts; Note() says so. The procedure is the no-op of the language's script file.
+    explicit CDomainCycle(bool compileEachTime, bool inPlace = false, TDotNetLanguage language = DNL_CSharp,
+        const char* script = "NoOp.cs.txt");
     ~CDomainCycle();
     CDomainCycle(const CDomainCycle&) = delete;
     CDomainCycle& operator=(const CDomainCycle&) = delete;

@@ -31,7 +31,7 @@ int runMode(int argc, char** argv)
     if (argc > 2 && std::strcmp(argv[1], "threads") == 0)
         return AmbrelBench::RunThreadedCycles(std::atoi(argv[2]));
     if (argc > 1 && std::strcmp(argv[1], "stages") == 0)
-        return AmbrelBench::RunCycleStages(argc > 2 ? std::atoi(argv[2]) : 0);
+        return AmbrelBench::RunCycleStages(argc > 2 ? std::atoi(argv[2]) : 0, argc > 3 && std::strcmp(argv[3], "jscript") == 0);
     if (argc > 1 && std::strcmp(argv[1], "checks") == 0)
         return AmbrelBench::RunScriptChecks();
     if (argc > 1 && std::strcmp(argv[1], "typed") == 0)

@@ -13,8 +13,9 @@ int RunMemoryGrowth();
 // "threads N": domain cycles per second on N threads at once, each thread with its own domains.
 int RunThreadedCycles(int threads);
 
-// "stages [CYCLES]": the time of each step of a domain cycle, median with min-max over CYCLES cycles.
-int RunCycleStages(int cycles);
+// "stages [CYCLES] [jscript]": the time of each step of a domain cycle, median with min-max over CYCLES
+// cycles; with jscript the procedure is untyped JScript, the execute step its first run in the domain.
+int RunCycleStages(int cycles, bool jscript);
 
 // "jscript": one workload of Bench/jscript run as an untyped JScript procedure.
 int RunJScriptWorkload(int argc, char** argv);

@@ -11,20 +11,15 @@ public static class CCompilerParams
     public const int VisualBasic = ScriptLanguages.VisualBasic;
     public const int JScript = ScriptLanguages.JScript;
 
-    // A new provider on every call; null, after an internal error, for an unknown language.
-    public static CodeDomProvider? GetCodeProvider(int language, CancellationToken cancellation = default) =>
-        LanguageOf(language)?.CreateProvider(cancellation);
+    // A new provider on every call; an unknown language is an internal error.
+    public static CodeDomProvider GetCodeProvider(int language, CancellationToken cancellation = default) =>
+        LanguageOf(language).CreateProvider(cancellation);
 
-    /// <summary>The lexical rules of a procedure's head; null, after an internal error, for an unknown language.</summary>
-    public static ProcedureHeadRules? HeadRulesOf(int language) => LanguageOf(language)?.HeadRules;
+    /// <summary>The lexical rules of a procedure's head; an unknown language is an internal error.</summary>
+    public static ProcedureHeadRules HeadRulesOf(int language) => LanguageOf(language).HeadRules;
 
-    internal static ScriptLanguage? LanguageOf(int language)
-    {
-        ScriptLanguage? found = ScriptLanguages.Get(language);
-        if (found == null)
-            InternalError.Report();
-        return found;
-    }
+    internal static ScriptLanguage LanguageOf(int language) =>
+        ScriptLanguages.Get(language) ?? throw InternalError.Fail($"{language} is not a script language.");
 
     public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,
         bool usesCompileCache, bool outputIsNew)

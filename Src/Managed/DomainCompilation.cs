@@ -29,13 +29,11 @@ public static class DomainCompilation
 {
     // Whole source when procedure is null; else the procedure wrapped into class Main. A cancelled
     // compile writes nothing and reports that alone.
-    public static CompilerResults? Compile(int language, string outputAssembly, IEnumerable<string> references,
+    public static CompilerResults Compile(int language, string outputAssembly, IEnumerable<string> references,
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew,
         CancellationToken cancellation = default)
     {
-        ScriptLanguage? scriptLanguage = CCompilerParams.LanguageOf(language);
-        if (scriptLanguage == null)
-            return null;
+        ScriptLanguage scriptLanguage = CCompilerParams.LanguageOf(language);
         CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew);
         ScriptSources sources = procedure == null ? ScriptSources.Of([source]) : ScriptSources.OfProcedure(scriptLanguage, procedure);
         try
@@ -92,7 +90,7 @@ public static class DomainCompilation
     private static CodeTypeReference parameterType(ProcedureParameter parameter)
         => parameter.Type == VarType.Dispatch
             ? new CodeTypeReference(parameter.TypeName)
-            : new CodeTypeReference(getTypeFromVARTYPE(parameter.Type)!);
+            : new CodeTypeReference(getTypeFromVARTYPE(parameter.Type));
 
     // The type of a script parameter by its VARTYPE, compared as a whole.
     internal static Type? getTypeFromVARTYPE(ushort type)

@@ -23,9 +23,6 @@ internal static class ScriptLanguages
     /// <summary>The language of <paramref name="value"/>; null when there is none.</summary>
     public static ScriptLanguage? Get(int value) => Table.TryGetValue(value, out var language) ? language.Value : null;
 
-    /// <summary>The values of the languages, in order.</summary>
-    public static IEnumerable<int> Values => Table.Keys.Order();
-
     /// <summary>Adds a language under a value none has yet.</summary>
     /// <exception cref="ArgumentException">A language has that value already.</exception>
     public static void Add(int value, ScriptLanguage language)

@@ -5,7 +5,7 @@ namespace Ambrel.Domains;
 // entered: framework singletons made under it (the expression compiler's dynamic assembly, for one)
 // would belong to the script's collectible context and keep it alive after the domain unloads.
 // Script code binds through its own context anyway. The checks in script code read the domain's
-// interrupt state for the length of the call.
+// interrupt state, and JScript code the domain's realm, for the length of the call.
 public readonly struct DomainScope : IDisposable
 {
     private readonly ScriptDomain previous;
@@ -21,7 +21,7 @@ public readonly struct DomainScope : IDisposable
     {
         ScriptDomain previous = ScriptDomain.Current;
         ScriptDomain.Current = domain;
-        return new DomainScope(previous, StartedCode.Lend(domain.Interrupts.State));
+        return new DomainScope(previous, StartedCode.Lend(domain.Interrupts.State, domain.JScriptRealm));
     }
 
     public void Dispose()

@@ -1,6 +1,7 @@
 using System.Collections;
 using System.Dynamic;
 using System.Linq.Expressions;
+using Ambrel.JScript.Runtime;
 
 namespace Ambrel.Interop;
 
@@ -9,7 +10,7 @@ namespace Ambrel.Interop;
 /// and typed proxies. Member names are resolved case-insensitively and their DISPIDs cached. A collection
 /// enumerates through its _NewEnum member.
 /// </summary>
-public sealed class DispatchObject : DynamicObject, IAutomationObject, IEnumerable
+public sealed class DispatchObject : DynamicObject, IAutomationObject, IHostAutomationObject, IEnumerable
 {
     private const ushort MethodOrGet = DispatchInterface.Method | DispatchInterface.PropertyGet;
     private static readonly DispatchMember DefaultMember = new(null, DispatchInterface.DispIdValue);

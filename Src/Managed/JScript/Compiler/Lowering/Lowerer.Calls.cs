@@ -37,7 +37,7 @@ public sealed partial class Lowerer
             case IndexExpression i:
                 return R + ".Members.CallIndex(" + EmitAs(i.Target, JsType.Object) + ", " + EmitAs(i.Index, JsType.Object) + ", " + ArgumentArray(c.Arguments) + ")";
             default:
-                return R + ".Members.CallValue(" + EmitAs(callee, JsType.Object) + ", " + R + ".Realm.Global, " + ArgumentArray(c.Arguments) + ")";
+                return R + ".Members.CallValue(" + EmitAs(callee, JsType.Object) + ", " + R + ".Realm.Current.Global, " + ArgumentArray(c.Arguments) + ")";
         }
     }
 
@@ -48,7 +48,7 @@ public sealed partial class Lowerer
     {
         var scope = function.Scope!;
         var list = new List<string>();
-        if (scope.HasThisParameter && scope.UsesThis) list.Add(R + ".Realm.Global");
+        if (scope.HasThisParameter && scope.UsesThis) list.Add(R + ".Realm.Current.Global");
         for (int i = 0; i < function.Parameters.Count; i++)
         {
             var parameter = function.Parameters[i];

@@ -176,7 +176,7 @@ public sealed partial class Lowerer
     private string EmitThis()
     {
         if (_scope.HasThisParameter) return _scope.UsesThis ? ThisParameterName(_scope) : R + ".Undefined.Value";
-        if (_scope.Kind == FunctionKind.GlobalCode) return R + ".Realm.Global";
+        if (_scope.Kind == FunctionKind.GlobalCode) return R + ".Realm.Current.Global";
         return "this";
     }
 

@@ -4,9 +4,9 @@ namespace Ambrel.JScript.Runtime;
 
 internal static class ArrayBuiltins
 {
-    public static void Install(JSObject global)
+    public static void Install(Realm realm, JSObject global)
     {
-        var proto = Realm.ArrayPrototype;
+        var proto = realm.ArrayPrototype;
         Native.Constructor(global, "Array", 1, (_, args) => Create(args), Create, proto);
         Native.Method(proto, "toString", 0, (t, _) => Join(This(t), ","));
         Native.Method(proto, "toLocaleString", 0, (t, _) => Join(This(t), ","));

@@ -26,7 +26,7 @@ internal static class ArrayLike
     public static bool IsPlainArray(object? value, out JSArray array)
     {
         array = (value as JSArray)!;
-        return array is not null && !(SharedPrototype.HoldsElements && array.Prototype is not null);
+        return array is not null && !(array.Prototype is not null && Realm.Current.PrototypesHoldElements);
     }
 
     private static JSArray Copy(JSObject source)

@@ -13,9 +13,9 @@ internal static class DateBuiltins
         Milliseconds,
     }
 
-    public static void Install(JSObject global)
+    public static void Install(Realm realm, JSObject global)
     {
-        var proto = Realm.DatePrototype;
+        var proto = realm.DatePrototype;
         var ctor = Native.Constructor(global, "Date", 7, (_, _) => DateFormatting.ToString(DateMath.Now()), Construct, proto);
         Native.Method(ctor, "parse", 1, (_, args) => DateFormatting.Parse(JSConvert.ToString(Native.Arg(args, 0))));
         Native.Method(ctor, "UTC", 7, (_, args) => DateMath.TimeClip(FromParts(args)));

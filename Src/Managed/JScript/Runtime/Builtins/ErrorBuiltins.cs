@@ -2,16 +2,16 @@ namespace Ambrel.JScript.Runtime;
 
 internal static class ErrorBuiltins
 {
-    public static void Install(JSObject global)
+    public static void Install(Realm realm, JSObject global)
     {
-        Kind(global, "Error", Realm.ErrorPrototype);
-        Kind(global, "EvalError", Realm.EvalErrorPrototype);
-        Kind(global, "RangeError", Realm.RangeErrorPrototype);
-        Kind(global, "ReferenceError", Realm.ReferenceErrorPrototype);
-        Kind(global, "SyntaxError", Realm.SyntaxErrorPrototype);
-        Kind(global, "TypeError", Realm.TypeErrorPrototype);
-        Kind(global, "URIError", Realm.UriErrorPrototype);
-        Native.Method(Realm.ErrorPrototype, "toString", 0, (t, _) => t is ErrorObject e ? e.Describe() : "[object Error]");
+        Kind(global, "Error", realm.ErrorPrototype);
+        Kind(global, "EvalError", realm.EvalErrorPrototype);
+        Kind(global, "RangeError", realm.RangeErrorPrototype);
+        Kind(global, "ReferenceError", realm.ReferenceErrorPrototype);
+        Kind(global, "SyntaxError", realm.SyntaxErrorPrototype);
+        Kind(global, "TypeError", realm.TypeErrorPrototype);
+        Kind(global, "URIError", realm.UriErrorPrototype);
+        Native.Method(realm.ErrorPrototype, "toString", 0, (t, _) => t is ErrorObject e ? e.Describe() : "[object Error]");
     }
 
     private static void Kind(JSObject global, string name, JSObject prototype)

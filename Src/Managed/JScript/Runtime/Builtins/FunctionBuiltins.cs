@@ -2,9 +2,9 @@ namespace Ambrel.JScript.Runtime;
 
 internal static class FunctionBuiltins
 {
-    public static void Install(JSObject global)
+    public static void Install(Realm realm, JSObject global)
     {
-        var proto = Realm.FunctionPrototype;
+        var proto = realm.FunctionPrototype;
         Native.Constructor(global, "Function", 1, (_, _) => throw NotSupported(), _ => throw NotSupported(), proto);
         Native.Method(proto, "toString", 0, (t, _) => t is JSFunction f ? f.ToString() : throw Errors.TypeError("Function expected"));
         Native.Method(proto, "call", 1, (t, args) => Members.CallValue(t, Native.Arg(args, 0), args.Length > 1 ? args[1..] : []));

@@ -2,9 +2,9 @@ namespace Ambrel.JScript.Runtime;
 
 internal static class NumberBuiltins
 {
-    public static void Install(JSObject global)
+    public static void Install(Realm realm, JSObject global)
     {
-        var proto = Realm.NumberPrototype;
+        var proto = realm.NumberPrototype;
         var ctor = Native.Constructor(global, "Number", 1,
             (_, args) => args.Length == 0 ? Boxes.Number(0) : Boxes.Number(JSConvert.ToNumber(args[0])),
             args => new NumberObject(args.Length == 0 ? 0 : JSConvert.ToNumber(args[0])), proto, typeof(double));

@@ -2,9 +2,9 @@ namespace Ambrel.JScript.Runtime;
 
 internal static class ObjectBuiltins
 {
-    public static void Install(JSObject global)
+    public static void Install(Realm realm, JSObject global)
     {
-        var proto = Realm.ObjectPrototype;
+        var proto = realm.ObjectPrototype;
         Native.Constructor(global, "Object", 1, (_, args) => Create(args), Create, proto);
         Native.Method(proto, "toString", 0, (t, _) => "[object " + ClassOf(t) + "]");
         Native.Method(proto, "toLocaleString", 0, (t, _) => Members.CallMember(t, "toString", []));

@@ -1,46 +1,103 @@
+using Ambrel.Guard;
+
 namespace Ambrel.JScript.Runtime;
 
-/// <summary>The built-in objects and the global object that scripts share.</summary>
-public static class Realm
+/// <summary>
+/// The built-in objects and the global object of one script domain, kept in the domain's slot. Compiled code and the
+/// runtime reach the realm of the domain the thread runs script code in through <see cref="Current"/>; code that runs
+/// in no domain (a library loaded by a program of its own) has one realm of its own, for the process.
+/// </summary>
+public sealed class Realm
 {
-    public static readonly JSObject ObjectPrototype = new SharedPrototype(null);
-    public static readonly JSObject FunctionPrototype = new(ObjectPrototype);
-    public static readonly JSObject ArrayPrototype = new SharedPrototype(ObjectPrototype);
-    public static readonly JSObject StringPrototype = new StringObject(ObjectPrototype, "");
-    public static readonly JSObject NumberPrototype = new NumberObject(ObjectPrototype, 0);
-    public static readonly JSObject BooleanPrototype = new BooleanObject(ObjectPrototype, false);
-    public static readonly JSObject DatePrototype = new(ObjectPrototype);
-    public static readonly JSObject RegExpPrototype = new(ObjectPrototype);
-    public static readonly JSObject ErrorPrototype = new(ObjectPrototype);
-    public static readonly JSObject EvalErrorPrototype = new(ErrorPrototype);
-    public static readonly JSObject RangeErrorPrototype = new(ErrorPrototype);
-    public static readonly JSObject ReferenceErrorPrototype = new(ErrorPrototype);
-    public static readonly JSObject SyntaxErrorPrototype = new(ErrorPrototype);
-    public static readonly JSObject TypeErrorPrototype = new(ErrorPrototype);
-    public static readonly JSObject UriErrorPrototype = new(ErrorPrototype);
+    // The realm whose constructor runs on this thread: the objects it makes belong to it.
+    [ThreadStatic]
+    private static Realm? building;
 
-    /// <summary>The global object: built-in constructors, Math and the global functions.</summary>
-    public static readonly JSObject Global = CreateGlobal();
+    private static readonly Lazy<Realm> outsideDomains = new(() => new Realm());
+
+    private static readonly Lazy<IReadOnlyList<string>> globalNames = new(() => [.. new Realm().Global.OwnKeysIncludingHidden()]);
+
+    // Set once a script gives Object.prototype or Array.prototype an element ("1"): the Array methods then read
+    // arrays the slow way, as they may inherit elements.
+    private volatile bool _prototypesHoldElements;
+
+    internal Realm()
+    {
+        Realm? outer = building;
+        building = this;
+        try
+        {
+            ObjectPrototype = new SharedPrototype(this, null);
+            FunctionPrototype = new JSObject(ObjectPrototype);
+            ArrayPrototype = new SharedPrototype(this, ObjectPrototype);
+            StringPrototype = new StringObject(ObjectPrototype, "");
+            NumberPrototype = new NumberObject(ObjectPrototype, 0);
+            BooleanPrototype = new BooleanObject(ObjectPrototype, false);
+            DatePrototype = new JSObject(ObjectPrototype);
+            RegExpPrototype = new JSObject(ObjectPrototype);
+            ErrorPrototype = new JSObject(ObjectPrototype);
+            EvalErrorPrototype = new JSObject(ErrorPrototype);
+            RangeErrorPrototype = new JSObject(ErrorPrototype);
+            ReferenceErrorPrototype = new JSObject(ErrorPrototype);
+            SyntaxErrorPrototype = new JSObject(ErrorPrototype);
+            TypeErrorPrototype = new JSObject(ErrorPrototype);
+            UriErrorPrototype = new JSObject(ErrorPrototype);
+            Global = CreateGlobal();
+        }
+        finally
+        {
+            building = outer;
+        }
+    }
+
+    /// <summary>The realm of the domain the calling thread runs script code in.</summary>
+    public static Realm Current => DomainSlot.Current?.Value as Realm ?? Find();
 
     /// <summary>Names of the global built-ins a script may use.</summary>
-    public static IReadOnlyList<string> GlobalNames { get; } = [.. Global.OwnKeysIncludingHidden()];
+    public static IReadOnlyList<string> GlobalNames => globalNames.Value;
 
-    private static JSObject CreateGlobal()
+    public JSObject ObjectPrototype { get; }
+    public JSObject FunctionPrototype { get; }
+    public JSObject ArrayPrototype { get; }
+    public JSObject StringPrototype { get; }
+    public JSObject NumberPrototype { get; }
+    public JSObject BooleanPrototype { get; }
+    public JSObject DatePrototype { get; }
+    public JSObject RegExpPrototype { get; }
+    public JSObject ErrorPrototype { get; }
+    public JSObject EvalErrorPrototype { get; }
+    public JSObject RangeErrorPrototype { get; }
+    public JSObject ReferenceErrorPrototype { get; }
+    public JSObject SyntaxErrorPrototype { get; }
+    public JSObject TypeErrorPrototype { get; }
+    public JSObject UriErrorPrototype { get; }
+
+    /// <summary>The global object: built-in constructors, Math and the global functions.</summary>
+    public JSObject Global { get; }
+
+    internal bool PrototypesHoldElements => _prototypesHoldElements;
+
+    internal void NotePrototypeElement() => _prototypesHoldElements = true;
+
+    public static object? GetGlobal(string name) => Current.Global.Get(name);
+
+    private static Realm Find() =>
+        building ?? (DomainSlot.Current is { } slot ? (Realm)slot.GetOrCreate(() => new Realm()) : outsideDomains.Value);
+
+    private JSObject CreateGlobal()
     {
         var global = new JSObject(ObjectPrototype);
-        ObjectBuiltins.Install(global);
-        FunctionBuiltins.Install(global);
-        ArrayBuiltins.Install(global);
-        StringBuiltins.Install(global);
-        NumberBuiltins.Install(global);
-        BooleanBuiltins.Install(global);
+        ObjectBuiltins.Install(this, global);
+        FunctionBuiltins.Install(this, global);
+        ArrayBuiltins.Install(this, global);
+        StringBuiltins.Install(this, global);
+        NumberBuiltins.Install(this, global);
+        BooleanBuiltins.Install(this, global);
         MathBuiltins.Install(global);
-        DateBuiltins.Install(global);
-        RegExpBuiltins.Install(global);
-        ErrorBuiltins.Install(global);
+        DateBuiltins.Install(this, global);
+        RegExpBuiltins.Install(this, global);
+        ErrorBuiltins.Install(this, global);
         GlobalFunctions.Install(global);
         return global;
     }
-
-    public static object? GetGlobal(string name) => Global.Get(name);
 }

@@ -4,9 +4,9 @@ namespace Ambrel.JScript.Runtime;
 
 internal static class RegExpBuiltins
 {
-    public static void Install(JSObject global)
+    public static void Install(Realm realm, JSObject global)
     {
-        var proto = Realm.RegExpPrototype;
+        var proto = realm.RegExpPrototype;
         Native.Constructor(global, "RegExp", 2, (_, args) => Create(args, asCall: true), args => Create(args, asCall: false), proto);
         Native.Method(proto, "exec", 1, (t, args) => Exec(This(t), JSConvert.ToString(Native.Arg(args, 0))));
         Native.Method(proto, "test", 1, (t, args) => Exec(This(t), JSConvert.ToString(Native.Arg(args, 0))) is not null);

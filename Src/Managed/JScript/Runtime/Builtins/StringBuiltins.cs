@@ -6,9 +6,9 @@ namespace Ambrel.JScript.Runtime;
 
 internal static class StringBuiltins
 {
-    public static void Install(JSObject global)
+    public static void Install(Realm realm, JSObject global)
     {
-        var proto = Realm.StringPrototype;
+        var proto = realm.StringPrototype;
         var ctor = Native.Constructor(global, "String", 1,
             (_, args) => args.Length == 0 ? "" : JSConvert.ToString(args[0]),
             args => new StringObject(args.Length == 0 ? "" : JSConvert.ToString(args[0])), proto, typeof(string));

@@ -21,11 +21,11 @@ public static class Members
                 if (own is Undefined && o is ErrorObject { ClrException: { } caught } && TryGetClr(caught, name, null, out object? caughtValue)) return caughtValue;
                 return own;
             case string s:
-                return name == "length" ? Boxes.Number(s.Length) : GetPrimitiveMember(Realm.StringPrototype, s, name);
+                return name == "length" ? Boxes.Number(s.Length) : GetPrimitiveMember(Realm.Current.StringPrototype, s, name);
             case double or int:
-                return GetPrimitiveMember(Realm.NumberPrototype, target, name);
+                return GetPrimitiveMember(Realm.Current.NumberPrototype, target, name);
             case bool:
-                return GetPrimitiveMember(Realm.BooleanPrototype, target, name);
+                return GetPrimitiveMember(Realm.Current.BooleanPrototype, target, name);
             case null or Undefined:
                 throw NotAnObject(target);
             case TypeValue t:
@@ -87,7 +87,7 @@ public static class Members
     {
         if (target is JSArray array && JSConvert.TryGetArrayIndex(key, out uint index)) return array.GetElement(index);
         if (target is JSObject or string or double or int or bool or null or Undefined or TypeValue or IExpando) return GetMember(target, JSConvert.ToPropertyKey(key));
-        if (target is DynamicObject d && d.TryGetIndex(new ScriptGetIndexBinder(), [DynamicMembers.ForDotNet(key)!], out object? dynamicValue)) return dynamicValue;
+        if (target is DynamicObject d && d.TryGetIndex(new ScriptGetIndexBinder(), [DynamicMembers.ForDotNet(key)!], out object? dynamicValue)) return DynamicMembers.FromDotNet(d, dynamicValue);
         if (ClrMembers.TryGetIndex(target, key, out object? value)) return value;
         return GetMember(target, JSConvert.ToPropertyKey(key));
     }
@@ -117,7 +117,7 @@ public static class Members
             return value;
         }
         if (target is JSObject or string or double or int or bool or null or Undefined or TypeValue or IExpando) return SetMember(target, JSConvert.ToPropertyKey(key), value);
-        if (target is DynamicObject d && d.TrySetIndex(new ScriptSetIndexBinder(), [DynamicMembers.ForDotNet(key)!], DynamicMembers.ForDotNet(value))) return value;
+        if (target is DynamicObject d && d.TrySetIndex(new ScriptSetIndexBinder(), [DynamicMembers.ForDotNet(key)!], DynamicMembers.ForDotNet(d, value))) return value;
         if (ClrMembers.TrySetIndex(target, key, value)) return value;
         return SetMember(target, JSConvert.ToPropertyKey(key), value);
     }

@@ -4,7 +4,7 @@ namespace Ambrel.JScript.Runtime;
 public sealed class DateObject : JSObject
 {
     public DateObject(double time)
-        : base(Realm.DatePrototype)
+        : base(Realm.Current.DatePrototype)
     {
         Time = DateMath.TimeClip(time);
     }

@@ -12,13 +12,13 @@ public sealed class JSArray : JSObject
     private bool _hasSparseElements;
 
     public JSArray()
-        : base(Realm.ArrayPrototype)
+        : base(Realm.Current.ArrayPrototype)
     {
         _dense = [];
     }
 
     public JSArray(IEnumerable<object?> items)
-        : base(Realm.ArrayPrototype)
+        : base(Realm.Current.ArrayPrototype)
     {
         _dense = [.. items];
         _length = (uint)_dense.Count;

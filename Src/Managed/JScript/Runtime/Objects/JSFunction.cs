@@ -24,7 +24,7 @@ public class JSFunction : JSObject
     private int _prototypeSlot;
 
     public JSFunction(string name, int length, JSCallable body, bool isConstructor = true)
-        : base(Realm.FunctionPrototype)
+        : base(Realm.Current.FunctionPrototype)
     {
         Name = name;
         Length = length;
@@ -98,7 +98,7 @@ public class JSFunction : JSObject
     {
         if (_prototypeShape is null || !ReferenceEquals(Shape, _prototypeShape)) FindPrototypeSlot();
         object? prototype = _prototypeSlot >= 0 ? SlotValue(_prototypeSlot) : base.TryGetOwn("prototype", out object? own) ? own : null;
-        return prototype as JSObject ?? Realm.ObjectPrototype;
+        return prototype as JSObject ?? Realm.Current.ObjectPrototype;
     }
 
     private void FindPrototypeSlot()

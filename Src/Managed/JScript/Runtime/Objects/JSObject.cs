@@ -8,7 +8,7 @@ public class JSObject
     private PropertyMap _properties;
 
     public JSObject()
-        : this(Realm.ObjectPrototype)
+        : this(Realm.Current.ObjectPrototype)
     {
     }
 

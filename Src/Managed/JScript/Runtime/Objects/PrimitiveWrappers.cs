@@ -3,7 +3,7 @@ namespace Ambrel.JScript.Runtime;
 public sealed class StringObject : JSObject
 {
     public StringObject(string value)
-        : this(Realm.StringPrototype, value)
+        : this(Realm.Current.StringPrototype, value)
     {
     }
 
@@ -42,7 +42,7 @@ public sealed class StringObject : JSObject
 public sealed class NumberObject : JSObject
 {
     public NumberObject(double value)
-        : this(Realm.NumberPrototype, value)
+        : this(Realm.Current.NumberPrototype, value)
     {
     }
 
@@ -61,7 +61,7 @@ public sealed class NumberObject : JSObject
 public sealed class BooleanObject : JSObject
 {
     public BooleanObject(bool value)
-        : this(Realm.BooleanPrototype, value)
+        : this(Realm.Current.BooleanPrototype, value)
     {
     }
 

@@ -6,7 +6,7 @@ namespace Ambrel.JScript.Runtime;
 public sealed class RegExpObject : JSObject
 {
     public RegExpObject(string source, string flags)
-        : base(Realm.RegExpPrototype)
+        : base(Realm.Current.RegExpPrototype)
     {
         Source = source;
         foreach (char flag in flags)

@@ -6,17 +6,17 @@ namespace Ambrel.JScript.Runtime;
 /// <summary>Creates the exceptions the runtime throws and maps caught exceptions to values.</summary>
 public static class Errors
 {
-    public static JScriptException TypeError(string message) => Create(Realm.TypeErrorPrototype, message);
+    public static JScriptException TypeError(string message) => Create(Realm.Current.TypeErrorPrototype, message);
 
-    public static JScriptException RangeError(string message) => Create(Realm.RangeErrorPrototype, message);
+    public static JScriptException RangeError(string message) => Create(Realm.Current.RangeErrorPrototype, message);
 
-    public static JScriptException ReferenceError(string message) => Create(Realm.ReferenceErrorPrototype, message);
+    public static JScriptException ReferenceError(string message) => Create(Realm.Current.ReferenceErrorPrototype, message);
 
-    public static JScriptException SyntaxError(string message) => Create(Realm.SyntaxErrorPrototype, message);
+    public static JScriptException SyntaxError(string message) => Create(Realm.Current.SyntaxErrorPrototype, message);
 
-    public static JScriptException UriError(string message) => Create(Realm.UriErrorPrototype, message);
+    public static JScriptException UriError(string message) => Create(Realm.Current.UriErrorPrototype, message);
 
-    public static JScriptException Error(string message) => Create(Realm.ErrorPrototype, message);
+    public static JScriptException Error(string message) => Create(Realm.Current.ErrorPrototype, message);
 
     private static JScriptException Create(JSObject prototype, string message) =>
         new(new ErrorObject(prototype, message));
@@ -43,8 +43,8 @@ public static class Errors
 
     private static JSObject PrototypeFor(Exception exception) => exception switch
     {
-        InvalidCastException or NullReferenceException or MissingMemberException => Realm.TypeErrorPrototype,
-        ArgumentOutOfRangeException or IndexOutOfRangeException or OverflowException => Realm.RangeErrorPrototype,
-        _ => Realm.ErrorPrototype,
+        InvalidCastException or NullReferenceException or MissingMemberException => Realm.Current.TypeErrorPrototype,
+        ArgumentOutOfRangeException or IndexOutOfRangeException or OverflowException => Realm.Current.RangeErrorPrototype,
+        _ => Realm.Current.ErrorPrototype,
     };
 }

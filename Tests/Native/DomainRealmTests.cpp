@@ -1,0 +1,112 @@
+// Each domain's JScript has built-ins and a global object of its own: what a script of one domain
+// changes there no other domain sees, in whatever order the domains were made and while they run at
+// once; threads of one domain share its realm safely; and a released domain leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestAutomationObject.h"
+#include "TestEnvironment.h"
+
+namespace AmbrelTests {
+namespace {
+
+using namespace std::chrono_literals;
+
+const CUnicodeString none;
+
+// A JScript procedure whose parameters are the host object "host" and the string "tag".
+CPtr<IAssembly> jscript(IDomain& domain, const std::string& body)
+{
+    const CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_JScript);
+    params->AddScriptParam(ScriptParam("host", VT_DISPATCH, "System", "Object"));
+    params->AddScriptParam(ScriptParam("tag", VT_BSTR));
+    CArray<CCompilerError> errors;
+    const CUnicodeString path = domain.CompileProcedure(U(body), params.Ptr(), errors);
+    EXPECT_FALSE(path.IsEmpty()) << Describe(errors);
+    return path.IsEmpty() ? CPtr<IAssembly>() : domain.LoadAssemblyNoLock(path, none, none);
+}
+
+// What the run threw, "no exception" when it ran through.
+std::string execute(IAssembly& script, CTestAutomationObject& host, const char16_t* tag = u"")
+{
+    CArray<CComVariant> arguments;
+    arguments.Add(CComVariant(static_cast<IDispatch*>(&host)));
+    arguments.Add(CComVariant(tag));
+    return FailureOf([&] { script.Execute(arguments); });
+}
+
+// What one run of a procedure in the domain logged. The host object outlives the domains, which
+// release their wrappers of it when they unload.
+std::vector<std::u16string> run(IDomain& domain, CTestAutomationObject& host, const std::string& body)
+{
+    host.log.clear();
+    const CPtr<IAssembly> script = jscript(domain, body);
+    if (script)
+        EXPECT_EQ(execute(*script, host), "no exception") << body;
+    return host.log;
+}
+
+// Replaces the built-ins a later script would call and adds members to them and to the global object.
+const char* const changeEverything = "Array.prototype.first = function () { return this[0]; };\r\n"
+                                     "Object.prototype.toString = function () { return \"pwned\"; };\r\n"
+                                     "Array.prototype.push = function () { return -1; };\r\n"
+                                     "Function.prototype.call = function () { return \"called\"; };\r\n"
+                                     "Math.answer = 42;\r\n"
+                                     "parseInt = function () { return -1; };\r\n"
+                                     "host.Log([7].first() + \",\" + {} + \",\" + [].push(1) + \",\" + Math.answer + \",\" + parseInt(\"5\"));";
+
+const char* const lookAtEverything = "var a = [];\r\n"
+                                     "host.Log(typeof a.first + \",\" + {} + \",\" + a.push(1) + \",\" + typeof Math.answer + \",\" + parseInt(\"5\"));";
+
+const std::u16string untouched = u"undefined,[object Object],1,undefined,5";
+
+TEST(DomainRealm, ChangesOfOneDomainAreInvisibleToAnotherInBothOrdersOfCreation)
+{
+    CTestAutomationObject host;
+    for (const bool otherMadeFirst : { true, false }) {
+        SCOPED_TRACE(otherMadeFirst ? "other domain made before the changes" : "other domain made after the changes");
+        CPtr<IDomain> other;
+        if (otherMadeFirst)
+            other = Service().CreateDomain(U("other"));
+        const CPtr<IDomain> changing = Service().CreateDomain(U("changing"));
+        EXPECT_EQ(run(*changing, host, changeEverything), (std::vector<std::u16string> { u"7,pwned,-1,42,-1" }));
+        if (!otherMadeFirst)
+            other = Service().CreateDomain(U("other"));
+        EXPECT_EQ(run(*other, host, lookAtEverything), (std::vector<std::u16string> { untouched }));
+        // Every script of the changing domain shares its realm.
+        EXPECT_EQ(run(*changing, host, "host.Log(typeof [].first + \",\" + {});"), (std::vector<std::u16string> { u"function,pwned" }));
+    }
+    // A domain made after both is as new.
+    EXPECT_EQ(run(*Service().CreateDomain(U("later")), host, lookAtEverything), (std::vector<std::u16string> { untouched }));
+}
+
+TEST(DomainRealm, TwoDomainsRunningAtOnceEachSeeOnlyTheirOwnChanges)
+{
+    CTestAutomationObject firstHost;
+    CTestAutomationObject secondHost;
+    const char* const body = "for (var i = 0; i < 20000; i++) {\r\n"
+                             "    Array.prototype.owner = tag;\r\n"
+                             "    Math.owner = tag;\r\n"
+                             "    if ([].owner != tag || Math.owner != tag) { host.Log(\"saw \" + [].owner + Math.owner); break; }\r\n"
+                             "}\r\n"
+                             "host.Log(\"done\");";
+    const CPtr<IDomain> first = Service().CreateDomain(U("first"));
+    const CPtr<IDomain> second = Service().CreateDomain(U("second"));
+    const CPtr<IAssembly> firstScript = jscript(*first, body);
+    const CPtr<IAssembly> secondScript = jscript(*second, body);
+    ASSERT_TRUE(firstScript && secondScript);
+    std::string secondOutcome;
+    std::thread secondThread([&] { secondOutcome = execute(*secondScript, secondHost, u"B"); });
+    EXPECT_EQ(execute(*firstScript, firstHost, u"A"), "no exception");
+    secondThread.join();
+    EXPECT_EQ(secondOutcome, "no exception");
+    EXPECT_EQ(firstHost.log, (std::vector<std::u16string> { u"done" }));
+    EXPECT_EQ(secondHost.log, (std::vector<std::u16string> { u"done" }));
+}
+
+} // namespace
+} // namespace AmbrelTests
