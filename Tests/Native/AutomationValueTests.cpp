@@ -1,0 +1,140 @@
+// Values as the platform's automation sends them, checked on the host side: what each language's values arrive as
+// (VARTYPE, shape, bounds, elements in storage order), how a put arrives, and what a script reads of the host's.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ScriptHosting.h"
+#include "TestValueCatcher.h"
+
+namespace AmbrelTests {
+namespace {
+
+std::string numberText(double number)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%g", number);
+    return text;
+}
+
+std::string describe(const VARIANT& value);
+
+// "I4 1", "BSTR a", "DATE 45351.2708", "EMPTY", "I4[0..2] 1,2,3", "R8[0..1,0..2] 1,4,2,5,3,6".
+std::string describeElement(VARTYPE vt, const void* slot)
+{
+    if (vt == VT_VARIANT)
+        return describe(*static_cast<const VARIANT*>(slot));
+    VARIANT element {};
+    element.vt = vt;
+    memcpy(&element.llVal, slot, vt == VT_I2 || vt == VT_UI2 || vt == VT_BOOL ? 2 : vt == VT_I4 ? 4 : 8);
+    return describe(element);
+}
+
+std::string describeArray(const VARIANT& value)
+{
+    const VARTYPE vt = value.vt & VT_TYPEMASK;
+    SAFEARRAY* array = value.parray;
+    VARIANT typeOnly {};
+    typeOnly.vt = vt;
+    const std::string typed = describe(typeOnly);
+    std::string text = typed.substr(0, typed.find(' ')) + "[";
+    size_t count = 1;
+    for (UINT dimension = 1; dimension <= SafeArrayGetDim(array); dimension++) {
+        LONG lower = 0, upper = 0;
+        SafeArrayGetLBound(array, dimension, &lower);
+        SafeArrayGetUBound(array, dimension, &upper);
+        text += (dimension > 1 ? "," : "") + std::to_string(lower) + ".." + std::to_string(upper);
+        count *= static_cast<size_t>(upper - lower + 1);
+    }
+    text += "]";
+    const UINT size = SafeArrayGetElemsize(array);
+    const auto* data = static_cast<const unsigned char*>(array->pvData);
+    for (size_t index = 0; index < count; index++) {
+        std::string element = describeElement(vt, data + index * size);
+        // The element's type is the array's: only the value is shown.
+        if (vt != VT_VARIANT)
+            element = element.substr(element.find(' ') + 1);
+        text += (index == 0 ? " " : ",") + element;
+    }
+    return text;
+}
+
+std::string describe(const VARIANT& value)
+{
+    if ((value.vt & VT_ARRAY) != 0)
+        return describeArray(value);
+    switch (value.vt) {
+    case VT_EMPTY: return "EMPTY";
+    case VT_NULL: return "NULL";
+    case VT_I2: return "I2 " + std::to_string(value.iVal);
+    case VT_I4: return "I4 " + std::to_string(value.lVal);
+    case VT_UI2: return "UI2 " + std::to_string(value.uiVal);
+    case VT_R8: return "R8 " + numberText(value.dblVal);
+    case VT_BOOL: return std::string("BOOL ") + (value.boolVal ? "true" : "false");
+    case VT_DATE: return "DATE " + numberText(value.date);
+    case VT_BSTR: return "BSTR " + (value.bstrVal == nullptr ? std::string() : Utf8(CUnicodeString(value.bstrVal)));
+    case VT_DISPATCH: return "DISPATCH";
+    case VT_VARIANT: return "VARIANT";
+    default: return "vt " + std::to_string(value.vt);
+    }
+}
+
+// 2024-02-29 06:30 as VT_DATE.
+constexpr const char* LeapMorning = "DATE 45351.3";
+
+TEST(AutomationValues, EachLanguagesValuesArriveAsThePlatformSendsThem)
+{
+    const struct {
+        const char* name;
+        CScriptSource source;
+        std::vector<std::string> expected;
+    } cases[] = {
+        { "C#",
+            { DNL_CSharp, R"(
+dynamic h = host;
+var square = new double[2, 3];
+for (int i = 0; i < 2; i++) for (int j = 0; j < 3; j++) square[i, j] = 10 * i + j;
+h.Keep(new[] { 1, 2, 3 }, new[] { "a", "b" }, square, new object[] { 1, "a", 2.5 }, 'x',
+    new System.DateTime(2024, 2, 29, 6, 30, 0), null, System.DBNull.Value, true, (short)-2);
+)" },
+            { "I4[0..2] 1,2,3", "BSTR[0..1] a,b", "R8[0..1,0..2] 0,10,1,11,2,12", "VARIANT[0..2] I4 1,BSTR a,R8 2.5",
+                "UI2 120", LeapMorning, "EMPTY", "NULL", "BOOL true", "I2 -2" } },
+        { "VB",
+            { DNL_VisualBasic, R"(
+Dim square(1, 2) As Double
+For i = 0 To 1
+    For j = 0 To 2
+        square(i, j) = 10 * i + j
+    Next
+Next
+host.Keep(New Integer() {1, 2, 3}, New String() {"a", "b"}, square, New Object() {1, "a", 2.5}, "x"c, _
+    #2/29/2024 6:30:00 AM#, Nothing, System.DBNull.Value, True, CShort(-2))
+)" },
+            { "I4[0..2] 1,2,3", "BSTR[0..1] a,b", "R8[0..1,0..2] 0,10,1,11,2,12", "VARIANT[0..2] I4 1,BSTR a,R8 2.5",
+                "UI2 120", LeapMorning, "EMPTY", "NULL", "BOOL true", "I2 -2" } },
+        { "JScript",
+            { DNL_JScript, R"(
+var ints : int[] = [1, 2, 3];
+var texts : String[] = ["a", "b"];
+var square : double[,] = new double[2, 3];
+for (var i = 0; i < 2; i++) for (var j = 0; j < 3; j++) square[i, j] = 10 * i + j;
+var c : char = 'x';
+host.Keep(ints, texts, square, [1, "a", 2.5, [true]], c, new Date(2024, 1, 29, 6, 30, 0), undefined, null, true, 2.5);
+)" },
+            { "I4[0..2] 1,2,3", "BSTR[0..1] a,b", "R8[0..1,0..2] 0,10,1,11,2,12",
+                "VARIANT[0..3] I4 1,BSTR a,R8 2.5,VARIANT[0..0] BOOL true", "UI2 120", LeapMorning, "EMPTY", "NULL",
+                "BOOL true", "R8 2.5" } },
+    };
+    for (const auto& item : cases) {
+        CValueCatcher host;
+        const CPtr<IDomain> domain = Service().CreateDomain(U("values"));
+        ASSERT_EQ(RunScript(*domain, item.source, &host), "no exception") << item.name;
+        std::vector<std::string> arrived;
+        for (const CComVariant& value : host.kept)
+            arrived.push_back(describe(value));
+        EXPECT_EQ(arrived, item.expected) << item.name;
+    }
+}
+
+} // namespace
+} // namespace AmbrelTests
