@@ -138,3 +138,117 @@ host.Keep(ints, texts, square, [1, "a", 2.5, [true]], c, new Date(2024, 1, 29, 6
 
 } // namespace
 } // namespace AmbrelTests
+
+namespace AmbrelTests {
+namespace {
+
+// An object value goes by PUTREF where the platform's late binder sends it so (VB, JScript), by PUT from C#; a
+// property with arguments is read and written from C# and VB.
+TEST(AutomationValues, PutsArriveAsEachLanguageSendsThem)
+{
+    const struct {
+        const char* name;
+        CScriptSource source;
+        std::vector<std::string> puts;
+        std::vector<std::string> kept;
+    } cases[] = {
+        { "C#", { DNL_CSharp, R"(
+dynamic h = host;
+h.Item = "text";
+h.Item = new System.Text.StringBuilder();
+h.Cell[1, 2] = "x";
+h.Keep(h.Cell(1, 2), h.Cell[1, 2]);
+)" }, { "put", "put", "put" }, { "BSTR x", "BSTR x" } },
+        { "VB", { DNL_VisualBasic, R"(
+host.Item = "text"
+host.Item = New System.Text.StringBuilder()
+host.Cell(1, 2) = "x"
+host.Keep(host.Cell(1, 2))
+)" }, { "put", "putref", "put" }, { "BSTR x" } },
+        { "JScript", { DNL_JScript, R"(
+host.Item = "text";
+host.Item = {};
+host.Keep(host.Cell(1, 2));
+)" }, { "put", "putref" }, { "BSTR " } },
+    };
+    for (const auto& item : cases) {
+        CValueCatcher host;
+        const CPtr<IDomain> domain = Service().CreateDomain(U("puts"));
+        ASSERT_EQ(RunScript(*domain, item.source, &host), "no exception") << item.name;
+        EXPECT_EQ(host.puts, item.puts) << item.name;
+        EXPECT_EQ(host.item.vt, VT_DISPATCH) << item.name;
+        std::vector<std::string> arrived;
+        for (const CComVariant& value : host.kept)
+            arrived.push_back(describe(value));
+        EXPECT_EQ(arrived, item.kept) << item.name;
+        host.item.Clear();
+    }
+}
+
+} // namespace
+} // namespace AmbrelTests
+
+namespace AmbrelTests {
+namespace {
+
+TEST(AutomationValues, AnAutomationParameterWithoutATypeNameIsLateBound)
+{
+    const CScriptSource sources[] = {
+        { DNL_CSharp, "host.Keep(1);", false, true },
+        { DNL_VisualBasic, "host.Keep(1)", false, true },
+        { DNL_JScript, "host.Keep(1);", false, true },
+    };
+    for (const CScriptSource& source : sources) {
+        CValueCatcher host;
+        const CPtr<IDomain> domain = Service().CreateDomain(U("untyped"));
+        EXPECT_EQ(RunScript(*domain, source, &host), "no exception") << source.language;
+        EXPECT_EQ(host.kept.size(), 1u) << source.language;
+    }
+}
+
+// A 2-D VT_I4 array with bounds [1..2, -1..1] holding 10 * i + j at (i, j).
+CComVariant boundedSquare()
+{
+    SAFEARRAYBOUND bounds[] = { { 2, 1 }, { 3, -1 } };
+    SAFEARRAY* array = SafeArrayCreate(VT_I4, 2, bounds);
+    for (LONG i = 1; i <= 2; i++)
+        for (LONG j = -1; j <= 1; j++) {
+            LONG at[] = { j, i }; // right-most dimension first
+            int32_t value = 10 * i + j;
+            SafeArrayPutElement(array, at, &value);
+        }
+    CComVariant value;
+    value.vt = VT_ARRAY | VT_I4;
+    value.parray = array;
+    return value;
+}
+
+TEST(AutomationValues, JScriptReadsTheHostsValuesAsItsOwn)
+{
+    CValueCatcher host;
+    CComVariant null;
+    null.vt = VT_NULL;
+    CComVariant date;
+    date.vt = VT_DATE;
+    date.date = 45351.3125; // 2024-02-29 07:30
+    host.given = { CComVariant(), null, date, boundedSquare() };
+    const CPtr<IDomain> domain = Service().CreateDomain(U("jscript values"));
+    const CScriptSource source { DNL_JScript, R"(
+var empty = host.Give(), nothing = host.Give(), varDate = host.Give(), square = host.Give();
+var d = new Date(varDate);
+host.Keep(typeof empty, empty === undefined, nothing === null, typeof nothing,
+    d.getFullYear() + "-" + (d.getMonth() + 1) + "-" + d.getDate() + " " + d.getHours() + ":" + d.getMinutes(),
+    d.getVarDate(), square[1, -1], square[2, 1]);
+square[2, 1] = 5;
+host.Keep(square[2, 1]);
+)" };
+    ASSERT_EQ(RunScript(*domain, source, &host), "no exception");
+    std::vector<std::string> arrived;
+    for (const CComVariant& value : host.kept)
+        arrived.push_back(describe(value));
+    EXPECT_EQ(arrived, (std::vector<std::string> { "BSTR undefined", "BOOL true", "BOOL true", "BSTR object",
+                           "BSTR 2024-2-29 7:30", "DATE 45351.3", "I4 9", "I4 21", "I4 5" }));
+}
+
+} // namespace
+} // namespace AmbrelTests
