@@ -252,3 +252,34 @@ host.Keep(square[2, 1]);
 
 } // namespace
 } // namespace AmbrelTests
+
+namespace AmbrelTests {
+namespace {
+
+TEST(AutomationValues, ArraysThatNeverEndAreRefusedClearly)
+{
+    const struct {
+        const char* name;
+        CScriptSource source;
+        const char* failure;
+    } cases[] = {
+        { "JScript array holding itself", { DNL_JScript, "var a = [1]; a[1] = a; host.Keep(a);" }, "contains itself" },
+        { "JScript arrays 10000 deep",
+            { DNL_JScript, "var a = []; for (var i = 0; i < 10000; i++) a = [a]; host.Keep(a);" }, "nested more than 64" },
+        { "C# array holding itself", { DNL_CSharp, "var a = new object[1]; a[0] = a; ((dynamic)host).Keep(a);" },
+            "nested more than 64" },
+        { "VB arrays 10000 deep",
+            { DNL_VisualBasic, "Dim a As Object = New Object() {}\nFor i = 1 To 10000\n    a = New Object() {a}\nNext\nhost.Keep(a)" },
+            "nested more than 64" },
+    };
+    for (const auto& item : cases) {
+        CValueCatcher host;
+        const CPtr<IDomain> domain = Service().CreateDomain(U("endless arrays"));
+        const std::string failure = RunScript(*domain, item.source, &host);
+        EXPECT_NE(failure.find(item.failure), std::string::npos) << item.name << ": " << failure;
+        EXPECT_TRUE(host.kept.empty()) << item.name;
+    }
+}
+
+} // namespace
+} // namespace AmbrelTests
