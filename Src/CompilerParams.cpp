@@ -1,5 +1,8 @@
 #include "CompilerParams.h"
 
+#include <string>
+
+#include "CallerErrors.h"
 #include "DotNetRuntime.h"
 #include "ManagedConversion.h"
 
@@ -22,7 +25,7 @@ const CUnicodeString& systemAssemblyPath()
     static const CUnicodeString path = [] {
         CUnicodeString found = CallManagedForString(ManagedApi().systemAssemblyPath);
         if (found.IsEmpty())
-            KOVRA_INTERNAL_ERROR();
+            ThrowInternalError(u"The runtime reports no location for its System assembly.");
         return found;
     }();
     return path;
@@ -47,10 +50,17 @@ CCompilerParams::CCompilerParams(TDotNetLanguage language)
     : language(language)
 {
     if (!isKnownLanguage(language))
-        KOVRA_INTERNAL_ERROR();
+        ThrowArgumentError(u"CreateCompilerParams", u"language",
+            CUnicodeString::FromUtf8(std::to_string(static_cast<int>(language)))
+                + u" is not a language (0 C#, 1 VB.NET, 2 JScript)");
 }
 
 CCompilerParams::~CCompilerParams() = default;
+
+CUnicodeString CCompilerParams::CompileCacheProblem() const
+{
+    return CallManagedForString(ManagedApi().compileCacheProblem);
+}
 
 TDotNetLanguage CCompilerParams::Language() const
 {
@@ -78,7 +88,7 @@ void CCompilerParams::GetReferencedAssemblies(CArray<CUnicodeString>& assemblies
 void CCompilerParams::AddReferencedAssembly(const CUnicodeString& assembly, const CUnicodeString& displayName)
 {
     if (assembly.IsEmpty())
-        KOVRA_INTERNAL_ERROR();
+        ThrowArgumentError(u"AddReferencedAssembly", u"assembly", u"is empty");
     CUnicodeString key = assembly;
     if (hasDirectoryPart(Kovra::FileSystem::GetPathType(key)))
         key = Kovra::FileSystem::CanonicalizePath(key);
@@ -128,10 +138,8 @@ CUnicodeString CCompilerParams::PrepareCompilerErrorMessage(const CUnicodeString
         if (displayName.IsEmpty())
             continue;
         const CUnicodeString& path = referencedAssemblies.GetKey(position);
-        if (path.IsEmpty()) {
-            KOVRA_INTERNAL_ERROR();
-            continue;
-        }
+        if (path.IsEmpty())
+            ThrowInternalError(u"A reference without a path has a display name.");
         replacePath(text, path, displayName);
     }
     return text;

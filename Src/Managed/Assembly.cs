@@ -45,16 +45,17 @@ public sealed class CAssemblyProxy : IDomainBound
     // Calls the static Initialize of the first type of that simple name with the host's object.
     public bool InitializeStaticObject(string staticObjectName, IntPtr value)
     {
-        InternalError.Check(value != IntPtr.Zero);
+        InternalError.Check(value != IntPtr.Zero, "InitializeStaticObject: value is null.");
         Type? type = assembly.GetTypes().FirstOrDefault(candidate => candidate.Name == staticObjectName);
         if (type == null)
             return false;
         MethodInfo initialize = type.GetMethod(InitializeStaticObjectMethodName)
             ?? throw new MissingMethodException(
                 $"The static object '{type.FullName}' has no public method {InitializeStaticObjectMethodName}.");
-        InternalError.Check(initialize.IsPublic && initialize.IsStatic);
+        InternalError.Check(initialize.IsPublic && initialize.IsStatic,
+            $"The static object '{type.FullName}' has a method {InitializeStaticObjectMethodName} that is not static.");
         object? wrapper = Domain.ComObjects.GetObjectForIUnknown(value);
-        InternalError.Check(wrapper != null);
+        InternalError.Check(wrapper != null, "InitializeStaticObject: value is not an automation object.");
         RunScript(() => initialize.Invoke(null, [wrapper]));
         return true;
     }

@@ -33,9 +33,7 @@ public static class DomainCompilation
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew,
         CancellationToken cancellation = default)
     {
-        CodeDomProvider? provider = CCompilerParams.GetCodeProvider(language, cancellation);
-        if (provider == null)
-            return null;
+        CodeDomProvider provider = CCompilerParams.GetCodeProvider(language, cancellation);
         using (provider)
         {
             CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew);
@@ -98,18 +96,17 @@ public static class DomainCompilation
     private static CodeTypeReference parameterType(ProcedureParameter parameter, string lateBoundType)
         => parameter.Type == VarType.Dispatch
             ? new CodeTypeReference(parameter.TypeName is "" or "." ? lateBoundType : parameter.TypeName)
-            : new CodeTypeReference(getTypeFromVARTYPE(parameter.Type)!);
+            : new CodeTypeReference(getTypeFromVARTYPE(parameter.Type));
 
     // The type of a script parameter by its VARTYPE, compared as a whole.
-    internal static Type? getTypeFromVARTYPE(ushort type)
+    internal static Type getTypeFromVARTYPE(ushort type)
     {
         switch (type)
         {
             case VarType.Bstr:
                 return typeof(string);
             case VarType.Dispatch:
-                InternalError.Report();
-                return null;
+                throw InternalError.Fail("A parameter typed VT_DISPATCH has its type by name, not by VARTYPE.");
             case VarType.Bool:
                 return typeof(bool);
             case VarType.Int:

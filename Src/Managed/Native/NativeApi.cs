@@ -37,7 +37,7 @@ internal readonly struct SafeArrayBound(uint elements, int lowerBound)
     public readonly int LowerBound = lowerBound;
 }
 
-// Outcome of asking the host's assembly-resolve callback.
+// Mirror of AmbrelResolveOutcome: what asking the host's assembly-resolve callback gave.
 internal enum HostResolveOutcome
 {
     None = 0,
@@ -79,6 +79,9 @@ internal static unsafe class NativeCallbacks
     // Hands the text to the host's warning handler; what the handler throws is dropped.
     public static void ReportWarning(string text)
     {
+        // Without the native half (managed tests) a warning has nobody to go to.
+        if (api.ReportWarning == null)
+            return;
         IntPtr parked = IntPtr.Zero;
         int status;
         fixed (char* chars = text)
