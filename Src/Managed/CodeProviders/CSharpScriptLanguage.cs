@@ -75,6 +75,8 @@ internal sealed class CSharpScriptLanguage : RoslynParsedLanguage
     // instruction, which is in the wrapper: hidden, its frame has no line rather than a wrong one.
     public override string HiddenCodeLine => "#line hidden";
 
+    public override string LateBoundType => "dynamic";
+
     /// <summary>Apart, so that a compilation the cache answers never loads the compiler.</summary>
     private static class ParseOptions
     {

@@ -37,13 +37,16 @@ internal abstract class RoslynParsedLanguage : ScriptLanguage
     /// </summary>
     public virtual string? HiddenCodeLine => null;
 
+    /// <summary>How an automation-object parameter without a type name is declared: the language's late-bound object.</summary>
+    public virtual string LateBoundType => "System.Object";
+
     /// <summary>Names carry the assembly name, so that a renamed image's messages and symbols can be renamed with it.</summary>
     public override string SourceName(string assemblyName, int index, int count) => $"{assemblyName}.{index}{SourceExtension}";
 
     public override string WriteProcedure(ProcedureText procedure)
     {
         using var provider = CreateProvider(CancellationToken.None);
-        return DomSourceWriter.Write(provider, this, [DomainCompilation.createCompileUnit(procedure)])[0];
+        return DomSourceWriter.Write(provider, this, [DomainCompilation.createCompileUnit(procedure, LateBoundType)])[0];
     }
 
     /// <summary>Each source parsed, unless one nests deeper than the bounds: then its error alone.</summary>
