@@ -59,8 +59,9 @@ public static class DomainCompilation
         return results;
     }
 
-    // One class Main in the global namespace with one public static Execute whose body is the procedure.
-    internal static CodeCompileUnit createCompileUnit(ProcedureText procedure)
+    // One class Main in the global namespace with one public static Execute whose body is the procedure. An
+    // automation object without a type name is declared lateBoundType, the language's late-bound object.
+    internal static CodeCompileUnit createCompileUnit(ProcedureText procedure, string lateBoundType = "System.Object")
     {
         var method = new CodeMemberMethod
         {
@@ -69,7 +70,7 @@ public static class DomainCompilation
             ReturnType = null,
         };
         foreach (ProcedureParameter parameter in procedure.Parameters)
-            method.Parameters.Add(new CodeParameterDeclarationExpression(parameterType(parameter), parameter.Name));
+            method.Parameters.Add(new CodeParameterDeclarationExpression(parameterType(parameter, lateBoundType), parameter.Name));
         method.Statements.Add(new CodeSnippetStatement(procedure.Body)
         {
             LinePragma = new CodeLinePragma(procedure.PragmaFile, procedure.BodyLine),
@@ -91,9 +92,10 @@ public static class DomainCompilation
         return unit;
     }
 
-    private static CodeTypeReference parameterType(ProcedureParameter parameter)
+    // "." joins the two empty parts of an automation object declared without a type name.
+    private static CodeTypeReference parameterType(ProcedureParameter parameter, string lateBoundType)
         => parameter.Type == VarType.Dispatch
-            ? new CodeTypeReference(parameter.TypeName)
+            ? new CodeTypeReference(parameter.TypeName is "" or "." ? lateBoundType : parameter.TypeName)
             : new CodeTypeReference(getTypeFromVARTYPE(parameter.Type));
 
     // The type of a script parameter by its VARTYPE, compared as a whole.
