@@ -108,5 +108,43 @@ TEST(DomainRealm, TwoDomainsRunningAtOnceEachSeeOnlyTheirOwnChanges)
     EXPECT_EQ(secondHost.log, (std::vector<std::u16string> { u"done" }));
 }
 
+// Threads of one domain adding, changing and deleting members of the built-ins at once: no run fails,
+// every thread reads back what it wrote, and the realm works for later scripts.
+TEST(DomainRealm, ThreadsOfOneDomainChangeItsBuiltInsSafely)
+{
+    constexpr int Threads = 4;
+    constexpr int Rounds = 10;
+    std::vector<CTestAutomationObject> hosts(Threads * Rounds + 1);
+    const char* const body = "for (var i = 0; i < 300; i++) {\r\n"
+                             "    var key = tag + i;\r\n"
+                             "    Array.prototype[key] = i;\r\n"
+                             "    Object.prototype[key] = i;\r\n"
+                             "    String.prototype[key] = i;\r\n"
+                             "    if ([][key] != i || ({})[key] != i || \"s\"[key] != i) { host.Log(\"lost \" + key); break; }\r\n"
+                             "    if (i % 3 == 0) { delete Array.prototype[key]; delete Object.prototype[key]; }\r\n"
+                             "}\r\n"
+                             "host.Log(\"done\");";
+    const CPtr<IDomain> domain = Service().CreateDomain(U("threads"));
+    const CPtr<IAssembly> script = jscript(*domain, body);
+    ASSERT_TRUE(script);
+    for (int round = 0; round < Rounds; ++round) {
+        std::vector<std::string> outcomes(Threads);
+        std::vector<std::u16string> tags;
+        for (int thread = 0; thread < Threads; ++thread)
+            tags.push_back(u"r" + std::u16string(1, char16_t(u'0' + round)) + u"t" + std::u16string(1, char16_t(u'0' + thread)) + u"_");
+        std::vector<std::thread> threads;
+        for (int thread = 0; thread < Threads; ++thread)
+            threads.emplace_back([&, thread] { outcomes[thread] = execute(*script, hosts[round * Threads + thread], tags[thread].c_str()); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int thread = 0; thread < Threads; ++thread) {
+            EXPECT_EQ(outcomes[thread], "no exception") << "round " << round << " thread " << thread;
+            EXPECT_EQ(hosts[round * Threads + thread].log, (std::vector<std::u16string> { u"done" })) << "round " << round << " thread " << thread;
+        }
+    }
+    EXPECT_EQ(run(*domain, hosts.back(), "Array.prototype.later = 1;\r\nhost.Log(\"\" + [].later + [1, 2].concat([3]).length);"),
+        (std::vector<std::u16string> { u"13" }));
+}
+
 } // namespace
 } // namespace AmbrelTests
