@@ -127,7 +127,9 @@ public sealed class ScriptDomain
         using (DomainScope.Enter(this))
             DomainUnload?.Invoke(this, EventArgs.Empty);
         // Threads the domain's scripts started would keep its load contexts alive.
+        InterruptState stopped = Interrupts.State;
         Interrupts.Interrupt();
+        LeftBehind.TakeBack(contexts, stopped);
         IsUnloaded = true;
         JScriptRealm.Drop();
         ComObjects.Dispose();
