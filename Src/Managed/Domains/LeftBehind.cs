@@ -1,4 +1,6 @@
 using System.Reflection;
+using System.Reflection.Metadata;
+using System.Reflection.Metadata.Ecma335;
 using System.Runtime.Loader;
 using Ambrel.Guard;
 
@@ -65,12 +67,12 @@ internal static class LeftBehind
         ScriptGuard.Current = stopped;
         try
         {
-            foreach (FieldInfo field in owned.SelectMany(context => context.Assemblies).SelectMany(LoadableTypes)
-                .SelectMany(type => type.GetFields(StaticFields)).Where(IsThreadLocal))
+            foreach (FieldInfo field in owned.SelectMany(context => context.Assemblies).SelectMany(ThreadLocalStatics))
             {
                 try
                 {
-                    (field.GetValue(null) as IDisposable)?.Dispose();
+                    if (field.GetValue(null) is IDisposable local && local.GetType().Assembly == typeof(ThreadLocal<>).Assembly)
+                        local.Dispose();
                 }
                 catch (Exception)
                 {
@@ -84,18 +86,49 @@ internal static class LeftBehind
         }
     }
 
-    private static bool IsThreadLocal(FieldInfo field) =>
-        !field.IsLiteral && field.FieldType.IsGenericType && field.FieldType.GetGenericTypeDefinition() == typeof(ThreadLocal<>);
-
-    private static IEnumerable<Type> LoadableTypes(Assembly assembly)
+    // The static ThreadLocal fields the assembly declares, found in its metadata: resolving the type of
+    // every field would bind every assembly the script refers to.
+    private static unsafe List<FieldInfo> ThreadLocalStatics(Assembly assembly)
     {
-        try
+        var found = new List<FieldInfo>();
+        if (!assembly.TryGetRawMetadata(out byte* blob, out int length))
+            return found;
+        var reader = new MetadataReader(blob, length);
+        foreach (FieldDefinitionHandle handle in reader.FieldDefinitions)
         {
-            return assembly.GetTypes();
+            FieldDefinition field = reader.GetFieldDefinition(handle);
+            if ((field.Attributes & (FieldAttributes.Static | FieldAttributes.Literal)) != FieldAttributes.Static || !IsThreadLocal(reader, field))
+                continue;
+            try
+            {
+                if (assembly.ManifestModule.ResolveField(MetadataTokens.GetToken(handle)) is { } info)
+                    found.Add(info);
+            }
+            catch (Exception)
+            {
+                // A field of a type that does not load holds no value.
+            }
         }
-        catch (ReflectionTypeLoadException partly)
+        return found;
+    }
+
+    private static bool IsThreadLocal(MetadataReader reader, FieldDefinition field)
+    {
+        BlobReader signature = reader.GetBlobReader(field.Signature);
+        if (signature.ReadSignatureHeader().Kind != SignatureKind.Field)
+            return false;
+        SignatureTypeCode code = signature.ReadSignatureTypeCode();
+        while (code is SignatureTypeCode.RequiredModifier or SignatureTypeCode.OptionalModifier)
         {
-            return partly.Types.OfType<Type>();
+            signature.ReadTypeHandle();
+            code = signature.ReadSignatureTypeCode();
         }
+        if (code != SignatureTypeCode.GenericTypeInstance || signature.ReadSignatureTypeCode() != SignatureTypeCode.TypeHandle)
+            return false;
+        EntityHandle type = signature.ReadTypeHandle();
+        if (type.Kind != HandleKind.TypeReference)
+            return false;
+        TypeReference reference = reader.GetTypeReference((TypeReferenceHandle)type);
+        return reader.StringComparer.Equals(reference.Name, "ThreadLocal`1") && reader.StringComparer.Equals(reference.Namespace, "System.Threading");
     }
 }

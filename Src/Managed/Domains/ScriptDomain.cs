@@ -129,12 +129,12 @@ public sealed class ScriptDomain
         // Threads the domain's scripts started would keep its load contexts alive.
         InterruptState stopped = Interrupts.State;
         Interrupts.Interrupt();
-        LeftBehind.TakeBack(contexts, stopped);
         IsUnloaded = true;
         JScriptRealm.Drop();
         ComObjects.Dispose();
         AssemblyResolve = null;
         DomainUnload = null;
+        LeftBehind.TakeBack(contexts, stopped);
         lock (unloadedContexts)
         {
             // Those collected since the last unload go: the list stays as long as the contexts still alive.
