@@ -1,6 +1,7 @@
 #include "Assembly.h"
 
 #include "AssemblyInfo.h"
+#include "CallerErrors.h"
 #include "Domain.h"
 #include "DotNetRuntime.h"
 #include "ManagedConversion.h"
@@ -12,7 +13,7 @@ CAssembly::CAssembly(CCrossDomainPtr<CAssemblyProxy> assemblyProxy, CDomain* par
     , parentDomain(parentDomain)
 {
     if (parentDomain == nullptr)
-        KOVRA_INTERNAL_ERROR();
+        ThrowInternalError(u"An assembly was made without its domain.");
 }
 
 const IAssemblyInfo* CAssembly::Info() const

@@ -1,5 +1,6 @@
 #include "AssemblyInfo.h"
 
+#include "CallerErrors.h"
 #include "DotNetRuntime.h"
 #include "ManagedConversion.h"
 
@@ -23,10 +24,8 @@ CUnicodeString lowercaseHex(const uint8_t* bytes, int32_t count)
 
 CAssemblyInfo::CAssemblyInfo(const CAssemblyNameData* assemblyName)
 {
-    if (assemblyName == nullptr) {
-        KOVRA_INTERNAL_ERROR();
-        return;
-    }
+    if (assemblyName == nullptr)
+        ThrowInternalError(u"Assembly information was made without a name.");
     const AmbrelAssemblyName& raw = assemblyName->raw;
     fullName = assemblyName->fullName;
     internalName = assemblyName->name;

@@ -1,6 +1,8 @@
 #include "BridgeDescription.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <type_traits>
 
 #include "Bridge/Bridge.h"
@@ -26,29 +28,20 @@ template <> struct CBridgeType<char16_t> {
     static std::u16string Name() { return u"char"; }
 };
 
-template <class T> struct CBridgeStruct {
-    static std::u16string Name(const char16_t* name) { return name + (u"[" + sizeText() + u"]"); }
+std::u16string number(long long value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
 
-private:
-    static std::u16string sizeText()
-    {
-        const std::string digits = std::to_string(sizeof(T));
-        return std::u16string(digits.begin(), digits.end());
-    }
-};
+// A carried structure is named with its size.
+#define AMBREL_STRUCTURE_TYPE(managed, type, fields) \
+    template <> struct CBridgeType<type> { \
+        static std::u16string Name() { return u"" #managed "[" + number(sizeof(type)) + u"]"; } \
+    };
+AMBREL_BRIDGE_STRUCTURES(AMBREL_STRUCTURE_TYPE)
+#undef AMBREL_STRUCTURE_TYPE
 
-template <> struct CBridgeType<AmbrelFailure> {
-    static std::u16string Name() { return CBridgeStruct<AmbrelFailure>::Name(u"Failure"); }
-};
-template <> struct CBridgeType<AmbrelAssemblyName> {
-    static std::u16string Name() { return CBridgeStruct<AmbrelAssemblyName>::Name(u"AssemblyName"); }
-};
-template <> struct CBridgeType<AmbrelCompileRequest> {
-    static std::u16string Name() { return CBridgeStruct<AmbrelCompileRequest>::Name(u"CompileRequest"); }
-};
-template <> struct CBridgeType<SAFEARRAYBOUND> {
-    static std::u16string Name() { return CBridgeStruct<SAFEARRAYBOUND>::Name(u"SafeArrayBound"); }
-};
 // The managed half holds SAFEARRAYs and VARIANTs by address: their layout is the automation layer's.
 template <> struct CBridgeType<SAFEARRAY*> {
     static std::u16string Name() { return u"nint"; }
@@ -85,11 +78,60 @@ template <class TField> std::u16string describe(const char16_t* table, const cha
     return std::u16string(table) + u" " + name + u": " + CBridgeSignature<TField>::Text() + u"\n";
 }
 
+std::u16string describeStructure(const char16_t* name, long long size)
+{
+    return u"structure " + std::u16string(name) + u": " + number(size) + u"\n";
+}
+
+std::u16string describeField(const char16_t* structure, const char16_t* field, long long offset, long long size)
+{
+    return u"field " + std::u16string(structure) + u"." + field + u": " + number(offset) + u" " + number(size) + u"\n";
+}
+
+std::u16string describeStructures()
+{
+    std::u16string text;
+#define AMBREL_DESCRIBE_FIELD(managed, member) \
+    text += describeField(structure, u"" #managed, offsetof(TStructure, member), \
+        sizeof(std::declval<TStructure&>().member));
+#define AMBREL_DESCRIBE_STRUCTURE(managed, type, fields) \
+    { \
+        using TStructure = type; \
+        const char16_t* structure = u"" #managed; \
+        text += describeStructure(structure, sizeof(TStructure)); \
+        fields(AMBREL_DESCRIBE_FIELD) \
+    }
+    AMBREL_BRIDGE_STRUCTURES(AMBREL_DESCRIBE_STRUCTURE)
+#undef AMBREL_DESCRIBE_FIELD
+#undef AMBREL_DESCRIBE_STRUCTURE
+    return text;
+}
+
+std::u16string describeValue(const char16_t* enumeration, const char16_t* name, int32_t value)
+{
+    return u"value " + std::u16string(enumeration) + u"." + name + u": " + number(value) + u"\n";
+}
+
+std::u16string describeEnumerations()
+{
+    std::u16string text;
+#define AMBREL_DESCRIBE_VALUE(managed, value) text += describeValue(enumeration, u"" #managed, value);
+#define AMBREL_DESCRIBE_ENUMERATION(managed, values) \
+    { \
+        const char16_t* enumeration = u"" #managed; \
+        values(AMBREL_DESCRIBE_VALUE) \
+    }
+    AMBREL_BRIDGE_ENUMERATIONS(AMBREL_DESCRIBE_ENUMERATION)
+#undef AMBREL_DESCRIBE_VALUE
+#undef AMBREL_DESCRIBE_ENUMERATION
+    return text;
+}
+
 } // namespace
 
 std::u16string BridgeDescription()
 {
-    std::u16string text;
+    std::u16string text = describeStructures() + describeEnumerations();
 #define AMBREL_DESCRIBE_NATIVE(result, name, parameters) text += describe<decltype(AmbrelNativeApi::name)>(u"native", u"" #name);
 #define AMBREL_DESCRIBE_MANAGED(result, name, parameters) text += describe<decltype(AmbrelManagedApi::name)>(u"managed", u"" #name);
     AMBREL_NATIVE_API(AMBREL_DESCRIBE_NATIVE)

@@ -6,7 +6,7 @@
 namespace Ambrel {
 
 void AddCompilerDiagnostic(void* sink, const char16_t* file, int32_t fileLength, int32_t line, int32_t column,
-    const char16_t* message, int32_t messageLength, int32_t isWarning) noexcept
+    const char16_t* message, int32_t messageLength, int32_t isWarning)
 {
     auto& diagnostics = *static_cast<CDiagnosticSink*>(sink);
     CCompilerError error;

@@ -14,8 +14,8 @@ struct CDiagnosticSink {
     CArray<CCompilerError>& errors;
 };
 
-// Bridge callback: appends one diagnostic, with display names in place of reference paths.
+// Appends one diagnostic, with display names in place of reference paths (the bridge's addDiagnostic).
 void AddCompilerDiagnostic(void* sink, const char16_t* file, int32_t fileLength, int32_t line, int32_t column,
-    const char16_t* message, int32_t messageLength, int32_t isWarning) noexcept;
+    const char16_t* message, int32_t messageLength, int32_t isWarning);
 
 } // namespace Ambrel

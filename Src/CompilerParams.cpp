@@ -1,5 +1,8 @@
 #include "CompilerParams.h"
 
+#include <string>
+
+#include "CallerErrors.h"
 #include "DotNetRuntime.h"
 #include "ManagedConversion.h"
 
@@ -15,14 +18,16 @@ bool isKnownLanguage(TDotNetLanguage language)
     return language == DNL_CSharp || language == DNL_VisualBasic || language == DNL_JScript;
 }
 
-// The full path of the runtime's System assembly, asked of the runtime once per process.
-CUnicodeString getSystemDllPath()
+// The full path of the runtime's System assembly, asked of the runtime once per process (again only
+// after a failed ask); read by every thread that compiles.
+const CUnicodeString& systemAssemblyPath()
 {
-    static CUnicodeString path;
-    if (path.IsEmpty())
-        path = CallManagedForString(ManagedApi().systemAssemblyPath);
-    if (path.IsEmpty())
-        KOVRA_INTERNAL_ERROR();
+    static const CUnicodeString path = [] {
+        CUnicodeString found = CallManagedForString(ManagedApi().systemAssemblyPath);
+        if (found.IsEmpty())
+            ThrowInternalError(u"The runtime reports no location for its System assembly.");
+        return found;
+    }();
     return path;
 }
 
@@ -45,10 +50,17 @@ CCompilerParams::CCompilerParams(TDotNetLanguage language)
     : language(language)
 {
     if (!isKnownLanguage(language))
-        KOVRA_INTERNAL_ERROR();
+        ThrowArgumentError(u"CreateCompilerParams", u"language",
+            CUnicodeString::FromUtf8(std::to_string(static_cast<int>(language)))
+                + u" is not a language (0 C#, 1 VB.NET, 2 JScript)");
 }
 
 CCompilerParams::~CCompilerParams() = default;
+
+CUnicodeString CCompilerParams::CompileCacheProblem() const
+{
+    return CallManagedForString(ManagedApi().compileCacheProblem);
+}
 
 TDotNetLanguage CCompilerParams::Language() const
 {
@@ -76,7 +88,7 @@ void CCompilerParams::GetReferencedAssemblies(CArray<CUnicodeString>& assemblies
 void CCompilerParams::AddReferencedAssembly(const CUnicodeString& assembly, const CUnicodeString& displayName)
 {
     if (assembly.IsEmpty())
-        KOVRA_INTERNAL_ERROR();
+        ThrowArgumentError(u"AddReferencedAssembly", u"assembly", u"is empty");
     CUnicodeString key = assembly;
     if (hasDirectoryPart(Kovra::FileSystem::GetPathType(key)))
         key = Kovra::FileSystem::CanonicalizePath(key);
@@ -126,10 +138,8 @@ CUnicodeString CCompilerParams::PrepareCompilerErrorMessage(const CUnicodeString
         if (displayName.IsEmpty())
             continue;
         const CUnicodeString& path = referencedAssemblies.GetKey(position);
-        if (path.IsEmpty()) {
-            KOVRA_INTERNAL_ERROR();
-            continue;
-        }
+        if (path.IsEmpty())
+            ThrowInternalError(u"A reference without a path has a display name.");
         replacePath(text, path, displayName);
     }
     return text;
@@ -143,7 +153,7 @@ CUnicodeString CCompilerParams::OutputAssembly(const CUnicodeString& dir, const 
 void CCompilerParams::CompilerReferences(CArray<CUnicodeString>& references) const
 {
     GetReferencedAssemblies(references);
-    const CUnicodeString systemPath = getSystemDllPath();
+    const CUnicodeString& systemPath = systemAssemblyPath();
     for (const CUnicodeString& reference : references)
         if (reference == systemPath)
             return;

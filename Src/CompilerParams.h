@@ -24,6 +24,7 @@ public:
     void GetImplicitIncludeNamespaces(CArray<CUnicodeString>& list) const override;
     bool UsesCompileCache() const override { return usesCompileCache; }
     void SetUsesCompileCache(bool newValue) override { usesCompileCache = newValue; }
+    CUnicodeString CompileCacheProblem() const override;
 
     // The compiler's message with display names in place of reference paths.
     CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;

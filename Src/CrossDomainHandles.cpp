@@ -9,12 +9,21 @@ namespace Ambrel {
 
 CCrossDomainGCHandle::~CCrossDomainGCHandle()
 {
+    Kovra::CException* failure = nullptr;
     try {
         Reset();
     } catch (Kovra::CException* exception) {
-        Kovra::Warning(exception);
-        exception->Delete();
+        failure = exception;
+    } catch (...) {
+        // No memory even for the failure: the id stays with the storage until its domain goes.
     }
+    if (failure == nullptr)
+        return;
+    try {
+        Kovra::Warning(failure);
+    } catch (...) {
+    }
+    failure->Delete();
 }
 
 void CCrossDomainGCHandle::Adopt(int32_t newId)

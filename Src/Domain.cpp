@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Assembly.h"
+#include "CallerErrors.h"
 #include "DomainConstants.h"
 #include "DotNetRuntime.h"
 #include "GuidText.h"
@@ -54,7 +55,7 @@ void CDomain::destroy()
         int32_t isCurrent = 0;
         CallManaged(managed.domainIsCurrent, appDomain.Id(), &isCurrent);
         if (isCurrent != 0)
-            KOVRA_INTERNAL_ERROR();
+            ReportInternalError(u"A domain is destroyed by a thread inside it.");
         CallManaged(managed.unloadDomain, appDomain.Id());
     }
     if (!tempDir.IsEmpty())

@@ -1,9 +1,24 @@
 // Compiling whole sources and procedures into the domain's temporary directory.
+#include "CallerErrors.h"
 #include "CompileRequest.h"
 #include "CompilerParams.h"
 #include "Domain.h"
 
 namespace Ambrel {
+namespace {
+
+// The service's own compiler parameters behind params; anything else is the caller's error.
+const CCompilerParams* compilerParamsOf(const char16_t* call, const ICompilerParams* params)
+{
+    if (params == nullptr)
+        ThrowArgumentError(call, u"params", u"is null");
+    const auto* compilerParams = dynamic_cast<const CCompilerParams*>(params);
+    if (compilerParams == nullptr)
+        ThrowArgumentError(call, u"params", u"is not compiler parameters that CreateCompilerParams made");
+    return compilerParams;
+}
+
+} // namespace
 
 CCompileOutput CDomain::compileOutput(const CCompilerParams& params)
 {
@@ -18,9 +33,7 @@ CUnicodeString CDomain::CompileAssembly(const CUnicodeString& source, const ICom
     CArray<CCompilerError>& errors)
 {
     errors.DeleteAll();
-    const auto* compilerParams = KOVRA_CHECK_CAST(const CCompilerParams, params);
-    if (compilerParams == nullptr)
-        return CUnicodeString();
+    const CCompilerParams* compilerParams = compilerParamsOf(u"CompileAssembly", params);
     CCompileRequest request(*compilerParams, compileOutput(*compilerParams));
     request.SetDomain(appDomain.Id());
     request.SetSource(source);
@@ -31,9 +44,7 @@ CUnicodeString CDomain::CompileProcedure(const CUnicodeString& source, const ICo
     CArray<CCompilerError>& errors)
 {
     errors.DeleteAll();
-    const auto* compilerParams = KOVRA_CHECK_CAST(const CCompilerParams, params);
-    if (compilerParams == nullptr)
-        return CUnicodeString();
+    const CCompilerParams* compilerParams = compilerParamsOf(u"CompileProcedure", params);
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> namespaces;
     compilerParams->GetScriptParams(scriptParams);

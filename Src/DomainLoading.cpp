@@ -1,6 +1,7 @@
 // Loading assemblies into a domain: in place, from memory with symbols, from the platform cache.
 #include "Domain.h"
 
+#include "CallerErrors.h"
 #include "DomainConstants.h"
 #include "DotNetRuntime.h"
 #include "ManagedConversion.h"
@@ -32,7 +33,7 @@ CUnicodeString tryFindSymbols(const CUnicodeString& fileName, const CUnicodeStri
 CPtr<IAssembly> CDomain::LoadAssembly(const CUnicodeString& path)
 {
     if (!Kovra::FileSystem::AccessFile(path, AccessMode))
-        KOVRA_INTERNAL_ERROR();
+        ThrowArgumentError(u"LoadAssembly", u"path", u"'" + path + u"' names no readable regular file");
     int32_t proxyId = 0;
     CallManaged(ManagedApi().resolverRegisterFile, resolveProxy.Id(), path.Ptr(), path.Length(), &proxyId);
     return newAssembly(proxyId);
@@ -53,7 +54,7 @@ CPtr<IAssembly> CDomain::LoadAssemblyFromGAC(const CUnicodeString& assemblyName)
     CUnicodeString name = assemblyName;
     name.MakeLower();
     if (Kovra::FileSystem::GetNameExt(name) != name)
-        KOVRA_INTERNAL_ERROR();
+        ThrowArgumentError(u"LoadAssemblyFromGAC", u"assemblyName", u"'" + assemblyName + u"' has a directory part");
     const auto lookUp = [this](const CUnicodeString& partialName) {
         int32_t proxyId = 0;
         CallManaged(ManagedApi().resolverRegisterFromCache, resolveProxy.Id(), partialName.Ptr(),

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -24,14 +25,19 @@ using Kovra::CUnicodeString;
 constexpr const char* ManagedDirectoryName = "ambrel";
 constexpr const char* ManagedAssemblyFile = "Ambrel.Managed.dll";
 constexpr const char* RuntimeConfigFile = "Ambrel.Managed.runtimeconfig.json";
+constexpr const char* ManagedDepsFile = "Ambrel.Managed.deps.json";
 constexpr const char* BootstrapType = "Ambrel.Bridge.Bootstrap, Ambrel.Managed";
 constexpr const char* BootstrapMethod = "Initialize";
+// The bootstrap's answer when a file of the managed half, such as its list of assemblies, is missing or damaged.
+constexpr int32_t BootstrapFilesDamaged = 2;
 
 using TBootstrap = int32_t (*)(const char16_t* description, int32_t descriptionLength, const AmbrelNativeApi* native,
     AmbrelManagedApi* managed, char16_t* message, int32_t messageCapacity, int32_t* messageLength);
 
+// The start runs once, under startLock; `started` is set after the tables are in place, so a thread
+// that sees it set reads managedApi without the lock. Nothing writes managedApi afterwards.
 std::mutex startLock;
-bool started = false;
+std::atomic<bool> started = false;
 TBootstrap bootstrapEntry = nullptr;
 AmbrelManagedApi managedApi{};
 std::string hostErrors;
@@ -142,7 +148,8 @@ TBootstrap loadManagedHalf(const CRuntimeDelegates& runtime, const std::string& 
 {
     const int32_t loadCode = runtime.loadAssembly(managedAssembly.c_str(), nullptr, nullptr);
     if (loadCode != 0)
-        fail("Cannot load the managed half " + managedAssembly + " (error " + hexCode(loadCode) + ")."
+        fail("Cannot load the managed half " + managedAssembly + " (error " + hexCode(loadCode) + "): its files, "
+            + ManagedDepsFile + " (the list of its assemblies) among them, are damaged or incomplete; reinstall the component."
             + hostErrorSuffix());
     void* bootstrap = nullptr;
     const int32_t code = runtime.getFunctionPointer(BootstrapType, BootstrapMethod, UNMANAGEDCALLERSONLY_METHOD,
@@ -153,15 +160,17 @@ TBootstrap loadManagedHalf(const CRuntimeDelegates& runtime, const std::string& 
     return reinterpret_cast<TBootstrap>(bootstrap);
 }
 
-void exchangeTables(TBootstrap bootstrap, const std::u16string& description)
+void exchangeTables(TBootstrap bootstrap, const std::u16string& description, AmbrelManagedApi& exports)
 {
     char16_t message[2048];
     int32_t messageLength = 0;
     const int32_t code = bootstrap(description.data(), static_cast<int32_t>(description.size()), &NativeCallbacks(),
-        &managedApi, message, static_cast<int32_t>(std::size(message)), &messageLength);
+        &exports, message, static_cast<int32_t>(std::size(message)), &messageLength);
+    const CUnicodeString text(message, messageLength);
+    if (code == BootstrapFilesDamaged)
+        throw new CException(u"The managed half of the component cannot start: " + text);
     if (code != 0)
-        throw new CException(u"The managed half does not match this component library: "
-            + CUnicodeString(message, messageLength) + u" Rebuild both from one tree.");
+        throw new CException(u"The managed half does not match this component library: " + text + u" Rebuild both from one tree.");
 }
 
 void start()
@@ -179,7 +188,7 @@ void start()
     try {
         const CRuntimeDelegates runtime = startRuntime(host, runtimeConfig);
         bootstrapEntry = loadManagedHalf(runtime, managedAssembly);
-        exchangeTables(bootstrapEntry, BridgeDescription());
+        exchangeTables(bootstrapEntry, BridgeDescription(), managedApi);
     } catch (CException*) {
         host.setErrorWriter(previousWriter);
         throw;
@@ -191,30 +200,33 @@ void start()
 
 void StartDotNetRuntime()
 {
+    if (started.load(std::memory_order_acquire))
+        return;
     std::lock_guard<std::mutex> guard(startLock);
-    if (started)
+    if (started.load(std::memory_order_relaxed))
         return;
     start();
-    started = true;
+    started.store(true, std::memory_order_release);
 }
 
 bool DotNetRuntimeStarted()
 {
-    std::lock_guard<std::mutex> guard(startLock);
-    return started;
+    return started.load(std::memory_order_acquire);
 }
 
 void ExchangeBridgeTables(const std::u16string& description)
 {
     std::lock_guard<std::mutex> guard(startLock);
-    if (!started)
+    if (!started.load(std::memory_order_relaxed))
         throw new CException(u"The component is not initialised: load it with Kovra::LoadModule first.");
-    exchangeTables(bootstrapEntry, description);
+    // The exports of a matching managed half are the ones in use; they are not written again.
+    AmbrelManagedApi exports {};
+    exchangeTables(bootstrapEntry, description, exports);
 }
 
 const AmbrelManagedApi& ManagedApi()
 {
-    if (!started) {
+    if (!started.load(std::memory_order_acquire)) {
         KOVRA_INTERNAL_ERROR();
         throw new CException(u"The component is not initialised: load it with Kovra::LoadModule first.");
     }

@@ -21,15 +21,28 @@ template <class TBody> int32_t parkExceptions(void** parked, TBody&& body) noexc
         return AmbrelOk;
     } catch (CException* exception) {
         *parked = exception;
+    } catch (const std::bad_alloc&) {
+        return AmbrelNativeOutOfMemory;
     } catch (...) {
-        *parked = new CException(u"A native callback of the component failed with an unexpected C++ exception.");
+        try {
+            *parked = new CException(u"A native callback of the component failed with an unexpected C++ exception.");
+        } catch (...) {
+            return AmbrelNativeOutOfMemory;
+        }
     }
     return AmbrelCarriedNative;
+}
+
+int32_t setString(void* sink, const char16_t* text, int32_t length, void** parked) noexcept
+{
+    return parkExceptions(parked, [&] { UnicodeStr(sink, text, length); });
 }
 
 int32_t reportInternalError(const char16_t* file, int32_t fileLength, int32_t line, void** parked) noexcept
 {
     return parkExceptions(parked, [&] {
+        if (!Kovra::HasInternalErrorHandler())
+            return;
         const std::string fileName = CUnicodeString(file, fileLength).ToUtf8();
         Kovra::GenerateInternalError(0, CUnicodeString(), CUnicodeString(), fileName.c_str(), line, 0);
     });
@@ -43,14 +56,14 @@ int32_t reportWarning(const char16_t* text, int32_t length, void** parked) noexc
 int32_t resolveThroughHost(const void* callback, void* domain, const char16_t* name, int32_t nameLength,
     void* fullNameSink, int32_t* outcome, void** parked) noexcept
 {
-    *outcome = 0;
+    *outcome = AmbrelResolvedNone;
     return parkExceptions(parked, [&] {
         const auto* host = static_cast<const IAssemblyResolveCallback*>(callback);
         auto* requestingDomain = static_cast<IDomain*>(domain);
         const CPtr<IAssembly> assembly = host->Resolve(requestingDomain, CUnicodeString(name, nameLength));
         if (!assembly)
             return;
-        *outcome = assembly->ParentDomain() == requestingDomain ? 1 : 2;
+        *outcome = assembly->ParentDomain() == requestingDomain ? AmbrelResolvedInThisDomain : AmbrelResolvedInOtherDomain;
         *static_cast<CUnicodeString*>(fullNameSink) = assembly->Info()->FullName();
     });
 }
@@ -77,9 +90,14 @@ void deleteString(void* text) noexcept
     delete static_cast<CUnicodeString*>(text);
 }
 
-// Entries named as their fields; these two live with what they fill, the rest in the automation layer.
-constexpr auto* setString = &UnicodeStr;
-constexpr auto* addDiagnostic = &AddCompilerDiagnostic;
+int32_t addDiagnostic(void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, int32_t column,
+    const char16_t* message, int32_t messageLength, int32_t isWarning, void** parked) noexcept
+{
+    return parkExceptions(parked,
+        [&] { AddCompilerDiagnostic(diagnostics, file, fileLength, line, column, message, messageLength, isWarning); });
+}
+
+// The automation layer's own functions, named as their fields.
 constexpr auto* safeArrayCreate = &SafeArrayCreate;
 constexpr auto* safeArrayDestroy = &SafeArrayDestroy;
 constexpr auto* safeArrayGetDim = &SafeArrayGetDim;

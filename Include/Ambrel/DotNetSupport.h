@@ -101,6 +101,10 @@ public:
     // set, and off for the whole process when the environment variable AMBREL_COMPILE_CACHE is 0 or off.
     virtual bool UsesCompileCache() const = 0;
     virtual void SetUsesCompileCache(bool newValue) = 0;
+    // Empty while the compile cache is in use or was switched off; otherwise why this process does not use
+    // it, with the path that failed: a directory of another user, one that others may write, a link. The
+    // same text went once to the warning handler.
+    virtual CUnicodeString CompileCacheProblem() const = 0;
 };
 
 class IDomain : public virtual IObject {

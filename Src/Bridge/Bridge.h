@@ -1,11 +1,13 @@
 // The one table each way between the native and the managed half, and the structures they carry.
-// The managed half mirrors the structures (Src/Managed/Bridge, Src/Managed/Native) and the native
-// table (NativeApi.cs); at start-up it checks both tables, entry by entry, against this file.
+// The managed half mirrors the structures (Src/Managed/Bridge, Src/Managed/Native, Src/Managed/Interop)
+// and the native table (NativeApi.cs); at start-up it checks both tables, entry by entry, and every
+// structure, field by field, against this file.
 #pragma once
 
 #include <cstdint>
 
 #include <Automation/Bstr.h>
+#include <Automation/Dispatch.h>
 #include <Automation/SafeArray.h>
 #include <Automation/Variant.h>
 
@@ -23,6 +25,15 @@ enum AmbrelStatus : int32_t {
     AmbrelOk = 0,
     AmbrelManagedFailure = 1,
     AmbrelCarriedNative = 2,
+    // From a native callback: no memory was left, not even for an exception to park.
+    AmbrelNativeOutOfMemory = 3,
+};
+
+// What the host's assembly-resolve callback gave.
+enum AmbrelResolveOutcome : int32_t {
+    AmbrelResolvedNone = 0,
+    AmbrelResolvedInThisDomain = 1, // its full name written to the sink
+    AmbrelResolvedInOtherDomain = 2,
 };
 
 // An assembly identity as the managed half reads it.
@@ -74,23 +85,88 @@ struct AmbrelCompileRequest {
     int32_t outputIsNew; // a new name in the domain's own directory: nobody reads it before it is returned
 };
 
+// Every structure that crosses the halves, and the automation structures the managed half reads in
+// place: S(managed name, C type, fields), each field F(managed field, C member) in declaration order.
+// The description handed to the managed half gives every field's offset and size from this list; the
+// managed half checks its mirror against them and does not start on the first that differs.
+#define AMBREL_BRIDGE_STRUCTURES(S) \
+    S(Failure, AmbrelFailure, AMBREL_FAILURE_FIELDS) \
+    S(AssemblyName, AmbrelAssemblyName, AMBREL_ASSEMBLY_NAME_FIELDS) \
+    S(CompileImport, AmbrelCompileImport, AMBREL_COMPILE_IMPORT_FIELDS) \
+    S(ScriptParam, AmbrelScriptParam, AMBREL_SCRIPT_PARAM_FIELDS) \
+    S(CompileRequest, AmbrelCompileRequest, AMBREL_COMPILE_REQUEST_FIELDS) \
+    S(SafeArrayBound, SAFEARRAYBOUND, AMBREL_SAFEARRAYBOUND_FIELDS) \
+    S(Variant, VARIANT, AMBREL_VARIANT_FIELDS) \
+    S(Decimal, DECIMAL, AMBREL_DECIMAL_FIELDS) \
+    S(DispParams, DISPPARAMS, AMBREL_DISPPARAMS_FIELDS) \
+    S(ExcepInfo, EXCEPINFO, AMBREL_EXCEPINFO_FIELDS)
+
+#define AMBREL_FAILURE_FIELDS(F) F(FullText, fullText) F(PlainMessage, plainMessage) F(NativeException, nativeException)
+
+#define AMBREL_ASSEMBLY_NAME_FIELDS(F) \
+    F(FullName, fullName) F(Name, name) F(HasVersion, hasVersion) F(MajorVersion, majorVersion) \
+    F(MinorVersion, minorVersion) F(PublicKeyTokenLength, publicKeyTokenLength) F(PublicKeyToken, publicKeyToken)
+
+#define AMBREL_COMPILE_IMPORT_FIELDS(F) F(Name, name) F(NameLength, nameLength)
+
+#define AMBREL_SCRIPT_PARAM_FIELDS(F) \
+    F(Name, name) F(NameLength, nameLength) F(Type, type) F(TypeName, typeName) F(TypeNameLength, typeNameLength)
+
+#define AMBREL_COMPILE_REQUEST_FIELDS(F) \
+    F(Language, language) F(IsProcedure, isProcedure) F(Source, source) F(SourceLength, sourceLength) \
+    F(PragmaFile, pragmaFile) F(PragmaFileLength, pragmaFileLength) \
+    F(OutputAssembly, outputAssembly) F(OutputAssemblyLength, outputAssemblyLength) F(References, references) \
+    F(ReferenceLengths, referenceLengths) F(ReferenceCount, referenceCount) F(Imports, imports) \
+    F(ImportCount, importCount) F(Params, params) F(ParamCount, paramCount) F(Diagnostics, diagnostics) \
+    F(PathSink, pathSink) F(DomainId, domainId) F(UsesCompileCache, usesCompileCache) F(OutputIsNew, outputIsNew)
+
+#define AMBREL_SAFEARRAYBOUND_FIELDS(F) F(Elements, cElements) F(LowerBound, lLbound)
+
+// The value union as two 8-byte halves: the first holds every scalar and pointer, the second the
+// record's type information.
+#define AMBREL_VARIANT_FIELDS(F) \
+    F(VarType, vt) F(Reserved1, wReserved1) F(Reserved2, wReserved2) F(Reserved3, wReserved3) F(Value, llVal) \
+    F(Value2, brecVal.pRecInfo)
+
+#define AMBREL_DECIMAL_FIELDS(F) F(Reserved, wReserved) F(Scale, scale) F(Sign, sign) F(Hi32, Hi32) F(Lo64, Lo64)
+
+#define AMBREL_DISPPARAMS_FIELDS(F) \
+    F(Arguments, rgvarg) F(NamedArgumentIds, rgdispidNamedArgs) F(ArgumentCount, cArgs) \
+    F(NamedArgumentCount, cNamedArgs)
+
+#define AMBREL_EXCEPINFO_FIELDS(F) \
+    F(Code, wCode) F(Reserved, wReserved) F(Source, bstrSource) F(Description, bstrDescription) \
+    F(HelpFile, bstrHelpFile) F(HelpContext, dwHelpContext) F(Reserved2, pvReserved) \
+    F(DeferredFillIn, pfnDeferredFillIn) F(SCode, scode)
+
+// The enumerations both halves use: E(managed name, values), each value V(managed name, C name).
+#define AMBREL_BRIDGE_ENUMERATIONS(E) \
+    E(Status, AMBREL_STATUS_VALUES) \
+    E(ResolveOutcome, AMBREL_RESOLVE_OUTCOME_VALUES)
+
+#define AMBREL_STATUS_VALUES(V) \
+    V(Ok, AmbrelOk) V(ManagedFailure, AmbrelManagedFailure) V(CarriedNative, AmbrelCarriedNative) \
+    V(NativeOutOfMemory, AmbrelNativeOutOfMemory)
+
+#define AMBREL_RESOLVE_OUTCOME_VALUES(V) \
+    V(None, AmbrelResolvedNone) V(ThisDomain, AmbrelResolvedInThisDomain) V(OtherDomain, AmbrelResolvedInOtherDomain)
+
 // Each table is one list: X(result, name, (parameters)). The C++ structs below and the description
 // the bootstrap hands to the managed half (BridgeDescription.h) are generated from it; the managed
 // half checks every entry's name and signature against its own NativeApi fields and its exports.
 
 // Callbacks the managed half makes into native code, owned by the native half for the life of the
 // process. None of them throws: a native exception raised inside is parked in *parked and reported
-// through the status.
+// through the status; those without a status cannot fail.
 #define AMBREL_NATIVE_API(X) \
     /* Writes text into a Kovra::CUnicodeString sink the caller owns. */ \
-    X(void, setString, (void* sink, const char16_t* text, int32_t length)) \
+    X(int32_t, setString, (void* sink, const char16_t* text, int32_t length, void** parked)) \
     /* Reports an internal error of the managed half at file:line. */ \
     X(int32_t, reportInternalError, (const char16_t* file, int32_t fileLength, int32_t line, void** parked)) \
     /* Reports a warning of the managed half, for the host's warning handler. */ \
     X(int32_t, reportWarning, (const char16_t* text, int32_t length, void** parked)) \
     /* Asks the host callback (an IAssemblyResolveCallback*) for an assembly for the IDomain* domain. */ \
-    /* outcome: 0 none, 1 an assembly of this domain (its full name written to fullNameSink), */ \
-    /* 2 an assembly of another domain. */ \
+    /* *outcome is an AmbrelResolveOutcome. */ \
     X(int32_t, resolveThroughHost, (const void* callback, void* domain, const char16_t* name, int32_t nameLength, \
         void* fullNameSink, int32_t* outcome, void** parked)) \
     /* Drops a parked native exception that managed code swallows. */ \
@@ -101,8 +177,8 @@ struct AmbrelCompileRequest {
     X(const char16_t*, stringText, (const void* text, int32_t* length)) \
     X(void, deleteString, (void* text)) \
     /* One compiler diagnostic for the compilation whose request carried `diagnostics`. */ \
-    X(void, addDiagnostic, (void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, \
-        int32_t column, const char16_t* message, int32_t messageLength, int32_t isWarning)) \
+    X(int32_t, addDiagnostic, (void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, \
+        int32_t column, const char16_t* message, int32_t messageLength, int32_t isWarning, void** parked)) \
     /* The automation layer's own functions (Automation/SafeArray.h, Variant.h, Bstr.h): the managed */ \
     /* half creates, reads, clears and frees SAFEARRAYs, VARIANTs and BSTRs only through these. */ \
     X(SAFEARRAY*, safeArrayCreate, (VARTYPE vt, UINT cDims, SAFEARRAYBOUND* bounds)) \
@@ -129,6 +205,8 @@ struct AmbrelCompileRequest {
     X(int32_t, deinitializeStorage, (AmbrelFailure* failure)) \
     /* Path of the framework's System assembly. */ \
     X(int32_t, systemAssemblyPath, (void* sink, AmbrelFailure* failure)) \
+    /* Why the compile cache is off for the process although nobody switched it off; empty when it is not. */ \
+    X(int32_t, compileCacheProblem, (void* sink, AmbrelFailure* failure)) \
     /* The identity of the assembly file at path, without loading it. */ \
     X(int32_t, readAssemblyName, (const char16_t* path, int32_t length, AmbrelAssemblyName* out, \
         AmbrelFailure* failure)) \

@@ -39,26 +39,44 @@ public sealed class CAssemblyProxy : IDomainBound
         EntryPoint entry = entryPoint ??= new EntryPoint(findExecuteMethod()
             ?? throw new MissingMethodException(
                 $"The assembly '{assembly.FullName}' has no public method {MainClassName}.{MainMethodName} to run."));
-        entry.Invoke(variants, count, Domain.ComObjects);
-        ScriptGuard.ThrowIfStopped();
+        RunScript(() => entry.Invoke(variants, count, Domain.ComObjects));
     }
 
     // Calls the static Initialize of the first type of that simple name with the host's object.
     public bool InitializeStaticObject(string staticObjectName, IntPtr value)
     {
-        InternalError.Check(value != IntPtr.Zero);
+        InternalError.Check(value != IntPtr.Zero, "InitializeStaticObject: value is null.");
         Type? type = assembly.GetTypes().FirstOrDefault(candidate => candidate.Name == staticObjectName);
         if (type == null)
             return false;
         MethodInfo initialize = type.GetMethod(InitializeStaticObjectMethodName)
             ?? throw new MissingMethodException(
                 $"The static object '{type.FullName}' has no public method {InitializeStaticObjectMethodName}.");
-        InternalError.Check(initialize.IsPublic && initialize.IsStatic);
+        InternalError.Check(initialize.IsPublic && initialize.IsStatic,
+            $"The static object '{type.FullName}' has a method {InitializeStaticObjectMethodName} that is not static.");
         object? wrapper = Domain.ComObjects.GetObjectForIUnknown(value);
-        InternalError.Check(wrapper != null);
-        initialize.Invoke(null, [wrapper]);
-        ScriptGuard.ThrowIfStopped();
+        InternalError.Check(wrapper != null, "InitializeStaticObject: value is not an automation object.");
+        RunScript(() => initialize.Invoke(null, [wrapper]));
         return true;
+    }
+
+    // An interrupt breaks the script's blocking waits on this thread too; the wait's exception ends
+    // the call as interrupted.
+    private static void RunScript(Action script)
+    {
+        InterruptState state = ScriptGuard.Current!;
+        using (state.EnterCall())
+        {
+            try
+            {
+                script();
+            }
+            catch (Exception failure) when (failure is not ScriptInterruptedException && ScriptGuard.IsInterrupt(failure))
+            {
+                throw new ScriptInterruptedException();
+            }
+        }
+        ScriptGuard.ThrowIfStopped();
     }
 
     private MethodInfo? findExecuteMethod() => assembly.GetType(MainClassName)?.GetMethod(MainMethodName);

@@ -14,10 +14,10 @@ public static class CCompilerParams
     public const int VisualBasic = 1;
     public const int JScript = 2;
 
-    // A new provider on every call; null, after an internal error, for an unknown language. Each
+    // A new provider on every call; an unknown language is an internal error. Each
     // language's assemblies are loaded when that language is first used, so a host that ships
     // without VB.NET's or JScript's compiler still compiles the others.
-    public static CodeDomProvider? GetCodeProvider(int language, CancellationToken cancellation = default)
+    public static CodeDomProvider GetCodeProvider(int language, CancellationToken cancellation = default)
     {
         switch (language)
         {
@@ -28,8 +28,7 @@ public static class CCompilerParams
             case JScript:
                 return newJScriptProvider(cancellation);
             default:
-                InternalError.Report();
-                return null;
+                throw InternalError.Fail($"{language} is not a language: 0 C#, 1 VB.NET, 2 JScript.");
         }
     }
 

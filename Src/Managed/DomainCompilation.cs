@@ -33,9 +33,7 @@ public static class DomainCompilation
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew,
         CancellationToken cancellation = default)
     {
-        CodeDomProvider? provider = CCompilerParams.GetCodeProvider(language, cancellation);
-        if (provider == null)
-            return null;
+        CodeDomProvider provider = CCompilerParams.GetCodeProvider(language, cancellation);
         using (provider)
         {
             CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew);
@@ -61,8 +59,9 @@ public static class DomainCompilation
         return results;
     }
 
-    // One class Main in the global namespace with one public static Execute whose body is the procedure.
-    internal static CodeCompileUnit createCompileUnit(ProcedureText procedure)
+    // One class Main in the global namespace with one public static Execute whose body is the procedure. An
+    // automation object without a type name is declared lateBoundType, the language's late-bound object.
+    internal static CodeCompileUnit createCompileUnit(ProcedureText procedure, string lateBoundType = "System.Object")
     {
         var method = new CodeMemberMethod
         {
@@ -71,7 +70,7 @@ public static class DomainCompilation
             ReturnType = null,
         };
         foreach (ProcedureParameter parameter in procedure.Parameters)
-            method.Parameters.Add(new CodeParameterDeclarationExpression(parameterType(parameter), parameter.Name));
+            method.Parameters.Add(new CodeParameterDeclarationExpression(parameterType(parameter, lateBoundType), parameter.Name));
         method.Statements.Add(new CodeSnippetStatement(procedure.Body)
         {
             LinePragma = new CodeLinePragma(procedure.PragmaFile, procedure.BodyLine),
@@ -93,21 +92,21 @@ public static class DomainCompilation
         return unit;
     }
 
-    private static CodeTypeReference parameterType(ProcedureParameter parameter)
+    // "." joins the two empty parts of an automation object declared without a type name.
+    private static CodeTypeReference parameterType(ProcedureParameter parameter, string lateBoundType)
         => parameter.Type == VarType.Dispatch
-            ? new CodeTypeReference(parameter.TypeName)
-            : new CodeTypeReference(getTypeFromVARTYPE(parameter.Type)!);
+            ? new CodeTypeReference(parameter.TypeName is "" or "." ? lateBoundType : parameter.TypeName)
+            : new CodeTypeReference(getTypeFromVARTYPE(parameter.Type));
 
     // The type of a script parameter by its VARTYPE, compared as a whole.
-    internal static Type? getTypeFromVARTYPE(ushort type)
+    internal static Type getTypeFromVARTYPE(ushort type)
     {
         switch (type)
         {
             case VarType.Bstr:
                 return typeof(string);
             case VarType.Dispatch:
-                InternalError.Report();
-                return null;
+                throw InternalError.Fail("A parameter typed VT_DISPATCH has its type by name, not by VARTYPE.");
             case VarType.Bool:
                 return typeof(bool);
             case VarType.Int:

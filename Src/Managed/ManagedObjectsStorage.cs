@@ -26,7 +26,7 @@ public sealed class CManagedObjectStorage
 
     public object Get(int id)
     {
-        InternalError.Check(id != 0);
+        InternalError.Check(id != 0, "An object was asked for under the id 0, which holds none.");
         return objects.TryGetValue(id, out object? stored)
             ? stored
             : throw new KeyNotFoundException($"No object is stored under the id {id}.");
@@ -39,7 +39,7 @@ public sealed class CManagedObjectStorage
 
     public void Release(int id)
     {
-        InternalError.Check(id != 0);
+        InternalError.Check(id != 0, "The id 0, which holds no object, was released.");
         objects.Remove(id);
     }
 
@@ -70,9 +70,9 @@ public sealed class CManagedObjectStorage
 
     public static void Initialize()
     {
-        InternalError.Check(primaryStorage.IsEmpty);
+        InternalError.Check(primaryStorage.IsEmpty, "The object storage was initialised twice.");
         ScriptDomain current = ScriptDomain.Current;
-        InternalError.Check(current.IsDefaultAppDomain);
+        InternalError.Check(current.IsDefaultAppDomain, "The object storage was initialised inside a script domain.");
         SetEntry(current.Id, new CManagedObjectStorage());
         current.AssemblyResolve += DefaultAssemblyResolution.ResolveDefaultAssembly;
     }
@@ -116,7 +116,7 @@ public sealed class CInitializeStorageOnDomain
     public void Uninitialize(object? sender, EventArgs e)
     {
         var domain = (ScriptDomain)sender!;
-        InternalError.Check(CManagedObjectStorage.RemoveEntry(domain.Id));
+        InternalError.Check(CManagedObjectStorage.RemoveEntry(domain.Id), $"The storage of {domain} was removed twice.");
         ScriptDomain.Current.DomainUnload -= Uninitialize;
     }
 }

@@ -34,12 +34,19 @@ public sealed class CDomainAssemblyResolveProxy : IDisposable, IDomainBound
         string fullName = fullNameSink.Read();
         if (outcome == HostResolveOutcome.None)
             return null;
-        InternalError.Check(outcome == HostResolveOutcome.ThisDomain);
-        InternalError.Check(dictionary.ContainsKey(fullName));
+        InternalError.Check(outcome == HostResolveOutcome.ThisDomain,
+            $"The assembly resolve callback answered '{args.Name}' with an assembly of another domain.");
+        InternalError.Check(dictionary.ContainsKey(fullName),
+            $"The assembly resolve callback answered '{args.Name}' with '{fullName}', which was not loaded through this domain's loading operations.");
         return dictionary.GetValueOrDefault(fullName);
     }
 
-    public CAssemblyProxy RegisterAssembly(string filePath) => Register(Domain.LoadFromAssemblyPath(filePath));
+    // The runtime opens the file itself: a FIFO or a device there would block it, so the file is looked at first.
+    public CAssemblyProxy RegisterAssembly(string filePath)
+    {
+        CheckedFile.ThrowIfNotRegular(filePath);
+        return Register(Domain.LoadFromAssemblyPath(filePath));
+    }
 
     public CAssemblyProxy RegisterAssembly(byte[] stream, byte[]? symbolStream)
         => Register(Domain.LoadFromImage(stream, symbolStream));

@@ -62,12 +62,12 @@ TEST(AssemblyInfo, FailuresCarryTheRuntimesFullText)
     // The innermost exception's text: for a directory that is the operating system's refusal.
     const struct {
         std::string path;
-        const char* exceptionType;
+        std::string exceptionType;
     } cases[] = {
         { scratch.File("missing.dll"), "System.IO.FileNotFoundException" },
         { "", "System.ArgumentException" },
         { garbage, "System.BadImageFormatException" },
-        { scratch.Path(), "System.IO.IOException: Permission denied" },
+        { scratch.Path(), "System.IO.IOException: '" + scratch.Path() + "' is a directory, not a regular file." },
     };
     for (const auto& item : cases) {
         try {

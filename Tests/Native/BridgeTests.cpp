@@ -17,7 +17,11 @@ std::u16string line(const std::u16string& description, const std::u16string& sta
 
 std::u16string replaced(std::u16string description, const std::u16string& from, const std::u16string& to)
 {
-    description.replace(description.find(from), from.size(), to);
+    const size_t begin = description.find(from);
+    if (begin == std::u16string::npos)
+        ADD_FAILURE() << "the description has no " << Utf8(CUnicodeString(from.c_str()));
+    else
+        description.replace(begin, from.size(), to);
     return description;
 }
 
@@ -69,6 +73,30 @@ TEST(Bridge, EveryMismatchedEntryStopsTheStartAndIsNamed)
         { "a carried structure of another size",
             [](const auto& d) { return replaced(d, u"AssemblyName[", u"AssemblyName[1"); },
             { "readAssemblyName", "AssemblyName[1" } },
+        { "a request field at another offset",
+            [](const auto& d) { return replaced(d, u"field CompileRequest.SourceLength: 16 4", u"field CompileRequest.SourceLength: 20 4"); },
+            { "field CompileRequest.SourceLength", "native half has it at offset 20 (4 bytes)", "managed half at offset 16 (4 bytes)" } },
+        { "a VARIANT field of another size",
+            [](const auto& d) { return replaced(d, u"field Variant.VarType: 0 2", u"field Variant.VarType: 0 4"); },
+            { "field Variant.VarType", "(4 bytes)", "(2 bytes)" } },
+        { "an EXCEPINFO field the native half does not describe",
+            [](const auto& d) { return replaced(d, line(d, u"field ExcepInfo.HelpContext:"), u""); },
+            { "field ExcepInfo.HelpContext", "native half does not describe it" } },
+        { "a DISPPARAMS field the managed half lacks",
+            [](const auto& d) { return replaced(d, u"field DispParams.ArgumentCount:", u"field DispParams.Count:"); },
+            { "field DispParams.Count", "no such field" } },
+        { "a structure of another size",
+            [](const auto& d) { return replaced(d, u"structure Decimal: 16", u"structure Decimal: 24"); },
+            { "structure Decimal", "24 bytes", "managed half 16" } },
+        { "a status of another value",
+            [](const auto& d) { return replaced(d, u"value Status.CarriedNative: 2", u"value Status.CarriedNative: 5"); },
+            { "value Status.CarriedNative", "native half has 5", "managed half 2" } },
+        { "a resolve outcome the native half does not describe",
+            [](const auto& d) { return replaced(d, line(d, u"value ResolveOutcome.OtherDomain:"), u""); },
+            { "value ResolveOutcome.OtherDomain", "native half does not describe it" } },
+        { "a structure the managed half does not mirror",
+            [](const auto& d) { return replaced(d, u"structure SafeArrayBound:", u"structure SafeArrayBounds:"); },
+            { "structure SafeArrayBounds", "no mirror" } },
     };
     for (const MismatchCase& mismatch : cases) {
         const std::string message = startWith(mismatch.change(description));

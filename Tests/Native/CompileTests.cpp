@@ -225,16 +225,5 @@ TEST(CompileAssembly, PositionsAreTheCompilersOwn)
         std::filesystem::path(Utf8(path)).stem().string());
 }
 
-TEST(CompileAssembly, ParamsThatAreNotCompilerParamsAreAnInternalError)
-{
-    const CPtr<IDomain> domain = Service().CreateDomain(U("bad params"));
-    CInternalErrorRecorder recorder;
-    CArray<CCompilerError> errors;
-    errors.Add(CCompilerError());
-    EXPECT_TRUE(domain->CompileAssembly(U("class A {}"), nullptr, errors).IsEmpty());
-    EXPECT_EQ(recorder.Count(), 1);
-    EXPECT_TRUE(errors.IsEmpty());
-}
-
 } // namespace
 } // namespace AmbrelTests

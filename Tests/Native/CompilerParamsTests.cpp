@@ -29,15 +29,6 @@ CScriptParam param(const char* name, VARTYPE type)
     return result;
 }
 
-TEST(CompilerParams, InvalidLanguageIsAnInternalErrorAndTheObjectStillComes)
-{
-    CInternalErrorRecorder recorder;
-    CPtr<ICompilerParams> params = Service().CreateCompilerParams(static_cast<TDotNetLanguage>(5));
-    EXPECT_EQ(recorder.Count(), 1);
-    ASSERT_TRUE(params);
-    EXPECT_EQ(params->Language(), 5);
-}
-
 TEST(CompilerParams, AssemblyNameAndOutputFile)
 {
     CCompilerParams params(DNL_CSharp);
@@ -60,14 +51,6 @@ TEST(CompilerParams, ReferencesAreNormalisedOnlyWhenTheyHaveADirectoryPart)
     ASSERT_EQ(references.size(), 3u);
     EXPECT_EQ(std::count(references.begin(), references.end(), "System.Xml.dll"), 1);
     EXPECT_EQ(std::count(references.begin(), references.end(), "/opt/lib/Lib.dll"), 2);
-}
-
-TEST(CompilerParams, EmptyReferenceIsAnInternalError)
-{
-    CInternalErrorRecorder recorder;
-    CCompilerParams params(DNL_CSharp);
-    params.AddReferencedAssembly(CUnicodeString(), U("Shown"));
-    EXPECT_EQ(recorder.Count(), 1);
 }
 
 TEST(CompilerParams, DisplayNameOnAPathWithoutBackslashEndsTheShortcutForGood)

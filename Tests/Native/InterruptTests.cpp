@@ -151,6 +151,82 @@ TEST_F(Interrupt, StopsEveryLoopOfEveryLanguageAndCannotBeCaught)
     }
 }
 
+const CLoopCase waitCases[] = {
+    { "C# Sleep", DNL_CSharp, "((dynamic)host).Log(\"started\");\r\nSystem.Threading.Thread.Sleep(-1);", false },
+    { "C# sleep loop that catches everything", DNL_CSharp,
+        "((dynamic)host).Log(\"started\");\r\n"
+        "while (true) { try { System.Threading.Thread.Sleep(100000); } catch (System.Exception) { } catch { } }",
+        false },
+    { "C# Join", DNL_CSharp,
+        "var t = new System.Threading.Thread(() => System.Threading.Thread.Sleep(-1));\r\nt.Start();\r\n"
+        "((dynamic)host).Log(\"started\");\r\nt.Join();",
+        false },
+    { "C# Monitor.Wait", DNL_CSharp,
+        "var o = new object();\r\n((dynamic)host).Log(\"started\");\r\nlock (o) System.Threading.Monitor.Wait(o);", false },
+    { "C# lock held by a sleeping thread", DNL_CSharp,
+        "var o = new object();\r\nvar held = new System.Threading.ManualResetEventSlim();\r\n"
+        "new System.Threading.Thread(() => { lock (o) { held.Set(); System.Threading.Thread.Sleep(-1); } }).Start();\r\n"
+        "held.Wait();\r\n((dynamic)host).Log(\"started\");\r\nlock (o) { }",
+        false },
+    { "C# wait handle", DNL_CSharp,
+        "((dynamic)host).Log(\"started\");\r\nnew System.Threading.ManualResetEvent(false).WaitOne();", false },
+    { "C# Task.Wait", DNL_CSharp,
+        "((dynamic)host).Log(\"started\");\r\nSystem.Threading.Tasks.Task.Delay(-1).Wait();", false },
+    { "C# SemaphoreSlim", DNL_CSharp,
+        "((dynamic)host).Log(\"started\");\r\nnew System.Threading.SemaphoreSlim(0).Wait();", false },
+    { "C# a finally that waits again", DNL_CSharp,
+        "((dynamic)host).Log(\"started\");\r\n"
+        "try { System.Threading.Thread.Sleep(-1); } finally { ((dynamic)host).Log(\"finally\"); System.Threading.Thread.Sleep(-1); }",
+        true },
+    { "VB Sleep", DNL_VisualBasic, "host.Log(\"started\")\r\nSystem.Threading.Thread.Sleep(-1)", false },
+    { "VB sleep loop that catches everything", DNL_VisualBasic,
+        "host.Log(\"started\")\r\nDo\r\nTry\r\nSystem.Threading.Thread.Sleep(100000)\r\nCatch\r\nEnd Try\r\nLoop", false },
+    { "VB SyncLock held by a sleeping thread", DNL_VisualBasic,
+        "Dim o As New Object()\r\nDim held As New System.Threading.ManualResetEventSlim()\r\n"
+        "Dim t As New System.Threading.Thread(Sub()\r\nSyncLock o\r\nheld.Set()\r\nSystem.Threading.Thread.Sleep(-1)\r\n"
+        "End SyncLock\r\nEnd Sub)\r\nt.Start()\r\nheld.Wait()\r\nhost.Log(\"started\")\r\nSyncLock o\r\nEnd SyncLock",
+        false },
+    { "JScript Sleep", DNL_JScript, "host.Log(\"started\");\r\nSystem.Threading.Thread.Sleep(-1);", false },
+    { "JScript sleep loop that catches everything", DNL_JScript,
+        "host.Log(\"started\");\r\nwhile (true) { try { System.Threading.Thread.Sleep(100000); } catch (e) { } }", false },
+    { "JScript wait handle", DNL_JScript,
+        "host.Log(\"started\");\r\nnew System.Threading.ManualResetEvent(false).WaitOne();", false },
+};
+
+// A blocking wait ends at once; the code after it does not run.
+TEST_F(Interrupt, EndsEveryKindOfBlockingWait)
+{
+    for (const CLoopCase& wait : waitCases) {
+        SCOPED_TRACE(wait.name);
+        host.log.clear();
+        const CPtr<IAssembly> script = procedure(wait.language, wait.body);
+        ASSERT_TRUE(script);
+        const std::string failure = executeAndInterrupt(*script);
+        EXPECT_TRUE(contains(failure, "ScriptInterruptedException: The script was interrupted.")) << failure;
+        EXPECT_EQ(host.log.back() == u"finally", wait.logsFinally);
+    }
+}
+
+// An interrupt that found the script in a host call, not in a wait, is not left pending for the
+// host's thread: its next script and the thread pool wait as usual.
+TEST_F(Interrupt, LeavesNoInterruptPendingOnTheThread)
+{
+    host.onLog = [&] {
+        if (host.log.back() == u"started")
+            control().Interrupt();
+    };
+    const CPtr<IAssembly> spinner = procedure(DNL_CSharp, "((dynamic)host).Log(\"started\");\r\nwhile (true) { }");
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(contains(execute(*spinner), "The script was interrupted."));
+    const CPtr<IAssembly> waiter = procedure(DNL_CSharp,
+        "System.Threading.Thread.Sleep(1);\r\n"
+        "System.Threading.Tasks.Task.Run(() => System.Threading.Thread.Sleep(1)).Wait();\r\n"
+        "((dynamic)host).Log(\"done\");");
+    ASSERT_TRUE(waiter);
+    EXPECT_EQ(execute(*waiter), "no exception");
+    EXPECT_EQ(host.log.back(), u"done");
+}
+
 // A VB method with On Error leaves at its next loop check; its callers stop as usual.
 TEST_F(Interrupt, StopsVisualBasicMethodsWithOnError)
 {

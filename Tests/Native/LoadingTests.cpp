@@ -183,12 +183,5 @@ TEST_F(Loading, PlatformCacheByPartialName)
     EXPECT_FALSE(domain->LoadAssemblyFromGAC(U("No.Such.Assembly.dll")));
 }
 
-TEST_F(Loading, PlatformCacheNameWithADirectoryIsAnInternalError)
-{
-    CInternalErrorRecorder recorder;
-    domain->LoadAssemblyFromGAC(U("lib/System.Xml.dll"));
-    EXPECT_EQ(recorder.Count(), 1);
-}
-
 } // namespace
 } // namespace AmbrelTests

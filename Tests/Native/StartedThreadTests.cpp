@@ -29,49 +29,6 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-std::mutex warningsLock;
-std::condition_variable warningArrived;
-std::vector<std::string> warnings;
-
-void recordWarning(const CUnicodeString& text)
-{
-    {
-        std::lock_guard<std::mutex> guard(warningsLock);
-        warnings.push_back(Utf8(text));
-    }
-    warningArrived.notify_all();
-}
-
-// Records the warnings the component reports while alive.
-class CWarningRecorder {
-public:
-    CWarningRecorder()
-        : previous(Kovra::SetWarningHandler(recordWarning))
-    {
-        std::lock_guard<std::mutex> guard(warningsLock);
-        warnings.clear();
-    }
-
-    ~CWarningRecorder() { Kovra::SetWarningHandler(previous); }
-
-    // The first warning, waiting for it to arrive from the script's thread.
-    std::string First() const
-    {
-        std::unique_lock<std::mutex> guard(warningsLock);
-        warningArrived.wait_for(guard, 20s, [] { return !warnings.empty(); });
-        return warnings.empty() ? "no warning" : warnings.front();
-    }
-
-    std::vector<std::string> All() const
-    {
-        std::lock_guard<std::mutex> guard(warningsLock);
-        return warnings;
-    }
-
-private:
-    Kovra::TWarningHandler previous;
-};
-
 struct StartedCode : testing::Test {
     CWarningRecorder recorder;
     CPtr<IDomain> domain = Service().CreateDomain(U("started"));

@@ -1,6 +1,8 @@
 #include "TestEnvironment.h"
 
 #include <filesystem>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,19 @@
 
 namespace AmbrelTests {
 namespace {
+
+std::mutex warningsLock;
+std::condition_variable warningArrived;
+std::vector<std::string> warnings;
+
+void recordWarning(const CUnicodeString& text)
+{
+    {
+        std::lock_guard<std::mutex> guard(warningsLock);
+        warnings.push_back(Utf8(text));
+    }
+    warningArrived.notify_all();
+}
 
 std::mutex reportsLock;
 std::vector<std::string> reports;
@@ -167,6 +182,31 @@ CScriptParam ScriptParam(const char* name, VARTYPE type, const char* typeNamespa
     param.typeNamespace = U(typeNamespace);
     param.typeName = U(typeName);
     return param;
+}
+
+CWarningRecorder::CWarningRecorder()
+    : previous(Kovra::SetWarningHandler(recordWarning))
+{
+    std::lock_guard<std::mutex> guard(warningsLock);
+    warnings.clear();
+}
+
+CWarningRecorder::~CWarningRecorder()
+{
+    Kovra::SetWarningHandler(previous);
+}
+
+std::string CWarningRecorder::First() const
+{
+    std::unique_lock<std::mutex> guard(warningsLock);
+    warningArrived.wait_for(guard, std::chrono::seconds(20), [] { return !warnings.empty(); });
+    return warnings.empty() ? "no warning" : warnings.front();
+}
+
+std::vector<std::string> CWarningRecorder::All() const
+{
+    std::lock_guard<std::mutex> guard(warningsLock);
+    return warnings;
 }
 
 } // namespace AmbrelTests

@@ -30,6 +30,19 @@ public:
     std::vector<std::string> Places() const;
 };
 
+// Records the warnings the component reports while alive.
+class CWarningRecorder {
+public:
+    CWarningRecorder();
+    ~CWarningRecorder();
+    // The first warning, waiting for it to arrive from another thread.
+    std::string First() const;
+    std::vector<std::string> All() const;
+
+private:
+    Kovra::TWarningHandler previous;
+};
+
 // Makes every internal-error report throw a CException while alive.
 class CThrowingInternalErrors {
 public:

@@ -130,7 +130,7 @@ TEST(SafeArrayTests, VariantAndInterfaceElementsOwnTheirValues)
         CComVariant value(static_cast<IUnknown*>(&object));
         ASSERT_EQ(S_OK, SafeArrayPutElement(variants, &index, &value));
         ASSERT_EQ(S_OK, SafeArrayPutElement(interfaces, &index, static_cast<IUnknown*>(&object)));
-        EXPECT_EQ(4u, object.count);
+        EXPECT_EQ(4u, object.ReferenceCount());
     }
     index = 1;
     CComVariant text(u"second");
@@ -146,17 +146,17 @@ TEST(SafeArrayTests, VariantAndInterfaceElementsOwnTheirValues)
     IUnknown* unknown = nullptr;
     ASSERT_EQ(S_OK, SafeArrayGetElement(interfaces, &index, &unknown));
     EXPECT_EQ(&object, unknown);
-    EXPECT_EQ(4u, object.count);
+    EXPECT_EQ(4u, object.ReferenceCount());
     unknown->Release();
 
     SAFEARRAY* copy = nullptr;
     ASSERT_EQ(S_OK, SafeArrayCopy(variants, &copy));
-    EXPECT_EQ(4u, object.count);
+    EXPECT_EQ(4u, object.ReferenceCount());
     EXPECT_EQ(S_OK, SafeArrayDestroy(copy));
 
     EXPECT_EQ(S_OK, SafeArrayDestroy(variants));
     EXPECT_EQ(S_OK, SafeArrayDestroy(interfaces));
-    EXPECT_EQ(1u, object.count);
+    EXPECT_EQ(1u, object.ReferenceCount());
 }
 
 TEST(SafeArrayTests, TwoDimensionsStoreBoundsReversedAndFirstIndexFastest)

@@ -51,16 +51,16 @@ TEST(VariantTests, CopyAddRefsAndClearReleasesInterfaces)
     VariantInit(&copies[1]);
     EXPECT_EQ(S_OK, VariantCopy(&copies[0], &unknown));
     EXPECT_EQ(S_OK, VariantCopy(&copies[1], &dispatch));
-    EXPECT_EQ(3u, object.count);
+    EXPECT_EQ(3u, object.ReferenceCount());
 
     // Copying over a variant releases what it held.
     EXPECT_EQ(S_OK, VariantCopy(&copies[0], &copies[1]));
     EXPECT_EQ(VT_DISPATCH, copies[0].vt);
-    EXPECT_EQ(3u, object.count);
+    EXPECT_EQ(3u, object.ReferenceCount());
 
     VariantClear(&copies[0]);
     VariantClear(&copies[1]);
-    EXPECT_EQ(1u, object.count);
+    EXPECT_EQ(1u, object.ReferenceCount());
 }
 
 TEST(VariantTests, InvalidTypeChangesAndFreesNothing)
@@ -234,7 +234,7 @@ TEST(ComVariantTests, ConstructorsSetTheType)
     }
     EXPECT_EQ(VARIANT_TRUE, cases[1].value.boolVal);
     EXPECT_EQ(4u, SysStringLen(cases[11].value.bstrVal));
-    EXPECT_EQ(3u, object.count);
+    EXPECT_EQ(3u, object.ReferenceCount());
 }
 
 TEST(ComVariantTests, OwnsItsValue)
@@ -243,17 +243,17 @@ TEST(ComVariantTests, OwnsItsValue)
     {
         CComVariant first(static_cast<IDispatch*>(&object));
         CComVariant second = first;
-        EXPECT_EQ(3u, object.count);
+        EXPECT_EQ(3u, object.ReferenceCount());
         CComVariant moved = std::move(second);
         EXPECT_EQ(VT_EMPTY, second.vt);
-        EXPECT_EQ(3u, object.count);
+        EXPECT_EQ(3u, object.ReferenceCount());
         moved = u"replaced";
-        EXPECT_EQ(2u, object.count);
+        EXPECT_EQ(2u, object.ReferenceCount());
         first = moved;
         EXPECT_EQ(VT_BSTR, first.vt);
         EXPECT_NE(first.bstrVal, moved.bstrVal);
     }
-    EXPECT_EQ(1u, object.count);
+    EXPECT_EQ(1u, object.ReferenceCount());
 }
 
 TEST(ComVariantTests, AttachAndDetachMoveTheValue)
@@ -297,25 +297,25 @@ TEST(ComPtrTests, CountsReferencesAndQueriesInterfaces)
     CCountingUnknown object;
     {
         CComPtr<IUnknown> unknown(&object);
-        EXPECT_EQ(2u, object.count);
+        EXPECT_EQ(2u, object.ReferenceCount());
         CComPtr<IDispatch> dispatch;
         EXPECT_EQ(S_OK, unknown.QueryInterface(&dispatch.p));
-        EXPECT_EQ(3u, object.count);
+        EXPECT_EQ(3u, object.ReferenceCount());
         CComPtr<IDispatch> copy = dispatch;
-        EXPECT_EQ(4u, object.count);
+        EXPECT_EQ(4u, object.ReferenceCount());
         copy.Release();
         EXPECT_EQ(nullptr, copy.p);
         IDispatch* detached = dispatch.Detach();
-        EXPECT_EQ(3u, object.count);
+        EXPECT_EQ(3u, object.ReferenceCount());
         CComPtr<IDispatch> attached;
         attached.Attach(detached);
-        EXPECT_EQ(3u, object.count);
+        EXPECT_EQ(3u, object.ReferenceCount());
 
         CComPtr<IDispatch> out;
         EXPECT_EQ(S_OK, unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&out)));
-        EXPECT_EQ(4u, object.count);
+        EXPECT_EQ(4u, object.ReferenceCount());
     }
-    EXPECT_EQ(1u, object.count);
+    EXPECT_EQ(1u, object.ReferenceCount());
 
     CComPtr<IDispatch> empty;
     IDispatch* result = nullptr;

@@ -43,6 +43,11 @@ TInternalErrorHandler SetInternalErrorHandler(TInternalErrorHandler handler)
     return internalErrorHandler.exchange(handler != nullptr ? handler : writeInternalErrorToStderr);
 }
 
+bool HasInternalErrorHandler()
+{
+    return internalErrorHandler.load() != writeInternalErrorToStderr;
+}
+
 int GenerateInternalError(
     int kind, const CUnicodeString& text1, const CUnicodeString& text2, const char* file, int line, int flags)
 {

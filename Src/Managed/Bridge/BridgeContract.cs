@@ -4,26 +4,25 @@ using System.Runtime.InteropServices;
 
 namespace Ambrel.Bridge;
 
-// Checks the native half's description of the two tables (one "native|managed name: result(parameters)"
-// line per entry, in table order) against this half: NativeApi's fields in order, and one export of
-// the same name and signature for every managed entry.
+// Checks the native half's description of the structures, the enumerations and the two tables
+// (BridgeDescription.h) against this half: every structure's mirror field by field (BridgeStructures),
+// every enumeration's mirror value by value (BridgeEnumerations), NativeApi's fields in order, and one
+// export of the same name and signature for every managed entry.
 internal static class BridgeContract
 {
-    private static readonly Dictionary<Type, string> Structures = new()
-    {
-        [typeof(Failure)] = "Failure",
-        [typeof(NativeAssemblyName)] = "AssemblyName",
-        [typeof(NativeCompileRequest)] = "CompileRequest",
-        [typeof(SafeArrayBound)] = "SafeArrayBound",
-    };
-
     // The exports in the native table's order; throws BridgeMismatchException naming the first entry that differs.
     public static IntPtr[] Check(string description)
     {
         List<Entry> entries = Parse(description);
+        BridgeStructures.Check(ValuesOf(entries, "structure"), ValuesOf(entries, "field"));
+        BridgeEnumerations.Check(ValuesOf(entries, "value"));
         CheckCallbacks(entries.Where(entry => entry.Table == "native").ToList());
         return ExportsFor(entries.Where(entry => entry.Table == "managed").ToList());
     }
+
+    // The text after the name of each entry of the table.
+    private static IEnumerable<(string Name, string Value)> ValuesOf(List<Entry> entries, string table) =>
+        entries.Where(entry => entry.Table == table).Select(entry => (entry.Name, entry.Text[(entry.Name.Length + 1)..].Trim()));
 
     private static void CheckCallbacks(List<Entry> native)
     {
@@ -83,7 +82,7 @@ internal static class BridgeContract
             Type pointee = type.GetElementType()!;
             return pointee == typeof(void) ? "nint" : TypeName(pointee) + "*";
         }
-        if (Structures.TryGetValue(type, out string? structure))
+        if (BridgeStructures.NameOf(type) is { } structure)
             return $"{structure}[{Marshal.SizeOf(type)}]";
         return type == typeof(IntPtr) ? "nint"
             : type == typeof(int) ? "int"

@@ -39,8 +39,8 @@ internal static unsafe partial class Exports
         {
             string symbolFile = NativeText.Read(symbolPath, symbolPathLength);
             // The symbol file is read first; both files are closed again before the load.
-            byte[]? symbols = symbolFile.Length == 0 ? null : File.ReadAllBytes(symbolFile);
-            byte[] image = File.ReadAllBytes(NativeText.Read(path, length));
+            byte[]? symbols = symbolFile.Length == 0 ? null : CheckedFile.ReadAllBytes(symbolFile);
+            byte[] image = CheckedFile.ReadAllBytes(NativeText.Read(path, length));
             *proxyId = Store(resolver.RegisterAssembly(image, symbols));
         });
 

@@ -3,7 +3,7 @@ using System.Runtime.InteropServices;
 
 namespace Ambrel.Bridge;
 
-// Mirror of AmbrelFailure and AmbrelStatus.
+// Mirror of AmbrelFailure.
 [StructLayout(LayoutKind.Sequential)]
 internal struct Failure
 {
@@ -11,9 +11,9 @@ internal struct Failure
     public IntPtr PlainMessage;
     public IntPtr NativeException;
 
-    public const int Ok = 0;
-    private const int ManagedFailure = 1;
-    private const int CarriedNative = 2;
+    public const int Ok = (int)BridgeStatus.Ok;
+    private const int ManagedFailure = (int)BridgeStatus.ManagedFailure;
+    private const int CarriedNative = (int)BridgeStatus.CarriedNative;
 
     // Hands an exception that reached an export to the native side.
     public static unsafe int Report(Exception exception, Failure* failure)
@@ -24,8 +24,20 @@ internal struct Failure
             return CarriedNative;
         }
         Exception innermost = Innermost(exception);
-        NativeCallbacks.SetString(failure->FullText, FailureText.Of(innermost));
-        NativeCallbacks.SetString(failure->PlainMessage, innermost.Message);
+        try
+        {
+            NativeCallbacks.SetString(failure->FullText, FailureText.Of(innermost));
+            NativeCallbacks.SetString(failure->PlainMessage, innermost.Message);
+        }
+        catch (NativeExceptionCarrier textFailure)
+        {
+            failure->NativeException = textFailure.NativeException;
+            return CarriedNative;
+        }
+        catch (OutOfMemoryException)
+        {
+            // The texts stay as far as the native half could take them.
+        }
         return ManagedFailure;
     }
 

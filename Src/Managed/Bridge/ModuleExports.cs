@@ -35,8 +35,18 @@ internal static unsafe partial class Exports
         Run(failure, () => NativeCallbacks.SetString(sink, typeof(Uri).Assembly.Location));
 
     [UnmanagedCallersOnly]
+    private static int CompileCacheProblem(IntPtr sink, Failure* failure) =>
+        Run(failure, () => NativeCallbacks.SetString(sink, CodeProviders.CompileCache.CompileCache.Problem ?? ""));
+
+    // The runtime opens the file itself: a FIFO or a device there would block it, so the file is looked at first.
+    [UnmanagedCallersOnly]
     private static int ReadAssemblyName(char* path, int length, NativeAssemblyName* name, Failure* failure) =>
-        Run(failure, () => NativeAssemblyName.Write(AssemblyName.GetAssemblyName(NativeText.Read(path, length)), name));
+        Run(failure, () =>
+        {
+            string file = NativeText.Read(path, length);
+            CheckedFile.ThrowIfNotRegular(file);
+            NativeAssemblyName.Write(AssemblyName.GetAssemblyName(file), name);
+        });
 
     [UnmanagedCallersOnly]
     private static int StorageRelease(int id, Failure* failure) => Run(failure, () => Storage.Release(id));

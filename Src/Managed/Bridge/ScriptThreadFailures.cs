@@ -53,7 +53,7 @@ internal static class ScriptThreadFailures
     {
         try
         {
-            if (exception is not ScriptInterruptedException)
+            if (!ScriptGuard.IsInterrupt(exception))
                 NativeCallbacks.ReportWarning(heading + FailureText.Of(exception));
             NativeExceptionCarrier.Discard(exception);
         }

@@ -18,6 +18,6 @@ public sealed class CSharpScriptProvider : CSharpCodeProvider, IProcedureCompile
 
     CompilerResults IProcedureCompiler.CompileProcedure(CompilerParameters options, ProcedureText procedure) =>
         ScriptCompiler.Compile(CSharpScriptLanguage.Instance, options,
-            ScriptSources.OfProcedure(procedure, () => DomSourceWriter.Write(this, CSharpScriptLanguage.Instance, [DomainCompilation.createCompileUnit(procedure)])),
+            ScriptSources.OfProcedure(procedure, () => DomSourceWriter.Write(this, CSharpScriptLanguage.Instance, [DomainCompilation.createCompileUnit(procedure, "dynamic")])),
             Cancellation);
 }

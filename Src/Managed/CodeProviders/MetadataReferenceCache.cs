@@ -1,4 +1,5 @@
 using System.Collections.Concurrent;
+using Ambrel.Native;
 using Microsoft.CodeAnalysis;
 
 namespace Ambrel.CodeProviders;
@@ -59,7 +60,7 @@ public static class MetadataReferenceCache
             // would otherwise describe every one of them, which costs more than the rest of the symbols.
             return FrameworkReferences.IsFixed(fullPath)
                 ? AssemblyMetadata.CreateFromFile(fullPath).GetReference(display: fullPath)
-                : MetadataReference.CreateFromFile(fullPath);
+                : ReadWhole(fullPath);
         }
         catch (IOException failure)
         {
@@ -69,5 +70,12 @@ public static class MetadataReferenceCache
         {
             return new UnreadableFileReference(fullPath, new IOException(failure.Message, failure));
         }
+    }
+
+    /// <summary>A FIFO or a device under the reference's name is an unreadable reference, never a read that waits.</summary>
+    private static MetadataReference ReadWhole(string fullPath)
+    {
+        using var file = new FileStream(CheckedFile.OpenRegular(fullPath), FileAccess.Read);
+        return MetadataReference.CreateFromStream(file, filePath: fullPath);
     }
 }

@@ -30,6 +30,7 @@ public sealed class ScriptDomain
     {
         Id = id;
         FriendlyName = friendlyName;
+        ScriptObjects = new ScriptObjectWrappers(this);
     }
 
     public static ScriptDomain Default { get; } = new(DefaultDomainId, "DefaultDomain");
@@ -59,6 +60,9 @@ public sealed class ScriptDomain
 
     // The wrappers of the host's automation objects used in this domain.
     public ComObjectCache ComObjects { get; } = new();
+
+    // The native wrappers of this domain's objects the host holds.
+    public ScriptObjectWrappers ScriptObjects { get; }
 
     // Asked in subscription order when an assembly cannot be bound; the first answer wins.
     public event ResolveEventHandler? AssemblyResolve;
@@ -132,6 +136,7 @@ public sealed class ScriptDomain
         IsUnloaded = true;
         JScriptRealm.Drop();
         ComObjects.Dispose();
+        ReportHeldScriptObjects(ScriptObjects.Disconnect());
         AssemblyResolve = null;
         DomainUnload = null;
         LeftBehind.TakeBack(contexts, stopped);
@@ -153,6 +158,17 @@ public sealed class ScriptDomain
             privateRuntimes.Clear();
             runtimeContext = null;
         }
+    }
+
+    // The host may still release them; until then only the small native wrappers stay.
+    private void ReportHeldScriptObjects(IReadOnlyList<string> held)
+    {
+        if (held.Count == 0)
+            return;
+        string kinds = string.Join(", ", held.GroupBy(name => name).Select(group => $"{group.Count()} {group.Key}"));
+        Native.NativeCallbacks.ReportWarning(
+            $"The domain '{FriendlyName}' was unloaded while the host still held {held.Count} of its script objects ({kinds}); "
+            + "they are disconnected, later calls on them fail and releasing them still works.");
     }
 
     internal Assembly? RaiseAssemblyResolve(AssemblyName name)

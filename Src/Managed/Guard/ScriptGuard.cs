@@ -7,9 +7,10 @@ namespace Ambrel.Guard;
 /// The checks compiled into script code at loop back-edges and method entries. Each reads the
 /// interrupt state of the domain the thread runs script code in: set for a call into the domain,
 /// and flowing from there to the threads, work items, timers and tasks that the script starts. The
-/// script's catch clauses get a filter that lets <see cref="ScriptInterruptedException"/> pass; it
-/// is a type test, not a call, as a filter runs on top of the deepest frame, where a call may find
-/// no room to be prepared.
+/// script's catch clauses get a filter that lets <see cref="ScriptInterruptedException"/> pass, and
+/// the <see cref="ThreadInterruptedException"/> of a wait that an interrupt broke; it is a type test,
+/// with a call only for the latter, as a filter runs on top of the deepest frame, where a call may
+/// find no room to be prepared.
 /// </summary>
 public static class ScriptGuard
 {
@@ -18,7 +19,7 @@ public static class ScriptGuard
     [ThreadStatic]
     private static InterruptState? current;
 
-    private static readonly AsyncLocal<InterruptState?> started = new(change => current = change.CurrentValue);
+    private static readonly AsyncLocal<InterruptState?> started = new(OnChange);
 
     /// <summary>
     /// The state the calling thread's checks read, which the code the script starts from here takes
@@ -28,6 +29,26 @@ public static class ScriptGuard
     {
         get => current;
         set => started.Value = value;
+    }
+
+    // A change of the thread's context (not a value set on it) starts or ends code that a script
+    // started: the thread's blocking waits belong to that code's state.
+    private static void OnChange(AsyncLocalValueChangedArgs<InterruptState?> change)
+    {
+        current = change.CurrentValue;
+        if (change.ThreadContextChanged)
+            ScriptThreads.SetFlowed(change.CurrentValue);
+    }
+
+    /// <summary>Whether an exception ends script code because its domain was interrupted (a wait it broke, for one).</summary>
+    public static bool IsInterrupt(Exception exception)
+    {
+        if (exception is ScriptInterruptedException)
+            return true;
+        Exception innermost = exception;
+        while (innermost.InnerException != null)
+            innermost = innermost.InnerException;
+        return innermost is ThreadInterruptedException && Stopping();
     }
 
     /// <summary>At a loop back-edge.</summary>

@@ -16,11 +16,16 @@ public sealed class ComObjectCache : IDisposable
     private readonly ConcurrentQueue<ComReference> collected = new();
     private volatile bool disposed;
 
-    /// <summary>The wrapper for <paramref name="unknown"/>: the live one of its identity, or a new one.</summary>
+    /// <summary>
+    /// The wrapper for <paramref name="unknown"/>: the live one of its identity, or a new one. A script object
+    /// the host hands back is the object itself.
+    /// </summary>
     public object? GetObjectForIUnknown(IntPtr unknown)
     {
         if (unknown == IntPtr.Zero)
             return null;
+        if (CallableWrapper.IsCallableWrapper(unknown) && CallableWrapper.BindingOf(unknown).Target is { } scriptObject)
+            return scriptObject;
         lock (gate)
         {
             ObjectDisposedException.ThrowIf(disposed, this);

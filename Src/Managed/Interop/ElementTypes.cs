@@ -34,6 +34,7 @@ internal static class ElementTypes
         [typeof(byte)] = VarType.UI1,
         [typeof(short)] = VarType.I2,
         [typeof(ushort)] = VarType.UI2,
+        [typeof(char)] = VarType.UI2,
         [typeof(int)] = VarType.I4,
         [typeof(uint)] = VarType.UI4,
         [typeof(long)] = VarType.I8,

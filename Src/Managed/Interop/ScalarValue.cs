@@ -33,7 +33,7 @@ internal static unsafe class ScalarValue
             case VarType.I1: *(sbyte*)slot = (sbyte)value; break;
             case VarType.UI1: *(byte*)slot = (byte)value; break;
             case VarType.I2: *(short*)slot = (short)value; break;
-            case VarType.UI2: *(ushort*)slot = (ushort)value; break;
+            case VarType.UI2: *(ushort*)slot = value is char c ? c : (ushort)value; break;
             case VarType.I4: *(int*)slot = (int)value; break;
             case VarType.UI4: *(uint*)slot = (uint)value; break;
             case VarType.I8: *(long*)slot = (long)value; break;

@@ -1,3 +1,5 @@
+using Ambrel.Domains;
+using Ambrel.JScript.Runtime;
 using Ambrel.Native;
 using System.Reflection;
 
@@ -10,7 +12,10 @@ public static unsafe class VariantWriter
 {
     private const int ParameterNotFound = unchecked((int)0x80020004);
 
-    /// <summary>Overwrites <paramref name="target"/> without freeing it; on failure it is left VT_EMPTY.</summary>
+    /// <summary>
+    /// Overwrites <paramref name="target"/> without freeing it; on failure it is left VT_EMPTY. A script object
+    /// (a class instance, a delegate, a JScript object) goes as a VT_DISPATCH of the current domain's wrappers.
+    /// </summary>
     public static void Write(object? value, NativeVariant* target)
     {
         if (target == null)
@@ -18,7 +23,7 @@ public static unsafe class VariantWriter
         *target = default;
         switch (value)
         {
-            case null:
+            case null or Undefined:
                 return;
             case DBNull:
                 target->VarType = VarType.Null;
@@ -41,11 +46,23 @@ public static unsafe class VariantWriter
             target->VarType = reference.IsDispatch ? VarType.Dispatch : VarType.Unknown;
             return;
         }
+        if (IsScriptObject(value))
+        {
+            target->Value = ScriptDomain.Current.ScriptObjects.GetOrCreate(value);
+            target->VarType = VarType.Dispatch;
+            return;
+        }
         if (!ElementTypes.TryGetVarType(value.GetType(), out ushort vt) || vt == VarType.Variant)
             throw new NotSupportedException($"Values of type {value.GetType()} cannot be passed as a VARIANT.");
         ScalarValue.Write(vt, value, NativeVariant.SlotOf(target, vt));
         target->VarType = vt;
     }
+
+    /// <summary>Whether <paramref name="value"/> goes to the host as an object reference (VT_DISPATCH or VT_UNKNOWN).</summary>
+    public static bool IsObjectReference(object? value) => value is IAutomationObject || (value != null && IsScriptObject(value));
+
+    private static bool IsScriptObject(object value) =>
+        !value.GetType().IsValueType && value is not (string or Array or DBNull or Missing or IAutomationObject or Undefined);
 
     /// <summary>
     /// Frees what <paramref name="variant"/> owns (BSTR, interface reference, SAFEARRAY) and leaves it VT_EMPTY,

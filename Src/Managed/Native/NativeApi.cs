@@ -6,7 +6,7 @@ namespace Ambrel.Native;
 [StructLayout(LayoutKind.Sequential)]
 internal unsafe struct NativeApi
 {
-    public delegate* unmanaged<IntPtr, char*, int, void> SetString;
+    public delegate* unmanaged<IntPtr, char*, int, IntPtr*, int> SetString;
     public delegate* unmanaged<char*, int, int, IntPtr*, int> ReportInternalError;
     public delegate* unmanaged<char*, int, IntPtr*, int> ReportWarning;
     public delegate* unmanaged<IntPtr, IntPtr, char*, int, IntPtr, int*, IntPtr*, int> ResolveThroughHost;
@@ -14,7 +14,7 @@ internal unsafe struct NativeApi
     public delegate* unmanaged<IntPtr> NewString;
     public delegate* unmanaged<IntPtr, int*, char*> StringText;
     public delegate* unmanaged<IntPtr, void> DeleteString;
-    public delegate* unmanaged<IntPtr, char*, int, int, int, char*, int, int, void> AddDiagnostic;
+    public delegate* unmanaged<IntPtr, char*, int, int, int, char*, int, int, IntPtr*, int> AddDiagnostic;
 
     public delegate* unmanaged<ushort, uint, SafeArrayBound*, IntPtr> SafeArrayCreate;
     public delegate* unmanaged<IntPtr, int> SafeArrayDestroy;
@@ -37,7 +37,7 @@ internal readonly struct SafeArrayBound(uint elements, int lowerBound)
     public readonly int LowerBound = lowerBound;
 }
 
-// Outcome of asking the host's assembly-resolve callback.
+// Mirror of AmbrelResolveOutcome: what asking the host's assembly-resolve callback gave.
 internal enum HostResolveOutcome
 {
     None = 0,
@@ -57,8 +57,11 @@ internal static unsafe class NativeCallbacks
 
     public static void SetString(IntPtr sink, string? text)
     {
+        IntPtr parked = IntPtr.Zero;
+        int status;
         fixed (char* chars = text)
-            api.SetString(sink, chars, text?.Length ?? 0);
+            status = api.SetString(sink, chars, text?.Length ?? 0, &parked);
+        NativeExceptionCarrier.ThrowIfParked(status, parked);
     }
 
     public static void ReportInternalError(string file, int line)
@@ -76,12 +79,14 @@ internal static unsafe class NativeCallbacks
     // Hands the text to the host's warning handler; what the handler throws is dropped.
     public static void ReportWarning(string text)
     {
+        // Without the native half (managed tests) a warning has nobody to go to.
+        if (api.ReportWarning == null)
+            return;
         IntPtr parked = IntPtr.Zero;
         int status;
         fixed (char* chars = text)
             status = api.ReportWarning(chars, text.Length, &parked);
-        if (status != 0)
-            api.DeleteNativeException(parked);
+        NativeExceptionCarrier.DiscardIfParked(status, parked);
     }
 
     public static HostResolveOutcome ResolveThroughHost(IntPtr callback, IntPtr domain, string name, IntPtr fullNameSink)
@@ -114,9 +119,12 @@ internal static unsafe class NativeCallbacks
 
     public static void AddDiagnostic(IntPtr diagnostics, string? file, int line, int column, string? message, bool isWarning)
     {
+        IntPtr parked = IntPtr.Zero;
+        int status;
         fixed (char* fileChars = file)
         fixed (char* messageChars = message)
-            api.AddDiagnostic(diagnostics, fileChars, file?.Length ?? 0, line, column, messageChars, message?.Length ?? 0,
-                isWarning ? 1 : 0);
+            status = api.AddDiagnostic(diagnostics, fileChars, file?.Length ?? 0, line, column, messageChars,
+                message?.Length ?? 0, isWarning ? 1 : 0, &parked);
+        NativeExceptionCarrier.ThrowIfParked(status, parked);
     }
 }

@@ -4,7 +4,8 @@ namespace Ambrel.Native;
 // very same object.
 public sealed class NativeExceptionCarrier : Exception
 {
-    private const int Parked = 2;
+    private const int Parked = (int)BridgeStatus.CarriedNative;
+    private const int OutOfMemory = (int)BridgeStatus.NativeOutOfMemory;
 
     public NativeExceptionCarrier(IntPtr nativeException)
         : base("A native exception of the host passed through managed code.")
@@ -14,10 +15,20 @@ public sealed class NativeExceptionCarrier : Exception
 
     public IntPtr NativeException { get; }
 
+    // The outcome of a native callback as an exception: the parked one carried, or no memory left.
     internal static void ThrowIfParked(int status, IntPtr parked)
     {
         if (status == Parked)
             throw new NativeExceptionCarrier(parked);
+        if (status == OutOfMemory)
+            throw new OutOfMemoryException("The native half of the component ran out of memory.");
+    }
+
+    // Drops what a native callback parked, for a caller that reports nothing.
+    internal static void DiscardIfParked(int status, IntPtr parked)
+    {
+        if (status == Parked)
+            NativeCallbacks.DeleteNativeException(parked);
     }
 
     // The carrier anywhere in the chain of inner exceptions, if any.

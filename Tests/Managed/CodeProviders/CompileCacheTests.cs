@@ -231,34 +231,6 @@ public sealed class CompileCacheTests : IDisposable
         Assert.Empty(_cacheDirectory.FileNames());
     }
 
-    public static TheoryData<string> UnusableDirectories => new() { "file", "link" };
-
-    [Theory]
-    [MemberData(nameof(UnusableDirectories))]
-    public void DirectoryThatIsNotAPlainDirectoryIsNotUsed(string kind)
-    {
-        string path = Path.Combine(_cacheDirectory.Path, kind);
-        if (kind == "file")
-        {
-            File.WriteAllText(path, "");
-        }
-        else
-        {
-            Directory.CreateSymbolicLink(path, _output.Path);
-        }
-
-        Assert.False(CacheDirectory.TryPrepare(path));
-    }
-
-    [Fact]
-    public void PreparedDirectoryIsTheOwnersOnly()
-    {
-        string path = Path.Combine(_cacheDirectory.Path, "new", "compile");
-
-        Assert.True(CacheDirectory.TryPrepare(path));
-        Assert.Equal(UnixFileMode.UserRead | UnixFileMode.UserWrite | UnixFileMode.UserExecute, File.GetUnixFileMode(path));
-    }
-
     public void Dispose()
     {
         _output.Dispose();
@@ -301,7 +273,7 @@ public sealed class CompileCacheTests : IDisposable
         [.. results.Errors.Cast<CompilerError>().Select(error =>
             $"{error.ErrorNumber} {Path.GetExtension(error.FileName)} {error.Line}:{error.Column} {error.IsWarning} {error.ErrorText}")];
 
-    private static int Run(string assemblyPath)
+    internal static int Run(string assemblyPath)
     {
         var context = new AssemblyLoadContext("run", isCollectible: true);
         try

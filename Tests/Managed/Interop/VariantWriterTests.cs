@@ -22,6 +22,7 @@ public sealed unsafe class VariantWriterTests : VariantFixture
         ["byte"] = ((byte)255, 17, (byte)255),
         ["short"] = ((short)-2, 2, (short)-2),
         ["ushort"] = ((ushort)65535, 18, (ushort)65535),
+        ["char"] = ('é', 18, (ushort)'é'),
         ["int"] = (int.MinValue, 3, int.MinValue),
         ["uint"] = (uint.MaxValue, 19, uint.MaxValue),
         ["long"] = (long.MinValue, 20, long.MinValue),
@@ -37,6 +38,7 @@ public sealed unsafe class VariantWriterTests : VariantFixture
         ["string[]"] = (new[] { "a", null, "c" }, 0x2008, new[] { "a", null, "c" }),
         ["object[]"] = (new object?[] { 1, "x", null, DBNull.Value, new[] { 2.5 } }, 0x200C,
             new object?[] { 1, "x", null, DBNull.Value, new[] { 2.5 } }),
+        ["char[]"] = (new[] { 'a', 'b' }, 0x2012, new ushort[] { 'a', 'b' }),
         ["decimal[]"] = (new[] { 1.5m, -2m }, 0x200E, new[] { 1.5m, -2m }),
         ["bool[]"] = (new[] { true, false }, 0x200B, new[] { true, false }),
         ["int[,]"] = (new[,] { { 1, 2, 3 }, { 4, 5, 6 } }, 0x2003, new[,] { { 1, 2, 3 }, { 4, 5, 6 } }),
@@ -121,10 +123,9 @@ public sealed unsafe class VariantWriterTests : VariantFixture
     }
 
     [Theory]
-    [InlineData(typeof(object), "Values of type System.Object cannot be passed as a VARIANT.")]
-    [InlineData(typeof(List<int>), "Values of type System.Collections.Generic.List`1[System.Int32] cannot be passed as a VARIANT.")]
+    [InlineData(typeof(Guid), "Values of type System.Guid cannot be passed as a VARIANT.")]
+    [InlineData(typeof(TimeSpan), "Values of type System.TimeSpan cannot be passed as a VARIANT.")]
     [InlineData(typeof(Guid[]), "Arrays of System.Guid cannot be passed as a VARIANT.")]
-    [InlineData(typeof(char), "Values of type System.Char cannot be passed as a VARIANT.")]
     public void Unsupported_values_name_the_type_and_leave_the_variant_empty(Type type, string message)
     {
         object value = type.IsArray ? Array.CreateInstance(type.GetElementType()!, 1) : Activator.CreateInstance(type)!;
@@ -143,7 +144,7 @@ public sealed unsafe class VariantWriterTests : VariantFixture
         object wrapper = cache.GetObjectForIUnknown(host.Pointer)!;
         byte* variant = scratch.Allocate(RawVariant.Size);
 
-        Assert.Throws<NotSupportedException>(() => VariantWriter.Write(new[] { wrapper, "x", new object() }, (NativeVariant*)variant));
+        Assert.Throws<NotSupportedException>(() => VariantWriter.Write(new[] { wrapper, "x", Guid.Empty }, (NativeVariant*)variant));
 
         Assert.Equal((ushort)0, RawVariant.Vt(variant));
         Assert.Equal(2, host.RefCount);

@@ -24,6 +24,10 @@ using TInternalErrorHandler = int (*)(const CInternalErrorReport& report);
 // which writes one line "internal error: <file>:<line>[ <text1>][ <text2>]" to stderr and returns 0.
 KOVRA_API TInternalErrorHandler SetInternalErrorHandler(TInternalErrorHandler handler);
 
+// Whether a handler other than the default one is installed: a component that must not write to the
+// console reports only then.
+KOVRA_API bool HasInternalErrorHandler();
+
 // Hands the report to the current handler and returns its result. A CException* thrown
 // by the handler passes through. While a static part is open, it is marked as failed.
 KOVRA_API int GenerateInternalError(

@@ -16,6 +16,7 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
 {
     private const string Guard = "global::Ambrel.Guard.ScriptGuard";
     private const string Interrupted = "global::Ambrel.Guard.ScriptInterruptedException";
+    private const string BrokenWait = "global::System.Threading.ThreadInterruptedException";
     private const string Placeholder = "exception";
     private const string HiddenVariable = "<exception>";
 
@@ -145,8 +146,9 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
         return visited.WithBlock(WithCheck(EntryCheck, visited.Block));
     }
 
-    // catch (T e) when (f)  as  catch (T e) when (!((object)e is ScriptInterruptedException) && (f)); a clause
-    // without a variable gets one whose name no source can spell.
+    // catch (T e) when (f)  as  catch (T e) when (!((object)e is ScriptInterruptedException || (object)e is
+    // ThreadInterruptedException && ScriptGuard.Stopping()) && (f)): the wait an interrupt broke passes
+    // too. A clause without a variable gets one whose name no source can spell.
     public override SyntaxNode? VisitCatchClause(CatchClauseSyntax node)
     {
         var visited = (CatchClauseSyntax)base.VisitCatchClause(node)!;
@@ -154,7 +156,8 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
         string variable = declaration is { Identifier.RawKind: not (int)SyntaxKind.None }
             ? declaration.Identifier.ValueText
             : HiddenVariable;
-        ExpressionSyntax passes = Invisible(SyntaxFactory.ParseExpression($"!((object){Placeholder} is {Interrupted})"), variable);
+        ExpressionSyntax passes = Invisible(SyntaxFactory.ParseExpression(
+            $"!((object){Placeholder} is {Interrupted} || (object){Placeholder} is {BrokenWait} && {Guard}.Stopping())"), variable);
         if (visited.Filter is { } own)
         {
             ExpressionSyntax both = SyntaxFactory.BinaryExpression(SyntaxKind.LogicalAndExpression, passes,

@@ -20,6 +20,7 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
         Invisible(SyntaxFactory.SimpleAsClause(SyntaxFactory.ParseTypeName("Global.System.Exception")));
 
     private const string Interrupted = "Global.Ambrel.Guard.ScriptInterruptedException";
+    private const string BrokenWait = "Global.System.Threading.ThreadInterruptedException";
     private const string Placeholder = "exception";
     private const string HiddenVariable = "<exception>";
 
@@ -105,11 +106,35 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
         return visited.WithSubOrFunctionStatement(header).WithStatements(visited.Statements.Insert(0, check));
     }
 
+    // After the call of another constructor, which VB requires first.
     public override SyntaxNode? VisitConstructorBlock(ConstructorBlockSyntax node)
     {
         var visited = (ConstructorBlockSyntax)InMethod(node, "Return", base.VisitConstructorBlock)!;
+        if (visited.Statements.FirstOrDefault() is { } first && CallsConstructor(first))
+        {
+            (var call, StatementSyntax afterCall) = Borrow(EntryCheck, first);
+            return visited.WithStatements(visited.Statements.Replace(first, call).Insert(1, afterCall));
+        }
         (var header, StatementSyntax check) = Borrow(EntryCheck, visited.SubNewStatement);
         return visited.WithSubNewStatement(header).WithStatements(visited.Statements.Insert(0, check));
+    }
+
+    // MyBase.New(...), Me.New(...), MyClass.New(...), with or without Call.
+    private static bool CallsConstructor(StatementSyntax statement)
+    {
+        ExpressionSyntax? called = statement switch
+        {
+            ExpressionStatementSyntax expression => expression.Expression,
+            CallStatementSyntax call => call.Invocation,
+            _ => null,
+        };
+        if (called is InvocationExpressionSyntax { Expression: { } target })
+            called = target;
+        return called is MemberAccessExpressionSyntax
+        {
+            Expression: MyBaseExpressionSyntax or MeExpressionSyntax or MyClassExpressionSyntax,
+            Name.Identifier.ValueText: var name,
+        } && string.Equals(name, "New", StringComparison.OrdinalIgnoreCase);
     }
 
     public override SyntaxNode? VisitOperatorBlock(OperatorBlockSyntax node)
@@ -157,8 +182,9 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
         body.DescendantNodes(node => node is not LambdaExpressionSyntax)
             .Any(node => node is OnErrorGoToStatementSyntax or OnErrorResumeNextStatementSyntax);
 
-    // Catch e As T When f  as  Catch e As T When Not TypeOf CObj(e) Is ScriptInterruptedException AndAlso (f); a
-    // Catch without a variable gets one whose name no source can spell.
+    // Catch e As T When f  as  Catch e As T When Not (TypeOf CObj(e) Is ScriptInterruptedException OrElse
+    // TypeOf CObj(e) Is ThreadInterruptedException AndAlso ScriptGuard.Stopping()) AndAlso (f): the wait an
+    // interrupt broke passes too. A Catch without a variable gets one whose name no source can spell.
     public override SyntaxNode? VisitCatchStatement(CatchStatementSyntax node)
     {
         var visited = (CatchStatementSyntax)base.VisitCatchStatement(node)!;
@@ -166,7 +192,8 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
             visited = visited.WithIdentifierName(SyntaxFactory.IdentifierName(InvisibleIdentifier(HiddenVariable)))
                 .WithAsClause(CatchAllClause);
         ExpressionSyntax passes = Invisible(
-            SyntaxFactory.ParseExpression($"Not TypeOf CObj({Placeholder}) Is {Interrupted}"),
+            SyntaxFactory.ParseExpression($"Not (TypeOf CObj({Placeholder}) Is {Interrupted} OrElse " +
+                $"TypeOf CObj({Placeholder}) Is {BrokenWait} AndAlso {Guard}.Stopping())"),
             visited.IdentifierName!.Identifier.ValueText);
         if (visited.WhenClause is not { } clause)
             return visited.WithWhenClause(SyntaxFactory.CatchFilterClause(InvisibleToken(SyntaxKind.WhenKeyword), passes));

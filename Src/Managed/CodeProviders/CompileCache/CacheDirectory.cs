@@ -1,15 +1,19 @@
+using System.Runtime.Versioning;
+using Ambrel.Native;
+
 namespace Ambrel.CodeProviders.CompileCache;
 
 /// <summary>
-/// Where the compile cache lives and whether it may be used: a directory of this user only, mode 0700,
-/// not a symbolic link.
+/// Where the compile cache lives and whether it may be used: every directory from <c>ambrel</c> down is a
+/// real directory of the effective user that nobody else may write. A directory that fails is never
+/// changed or adopted; the cache is then off.
 /// </summary>
 internal static class CacheDirectory
 {
     private const UnixFileMode OwnerOnly = UnixFileMode.UserRead | UnixFileMode.UserWrite | UnixFileMode.UserExecute;
 
-    /// <summary><c>$XDG_CACHE_HOME/ambrel/compile</c>, or under <c>~/.cache</c>; null without a home.</summary>
-    public static string? DefaultPath()
+    /// <summary><c>$XDG_CACHE_HOME/ambrel</c>, or <c>~/.cache/ambrel</c>; null without a home.</summary>
+    public static string? DefaultRoot()
     {
         string? root = Environment.GetEnvironmentVariable("XDG_CACHE_HOME");
         if (string.IsNullOrEmpty(root) || !Path.IsPathFullyQualified(root))
@@ -21,35 +25,45 @@ internal static class CacheDirectory
             }
             root = Path.Combine(home, ".cache");
         }
-        return Path.Combine(root, "ambrel", "compile");
+        return Path.Combine(root, "ambrel");
     }
 
     /// <summary>
-    /// Creates the directory when missing. False when it is a link, or its mode is not 0700 and cannot be
-    /// made so, which only its owner can: a directory of another user is never used.
+    /// Creates <paramref name="root"/> and <paramref name="folder"/> inside it where missing (mode 0700) and
+    /// checks both, the outer first, so nothing is made inside a directory that fails. Null when the cache
+    /// may live in the folder; otherwise the directory that fails and why.
     /// </summary>
-    public static bool TryPrepare(string path)
+    public static string? Prepare(string root, string folder)
     {
         if (!OperatingSystem.IsLinux())
         {
-            return false;
+            return "the compile cache is kept on Linux only";
         }
+        foreach (string directory in new[] { root, Path.Combine(root, folder) })
+        {
+            if (Problem(directory) is { } problem)
+            {
+                return $"{directory}: {problem}";
+            }
+        }
+        return null;
+    }
+
+    [SupportedOSPlatform("linux")]
+    private static string? Problem(string directory)
+    {
         try
         {
-            var directory = Directory.CreateDirectory(path, OwnerOnly);
-            if (directory.LinkTarget is not null)
+            if (!Path.Exists(directory) && new FileInfo(directory).LinkTarget is null)
             {
-                return false;
+                Directory.CreateDirectory(directory, OwnerOnly);
             }
-            if (directory.UnixFileMode != OwnerOnly)
-            {
-                directory.UnixFileMode = OwnerOnly;
-            }
-            return true;
+            var status = CheckedFile.DirectoryStatus(directory);
+            return CheckedFile.WhyNotOwnersOnly(status);
         }
         catch (Exception failure) when (failure is IOException or UnauthorizedAccessException)
         {
-            return false;
+            return failure.Message.Replace($"'{directory}' ", "it ");
         }
     }
 }

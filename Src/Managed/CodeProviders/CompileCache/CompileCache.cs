@@ -1,4 +1,4 @@
-using Microsoft.Win32.SafeHandles;
+using Ambrel.Native;
 
 namespace Ambrel.CodeProviders.CompileCache;
 
@@ -6,7 +6,9 @@ namespace Ambrel.CodeProviders.CompileCache;
 /// Compile outputs on disk, one file per key. Entries are written under a temporary name and renamed, so
 /// readers see whole entries or none; a hit refreshes the entry's time, and the least recently used
 /// entries are removed once the directory holds more than its limit. Entries this process read are kept
-/// in memory as well. Failures of the directory are never reported: the compilation then goes without the cache.
+/// in memory as well. Only regular files of the effective user that nobody else may write are read as entries.
+/// A directory that cannot be trusted turns the cache off for the process with one warning; other failures of
+/// the directory are not reported: the compilation then goes without the cache.
 /// </summary>
 internal sealed class CompileCache
 {
@@ -20,7 +22,7 @@ internal sealed class CompileCache
     // How finely the time of last use is kept: eviction needs no more, and a stat costs less than a write.
     private static readonly TimeSpan UseResolution = TimeSpan.FromMinutes(10);
 
-    private static readonly Lazy<CompileCache?> Shared = new(CreateShared);
+    private static readonly Lazy<(CompileCache? Cache, string? Problem)> Shared = new(CreateShared);
 
     private readonly string directory;
     private readonly long limit;
@@ -35,7 +37,10 @@ internal sealed class CompileCache
     }
 
     /// <summary>The process's cache; null when it is switched off or its directory cannot be used.</summary>
-    public static CompileCache? Default => Shared.Value;
+    public static CompileCache? Default => Shared.Value.Cache;
+
+    /// <summary>Why the process's cache is off although it was not switched off; null when it is in use or switched off.</summary>
+    public static string? Problem => Shared.Value.Problem;
 
     public CompileOutput? TryGet(string key)
     {
@@ -50,8 +55,12 @@ internal sealed class CompileCache
         }
         try
         {
-            using var entry = File.OpenHandle(EntryPath(key));
-            var output = CompileCacheEntry.Read(key, ReadAll(entry));
+            using var entry = CheckedFile.OpenRegular(EntryPath(key), followLinks: false, out var status);
+            if (CheckedFile.WhyNotOwnersOnly(status) is not null)
+            {
+                return null;
+            }
+            var output = CompileCacheEntry.Read(key, CheckedFile.ReadAll(entry));
             if (output is null)
             {
                 return null;
@@ -98,19 +107,6 @@ internal sealed class CompileCache
         {
             DeleteQuietly(temporary);
         }
-    }
-
-    /// <summary>The whole file in one read when it does not change meanwhile; entries are replaced, never changed.</summary>
-    private static byte[] ReadAll(SafeFileHandle file)
-    {
-        byte[] content = new byte[RandomAccess.GetLength(file)];
-        int read = 0;
-        while (read < content.Length)
-        {
-            int count = RandomAccess.Read(file, content.AsSpan(read), read);
-            read += count > 0 ? count : throw new EndOfStreamException();
-        }
-        return content;
     }
 
     private string EntryPath(string key) => Path.Combine(directory, key + Extension);
@@ -168,14 +164,20 @@ internal sealed class CompileCache
         }
     }
 
-    private static CompileCache? CreateShared()
+    private static (CompileCache?, string?) CreateShared()
     {
         string? setting = Environment.GetEnvironmentVariable(SwitchVariable);
-        if (setting is "0" or "off")
+        string? root = CacheDirectory.DefaultRoot();
+        if (setting is "0" or "off" || root is null)
         {
-            return null;
+            return (null, null);
         }
-        string? path = CacheDirectory.DefaultPath();
-        return path is not null && CacheDirectory.TryPrepare(path) ? new CompileCache(path, DefaultLimit) : null;
+        if (CacheDirectory.Prepare(root, "compile") is { } problem)
+        {
+            string text = $"The compile cache is off: {problem}.";
+            NativeCallbacks.ReportWarning(text);
+            return (null, text);
+        }
+        return (new CompileCache(Path.Combine(root, "compile"), DefaultLimit), null);
     }
 }

@@ -14,15 +14,15 @@ public static class DynamicMembers
         var binder = new ScriptGetMemberBinder(name);
         if (target is DynamicObject d)
         {
-            return d.TryGetMember(binder, out object? result) ? result : throw Unsupported(name);
+            return d.TryGetMember(binder, out object? result) ? FromDotNet(target, result) : throw Unsupported(name);
         }
         var site = CallSite<Func<CallSite, object, object?>>.Create(binder);
-        return site.Target(site, target);
+        return FromDotNet(target, site.Target(site, target));
     }
 
     public static void Set(IDynamicMetaObjectProvider target, string name, object? value)
     {
-        value = ForDotNet(value);
+        value = ForDotNet(target, value);
         var binder = new ScriptSetMemberBinder(name);
         if (target is DynamicObject d)
         {
@@ -35,27 +35,27 @@ public static class DynamicMembers
 
     public static object? Invoke(IDynamicMetaObjectProvider target, string name, object?[] arguments)
     {
-        arguments = Array.ConvertAll(arguments, ForDotNet);
+        arguments = ForDotNet(target, arguments);
         var binder = new ScriptInvokeMemberBinder(name, arguments.Length);
         if (target is DynamicObject d)
         {
-            if (d.TryInvokeMember(binder, arguments, out object? result)) return result;
-            if (d.TryGetMember(new ScriptGetMemberBinder(name), out object? member)) return Members.CallValue(member, target, arguments);
+            if (d.TryInvokeMember(binder, arguments, out object? result)) return FromDotNet(target, result);
+            if (d.TryGetMember(new ScriptGetMemberBinder(name), out object? member)) return Members.CallValue(FromDotNet(target, member), target, arguments);
             throw Unsupported(name);
         }
-        return InvokeSite(binder, target, arguments);
+        return FromDotNet(target, InvokeSite(binder, target, arguments));
     }
 
     /// <summary>Calls the object itself, as <c>o(args)</c> does.</summary>
     public static object? InvokeValue(IDynamicMetaObjectProvider target, object?[] arguments)
     {
-        arguments = Array.ConvertAll(arguments, ForDotNet);
+        arguments = ForDotNet(target, arguments);
         var binder = new ScriptInvokeBinder(arguments.Length);
         if (target is DynamicObject d)
         {
-            return d.TryInvoke(binder, arguments, out object? result) ? result : throw FunctionExpected();
+            return d.TryInvoke(binder, arguments, out object? result) ? FromDotNet(target, result) : throw FunctionExpected();
         }
-        return InvokeSite(binder, target, arguments);
+        return FromDotNet(target, InvokeSite(binder, target, arguments));
     }
 
     /// <summary>
@@ -68,6 +68,17 @@ public static class DynamicMembers
         double d when IsInt32(d) => (int)d,
         _ => value,
     };
+
+    /// <summary>A value for <paramref name="target"/>: as automation sends it to a host object, else <see cref="ForDotNet(object?)"/>.</summary>
+    internal static object? ForDotNet(object target, object? value) =>
+        target is IHostAutomationObject ? AutomationValues.ToAutomation(value) : ForDotNet(value);
+
+    internal static object?[] ForDotNet(object target, object?[] values) =>
+        Array.ConvertAll(values, value => ForDotNet(target, value));
+
+    /// <summary>What <paramref name="target"/> returned, as the script sees it.</summary>
+    internal static object? FromDotNet(object target, object? value) =>
+        target is IHostAutomationObject ? AutomationValues.FromAutomation(value) : value;
 
     private static bool IsInt32(double d) =>
         d >= int.MinValue && d <= int.MaxValue && d == Math.Truncate(d) && !(d == 0 && double.IsNegative(d));
