@@ -41,21 +41,22 @@ public static class StartedCode
         {
             callsOnThread--;
             if (!givesBack)
-                left = lent;
-            // Null where the thread's flow is suppressed: then only the lent values go back.
-            ExecutionContext? back = givesBack ? outer.Context : lentContext;
-            if (back != null)
             {
-                if (ExecutionContext.Capture() != back)
-                    ExecutionContext.Restore(back);
-                return;
+                left = lent;
             }
-            if (!givesBack)
-                return;
-            if (ScriptGuard.Current != outer.State)
-                ScriptGuard.Current = outer.State;
-            if (DomainSlot.Current != outer.Realm)
-                DomainSlot.Current = outer.Realm;
+            else
+            {
+                if (ScriptGuard.Current != outer.State)
+                    ScriptGuard.Current = outer.State;
+                if (DomainSlot.Current != outer.Realm)
+                    DomainSlot.Current = outer.Realm;
+            }
+            // The lent values are back as set values first: restoring a context that changes them
+            // would tell the guard that this thread now runs code a script started. Null where the
+            // thread's flow is suppressed.
+            ExecutionContext? back = givesBack ? outer.Context : lentContext;
+            if (back != null && ExecutionContext.Capture() != back)
+                ExecutionContext.Restore(back);
         }
     }
 }
