@@ -117,6 +117,8 @@ public sealed class Realm
         DateBuiltins.Install(this, global);
         RegExpBuiltins.Install(this, global);
         ErrorBuiltins.Install(this, global);
+        EnumeratorBuiltins.Install(this, global);
+        VBArrayBuiltins.Install(this, global);
         GlobalFunctions.Install(global);
         return global;
     }
