@@ -321,3 +321,53 @@ TEST(ComPtrTests, CountsReferencesAndQueriesInterfaces)
     IDispatch* result = nullptr;
     EXPECT_EQ(E_POINTER, empty.QueryInterface(&result));
 }
+
+TEST(ComVariantTests, EveryValueTypeHasAConstructorAndAnAssignment)
+{
+    CY money;
+    money.int64 = 12500;
+    DECIMAL exact {};
+    exact.Lo64 = 125;
+    exact.scale = 2;
+    SAFEARRAY* numbers = SafeArrayCreateVector(VT_I4, 0, 2);
+    const struct {
+        const char* name;
+        CComVariant value;
+        VARTYPE vt;
+    } cases[] = {
+        { "char", CComVariant('a'), VT_I1 },
+        { "signed char", CComVariant(static_cast<signed char>(-3)), VT_I1 },
+        { "BYTE", CComVariant(static_cast<BYTE>(200)), VT_UI1 },
+        { "short", CComVariant(static_cast<short>(-7)), VT_I2 },
+        { "unsigned short", CComVariant(static_cast<unsigned short>(7)), VT_UI2 },
+        { "UINT", CComVariant(7u, VT_UINT), VT_UINT },
+        { "DATE", CComVariant(46391.5, VT_DATE), VT_DATE },
+        { "CY", CComVariant(money), VT_CY },
+        { "DECIMAL", CComVariant(exact), VT_DECIMAL },
+        { "UTF-8 text", CComVariant("caf\xC3\xA9"), VT_BSTR },
+        { "SAFEARRAY", CComVariant(numbers), VT_ARRAY | VT_I4 },
+        { "a type the value cannot have", CComVariant(7.0, VT_I4), VT_ERROR },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value.vt, c.vt) << c.name;
+    EXPECT_EQ(cases[6].value.date, 46391.5);
+    EXPECT_EQ(cases[7].value.cyVal.int64, 12500);
+    EXPECT_EQ(cases[8].value.decVal.scale, 2);
+    EXPECT_EQ(cases[8].value.decVal.Lo64, 125u);
+    EXPECT_EQ(std::u16string(cases[9].value.bstrVal), u"caf\u00E9");
+    EXPECT_NE(cases[10].value.parray, numbers) << "the variant holds a copy";
+    SafeArrayDestroy(numbers);
+
+    // Assignment makes what the constructor makes.
+    CComVariant assigned;
+    assigned = static_cast<short>(3);
+    EXPECT_EQ(assigned.vt, VT_I2);
+    assigned = money;
+    EXPECT_EQ(assigned.vt, VT_CY);
+    assigned = exact;
+    EXPECT_EQ(assigned.vt, VT_DECIMAL);
+    assigned = "text";
+    EXPECT_EQ(assigned.vt, VT_BSTR);
+    assigned = static_cast<unsigned char>(1);
+    EXPECT_EQ(assigned.vt, VT_UI1);
+}

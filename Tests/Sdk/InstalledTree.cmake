@@ -30,6 +30,7 @@ unset(ENV{AMBREL_COMPILE_CACHE})
 
 check_layout(${prefix} ${LIBDIR} ${SOURCE_DIR}/docs/HOSTING.md)
 check_nothing_names(${prefix} ${LIBDIR} ${BUILD_DIR} ${SOURCE_DIR})
+check_exports(${prefix} ${LIBDIR})
 
 file(MAKE_DIRECTORY ${WORK_DIR}/scripts)
 file(COPY ${SOURCE_DIR}/examples/scripts/ DESTINATION ${WORK_DIR}/scripts)

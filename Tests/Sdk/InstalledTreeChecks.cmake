@@ -150,6 +150,21 @@ function(check_nothing_names prefix libdir build_dir source_dir)
   endforeach()
 endfunction()
 
+# libambrel exports the contract of Include/Ambrel alone: none of its internals, none of nethost's.
+function(check_exports prefix libdir)
+  run(nm -D -C --defined-only ${prefix}/${libdir}/libambrel.so)
+  string(REGEX REPLACE "\n$" "" symbols "${last_output}")
+  string(REPLACE "\n" ";" symbols "${symbols}")
+  set(contract "^[0-9a-f]+ [A-Za-z] (__KovraUsed|Ambrel::ComponentPath\\(\\)|Ambrel::CDotNetException::.*"
+    "|(typeinfo|typeinfo name) for Ambrel::(I[A-Za-z]+|CDotNetException\\*?)|vtable for Ambrel::CDotNetException)$")
+  string(JOIN "" contract ${contract})
+  set(foreign ${symbols})
+  list(FILTER foreign EXCLUDE REGEX "${contract}")
+  if(foreign OR NOT symbols MATCHES "Ambrel::ComponentPath")
+    message(FATAL_ERROR "libambrel exports more than the contract:\n${foreign}")
+  endif()
+endfunction()
+
 # The tool on procedures and whole sources in the three languages, with its options.
 function(run_tool_cases prefix scripts)
   set(ambrel ${prefix}/bin/ambrel)
