@@ -231,7 +231,7 @@ TEST(AutomationValues, JScriptReadsTheHostsValuesAsItsOwn)
     CComVariant date;
     date.vt = VT_DATE;
     date.date = 45351.3125; // 2024-02-29 07:30
-    host.given = { CComVariant(), null, date, boundedSquare() };
+    host.given = { CComVariant(), null, date, boundedSquare(), boundedSquare() };
     const CPtr<IDomain> domain = Service().CreateDomain(U("jscript values"));
     const CScriptSource source { DNL_JScript, R"(
 var empty = host.Give(), nothing = host.Give(), varDate = host.Give(), square = host.Give();
@@ -241,13 +241,17 @@ host.Keep(typeof empty, empty === undefined, nothing === null, typeof nothing,
     d.getVarDate(), square[1, -1], square[2, 1]);
 square[2, 1] = 5;
 host.Keep(square[2, 1]);
+var v = new VBArray(host.Give());
+host.Keep(v.dimensions(), v.lbound() + ".." + v.ubound(), v.lbound(2) + ".." + v.ubound(2), v.getItem(2, -1), v.toArray().join(","));
+try { v.getItem(3, 0); } catch (e) { host.Keep(e.message); }
 )" };
     ASSERT_EQ(RunScript(*domain, source, &host), "no exception");
     std::vector<std::string> arrived;
     for (const CComVariant& value : host.kept)
         arrived.push_back(describe(value));
     EXPECT_EQ(arrived, (std::vector<std::string> { "BSTR undefined", "BOOL true", "BOOL true", "BSTR object",
-                           "BSTR 2024-2-29 7:30", "DATE 45351.3", "I4 9", "I4 21", "I4 5" }));
+                           "BSTR 2024-2-29 7:30", "DATE 45351.3", "I4 9", "I4 21", "I4 5", "I4 2", "BSTR 1..2",
+                           "BSTR -1..1", "I4 19", "BSTR 9,19,10,20,11,21", "BSTR Subscript out of range" }));
 }
 
 } // namespace
