@@ -44,6 +44,8 @@ protected:
             DispMethod(u"Throw", [](CSheet&) { throw std::runtime_error("caf\xC3\xA9 closed"); }),
             DispMethod(u"Missing", [](CSheet&) { throw CDispatchError(DISP_E_BADINDEX); }),
             DispMethod(u"Swap", [](CSheet&, VARIANT& out) {
+                if (out.vt != (VT_BYREF | VT_VARIANT))
+                    throw CDispatchError::BadArgument(0);
                 VariantClear(out.pvarVal);
                 out.pvarVal->vt = VT_I4;
                 out.pvarVal->lVal = 99;
@@ -183,6 +185,7 @@ TEST(DispatchObjectTests, FailuresNameTheirCauseAndTheArgument)
             DISP_E_MEMBERNOTFOUND },
         { "a put of a read-only property", u"Add", DISPATCH_PROPERTYPUT, { CComVariant(1) }, DISP_E_MEMBERNOTFOUND },
         { "a handler's own code", u"Missing", DISPATCH_METHOD, {}, DISP_E_BADINDEX },
+        { "a handler's own check of an argument", u"Swap", DISPATCH_METHOD, { CComVariant(1) }, DISP_E_TYPEMISMATCH, 0 },
         { "a bad index of a parameterised property", u"Cell", DISPATCH_PROPERTYGET, { CComVariant(3), CComVariant(1) },
             DISP_E_BADINDEX },
     };

@@ -272,7 +272,7 @@ TEST(VariantChangeTypeTests, ObjectsAndTypesThatDoNotConvert)
             check(item);
     }
     EXPECT_EQ(object.ReferenceCount(), 1u);
-    EXPECT_EQ(plain.count, 1u);
+    EXPECT_EQ(plain.ReferenceCount(), 1u);
 }
 
 TEST(VariantChangeTypeTests, ByReferenceSourcesAndConversionInPlace)

@@ -50,22 +50,13 @@ CUnicodeString fixture(const std::string& folder, const std::string& file)
 const CUnicodeString HostApi = U(AMBREL_HOST_API);
 
 // An object that answers no member: enough for scripts that only hold it.
-struct CSilentObject final : IDispatch {
-    ULONG count = 1;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
+class CSilentObject final : public CDispatchObject {
+protected:
+    const CDispatchTable& DispatchTable() const override
     {
-        if (!(riid == IID_IUnknown || riid == IID_IDispatch))
-            return *ppv = nullptr, E_NOINTERFACE;
-        *ppv = this;
-        AddRef();
-        return S_OK;
+        static const CDispatchTable none {};
+        return none;
     }
-    ULONG AddRef() override { return ++count; }
-    ULONG Release() override { return --count; }
-    HRESULT GetTypeInfoCount(UINT* pctinfo) override { return *pctinfo = 0, S_OK; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return DISP_E_MEMBERNOTFOUND; }
 };
 
 TEST(HostingExamples, TheLibraryPathNamesLibambrel)
@@ -142,7 +133,51 @@ TEST(HostingExamples, RunAndStaticObjects)
     } catch (Kovra::CException* exception) {
         ADD_FAILURE() << takeMessage(exception);
     }
-    EXPECT_EQ(host.count, 1u) << "the domain still holds references";
+    EXPECT_EQ(host.ReferenceCount(), 1u) << "the domain still holds references";
+}
+
+TEST(HostingExamples, AHostObjectOnTheSdksBase)
+{
+    const CComPtr<IDispatch> object = CNotes::Create();
+    CNotes& notes = static_cast<CNotes&>(*object.p);
+    {
+        const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
+        CArray<CCompilerError> errors;
+        const CUnicodeString path = CompileWholeSource(*service(), *domain,
+            u"Public Class Main\n"
+            u"    Public Shared Sub Execute(notes As Object)\n"
+            u"        notes.Title = \"Shopping\"\n"
+            u"        notes.Add(\"milk\")\n"
+            u"        notes.Add(\"eggs\", 2)\n"
+            u"        Dim seen As String = \"\"\n"
+            u"        For Each line As String In notes\n"
+            u"            seen &= line & \";\"\n"
+            u"        Next\n"
+            u"        Try\n"
+            u"            Dim missing = notes.Line(7)\n"
+            u"        Catch e As System.Exception\n"
+            u"            seen &= e.Message\n"
+            u"        End Try\n"
+            u"        notes.Add(seen & \"|\" & notes(0))\n"
+            u"    End Sub\n"
+            u"End Class\n",
+            errors);
+        ASSERT_FALSE(path.IsEmpty()) << DescribeDiagnostics("notes.vb", errors);
+        CArray<CComVariant> arguments;
+        arguments.Add(CComVariant(object.p));
+        try {
+            LoadFromMemory(*domain, path)->Execute(arguments);
+        } catch (Kovra::CException* exception) {
+            ADD_FAILURE() << takeMessage(exception);
+        }
+    }
+    EXPECT_EQ(notes.title, u"Shopping");
+    ASSERT_EQ(notes.lines.size(), 4u);
+    EXPECT_EQ(notes.lines[2], u"eggs");
+    EXPECT_EQ(notes.lines[3].rfind(u"milk;eggs;eggs;", 0), 0u);
+    EXPECT_NE(notes.lines[3].find(u"There is no line 7."), std::u16string::npos);
+    EXPECT_EQ(notes.lines[3].substr(notes.lines[3].size() - 5), u"|milk");
+    EXPECT_EQ(notes.ReferenceCount(), 1u) << "the unloaded domain let go of the object";
 }
 
 TEST(HostingExamples, ExecuteWithinInterruptsWhatRunsTooLong)

@@ -215,11 +215,15 @@ HRESULT CDispatchObject::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, 
     if (params.cArgs > 0 && params.rgvarg == nullptr) {
         return E_INVALIDARG;
     }
+    const CDispatchCall call(params, puArgErr);
     // Nothing may leave through the caller's frames.
     try {
-        return member->Handler()(*this, CDispatchCall(params, puArgErr), pVarResult);
+        return member->Handler()(*this, call, pVarResult);
     } catch (const CDispatchError& error) {
         if (error.Result() != DISP_E_EXCEPTION) {
+            if (error.Argument() != CDispatchError::NoArgument) {
+                call.SetBadArgument(error.Argument());
+            }
             return error.Result();
         }
         return exceptionResult(pExcepInfo, error.what(), error.Scode(), error.Source());

@@ -46,7 +46,8 @@
 class CDispatchObject;
 
 // What a handler throws to fail its call. Made from a code alone, the call returns that code
-// (DISP_E_BADINDEX, say); made with a description, the call returns DISP_E_EXCEPTION and fills the
+// (DISP_E_BADINDEX, say); from BadArgument, that code with the argument's index in puArgErr (for a handler
+// that reads a VARIANT itself); made with a description, the call returns DISP_E_EXCEPTION and fills the
 // caller's EXCEPINFO with the description (UTF-8), `scode` and `source`. Any other std::exception
 // gives DISP_E_EXCEPTION with its what() and E_FAIL; std::bad_alloc gives E_OUTOFMEMORY.
 class AUTOMATION_API CDispatchError : public std::runtime_error {
@@ -64,12 +65,25 @@ public:
     {
     }
 
+    // `index` counts the handler's parameters from 0.
+    static CDispatchError BadArgument(UINT index, HRESULT result = DISP_E_TYPEMISMATCH)
+    {
+        CDispatchError error(result);
+        error.argument = index;
+        return error;
+    }
+
     HRESULT Result() const noexcept { return result; }
     HRESULT Scode() const noexcept { return scode; }
     const std::u16string& Source() const noexcept { return source; }
+    // The parameter the call failed on, or NoArgument.
+    UINT Argument() const noexcept { return argument; }
+
+    static constexpr UINT NoArgument = ~0U;
 
 private:
     HRESULT result;
+    UINT argument = NoArgument;
     HRESULT scode = S_OK;
     std::u16string source;
 };
