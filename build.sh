@@ -9,6 +9,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 case "${1:-run}" in
   test)
+    # Built only where the test libraries are installed.
+    missing=$(sed -n 's/^AMBREL_TESTS_MISSING:INTERNAL=//p' build/CMakeCache.txt)
+    if [[ -n "$missing" ]]; then
+      echo "./build.sh test: the tests were not built, this machine lacks $missing (.ci/run installs it)." >&2
+      exit 2
+    fi
     # The binaries share nothing on disk, so they run side by side; the summary counts their cases.
     status=0
     ctest --test-dir build --output-on-failure -j "$jobs" || status=$?

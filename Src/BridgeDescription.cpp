@@ -28,7 +28,7 @@ template <> struct CBridgeType<char16_t> {
     static std::u16string Name() { return u"char"; }
 };
 
-std::u16string number(size_t value)
+std::u16string number(long long value)
 {
     const std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
@@ -78,12 +78,12 @@ template <class TField> std::u16string describe(const char16_t* table, const cha
     return std::u16string(table) + u" " + name + u": " + CBridgeSignature<TField>::Text() + u"\n";
 }
 
-std::u16string describeStructure(const char16_t* name, size_t size)
+std::u16string describeStructure(const char16_t* name, long long size)
 {
     return u"structure " + std::u16string(name) + u": " + number(size) + u"\n";
 }
 
-std::u16string describeField(const char16_t* structure, const char16_t* field, size_t offset, size_t size)
+std::u16string describeField(const char16_t* structure, const char16_t* field, long long offset, long long size)
 {
     return u"field " + std::u16string(structure) + u"." + field + u": " + number(offset) + u" " + number(size) + u"\n";
 }
@@ -92,7 +92,8 @@ std::u16string describeStructures()
 {
     std::u16string text;
 #define AMBREL_DESCRIBE_FIELD(managed, member) \
-    text += describeField(structure, u"" #managed, offsetof(TStructure, member), sizeof(std::declval<TStructure&>().member));
+    text += describeField(structure, u"" #managed, offsetof(TStructure, member), \
+        sizeof(std::declval<TStructure&>().member));
 #define AMBREL_DESCRIBE_STRUCTURE(managed, type, fields) \
     { \
         using TStructure = type; \
@@ -106,11 +107,31 @@ std::u16string describeStructures()
     return text;
 }
 
+std::u16string describeValue(const char16_t* enumeration, const char16_t* name, int32_t value)
+{
+    return u"value " + std::u16string(enumeration) + u"." + name + u": " + number(value) + u"\n";
+}
+
+std::u16string describeEnumerations()
+{
+    std::u16string text;
+#define AMBREL_DESCRIBE_VALUE(managed, value) text += describeValue(enumeration, u"" #managed, value);
+#define AMBREL_DESCRIBE_ENUMERATION(managed, values) \
+    { \
+        const char16_t* enumeration = u"" #managed; \
+        values(AMBREL_DESCRIBE_VALUE) \
+    }
+    AMBREL_BRIDGE_ENUMERATIONS(AMBREL_DESCRIBE_ENUMERATION)
+#undef AMBREL_DESCRIBE_VALUE
+#undef AMBREL_DESCRIBE_ENUMERATION
+    return text;
+}
+
 } // namespace
 
 std::u16string BridgeDescription()
 {
-    std::u16string text = describeStructures();
+    std::u16string text = describeStructures() + describeEnumerations();
 #define AMBREL_DESCRIBE_NATIVE(result, name, parameters) text += describe<decltype(AmbrelNativeApi::name)>(u"native", u"" #name);
 #define AMBREL_DESCRIBE_MANAGED(result, name, parameters) text += describe<decltype(AmbrelManagedApi::name)>(u"managed", u"" #name);
     AMBREL_NATIVE_API(AMBREL_DESCRIBE_NATIVE)

@@ -25,8 +25,11 @@ using Kovra::CUnicodeString;
 constexpr const char* ManagedDirectoryName = "ambrel";
 constexpr const char* ManagedAssemblyFile = "Ambrel.Managed.dll";
 constexpr const char* RuntimeConfigFile = "Ambrel.Managed.runtimeconfig.json";
+constexpr const char* ManagedDepsFile = "Ambrel.Managed.deps.json";
 constexpr const char* BootstrapType = "Ambrel.Bridge.Bootstrap, Ambrel.Managed";
 constexpr const char* BootstrapMethod = "Initialize";
+// The bootstrap's answer when a file of the managed half, such as its list of assemblies, is missing or damaged.
+constexpr int32_t BootstrapFilesDamaged = 2;
 
 using TBootstrap = int32_t (*)(const char16_t* description, int32_t descriptionLength, const AmbrelNativeApi* native,
     AmbrelManagedApi* managed, char16_t* message, int32_t messageCapacity, int32_t* messageLength);
@@ -145,7 +148,8 @@ TBootstrap loadManagedHalf(const CRuntimeDelegates& runtime, const std::string& 
 {
     const int32_t loadCode = runtime.loadAssembly(managedAssembly.c_str(), nullptr, nullptr);
     if (loadCode != 0)
-        fail("Cannot load the managed half " + managedAssembly + " (error " + hexCode(loadCode) + ")."
+        fail("Cannot load the managed half " + managedAssembly + " (error " + hexCode(loadCode) + "): its files, "
+            + ManagedDepsFile + " (the list of its assemblies) among them, are damaged or incomplete; reinstall the component."
             + hostErrorSuffix());
     void* bootstrap = nullptr;
     const int32_t code = runtime.getFunctionPointer(BootstrapType, BootstrapMethod, UNMANAGEDCALLERSONLY_METHOD,
@@ -162,9 +166,11 @@ void exchangeTables(TBootstrap bootstrap, const std::u16string& description, Amb
     int32_t messageLength = 0;
     const int32_t code = bootstrap(description.data(), static_cast<int32_t>(description.size()), &NativeCallbacks(),
         &exports, message, static_cast<int32_t>(std::size(message)), &messageLength);
+    const CUnicodeString text(message, messageLength);
+    if (code == BootstrapFilesDamaged)
+        throw new CException(u"The managed half of the component cannot start: " + text);
     if (code != 0)
-        throw new CException(u"The managed half does not match this component library: "
-            + CUnicodeString(message, messageLength) + u" Rebuild both from one tree.");
+        throw new CException(u"The managed half does not match this component library: " + text + u" Rebuild both from one tree.");
 }
 
 void start()

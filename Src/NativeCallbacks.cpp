@@ -56,14 +56,14 @@ int32_t reportWarning(const char16_t* text, int32_t length, void** parked) noexc
 int32_t resolveThroughHost(const void* callback, void* domain, const char16_t* name, int32_t nameLength,
     void* fullNameSink, int32_t* outcome, void** parked) noexcept
 {
-    *outcome = 0;
+    *outcome = AmbrelResolvedNone;
     return parkExceptions(parked, [&] {
         const auto* host = static_cast<const IAssemblyResolveCallback*>(callback);
         auto* requestingDomain = static_cast<IDomain*>(domain);
         const CPtr<IAssembly> assembly = host->Resolve(requestingDomain, CUnicodeString(name, nameLength));
         if (!assembly)
             return;
-        *outcome = assembly->ParentDomain() == requestingDomain ? 1 : 2;
+        *outcome = assembly->ParentDomain() == requestingDomain ? AmbrelResolvedInThisDomain : AmbrelResolvedInOtherDomain;
         *static_cast<CUnicodeString*>(fullNameSink) = assembly->Info()->FullName();
     });
 }

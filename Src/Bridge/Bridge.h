@@ -29,6 +29,13 @@ enum AmbrelStatus : int32_t {
     AmbrelNativeOutOfMemory = 3,
 };
 
+// What the host's assembly-resolve callback gave.
+enum AmbrelResolveOutcome : int32_t {
+    AmbrelResolvedNone = 0,
+    AmbrelResolvedInThisDomain = 1, // its full name written to the sink
+    AmbrelResolvedInOtherDomain = 2,
+};
+
 // An assembly identity as the managed half reads it.
 struct AmbrelAssemblyName {
     void* fullName;           // sink
@@ -132,6 +139,18 @@ struct AmbrelCompileRequest {
     F(HelpFile, bstrHelpFile) F(HelpContext, dwHelpContext) F(Reserved2, pvReserved) \
     F(DeferredFillIn, pfnDeferredFillIn) F(SCode, scode)
 
+// The enumerations both halves use: E(managed name, values), each value V(managed name, C name).
+#define AMBREL_BRIDGE_ENUMERATIONS(E) \
+    E(Status, AMBREL_STATUS_VALUES) \
+    E(ResolveOutcome, AMBREL_RESOLVE_OUTCOME_VALUES)
+
+#define AMBREL_STATUS_VALUES(V) \
+    V(Ok, AmbrelOk) V(ManagedFailure, AmbrelManagedFailure) V(CarriedNative, AmbrelCarriedNative) \
+    V(NativeOutOfMemory, AmbrelNativeOutOfMemory)
+
+#define AMBREL_RESOLVE_OUTCOME_VALUES(V) \
+    V(None, AmbrelResolvedNone) V(ThisDomain, AmbrelResolvedInThisDomain) V(OtherDomain, AmbrelResolvedInOtherDomain)
+
 // Each table is one list: X(result, name, (parameters)). The C++ structs below and the description
 // the bootstrap hands to the managed half (BridgeDescription.h) are generated from it; the managed
 // half checks every entry's name and signature against its own NativeApi fields and its exports.
@@ -147,8 +166,7 @@ struct AmbrelCompileRequest {
     /* Reports a warning of the managed half, for the host's warning handler. */ \
     X(int32_t, reportWarning, (const char16_t* text, int32_t length, void** parked)) \
     /* Asks the host callback (an IAssemblyResolveCallback*) for an assembly for the IDomain* domain. */ \
-    /* outcome: 0 none, 1 an assembly of this domain (its full name written to fullNameSink), */ \
-    /* 2 an assembly of another domain. */ \
+    /* *outcome is an AmbrelResolveOutcome. */ \
     X(int32_t, resolveThroughHost, (const void* callback, void* domain, const char16_t* name, int32_t nameLength, \
         void* fullNameSink, int32_t* outcome, void** parked)) \
     /* Drops a parked native exception that managed code swallows. */ \

@@ -24,31 +24,27 @@ public sealed record ProcedureText(
     public LineBreaks LineBreaks { get; init; } = LineBreaks.Roslyn;
 }
 
-// The managed side of a domain's compile operations: the procedure wrapper and the provider call.
+// The managed side of a domain's compile operations: the procedure wrapper and the call of the compile pipeline.
 public static class DomainCompilation
 {
     // Whole source when procedure is null; else the procedure wrapped into class Main. A cancelled
     // compile writes nothing and reports that alone.
-    public static CompilerResults? Compile(int language, string outputAssembly, IEnumerable<string> references,
+    public static CompilerResults Compile(int language, string outputAssembly, IEnumerable<string> references,
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew,
         CancellationToken cancellation = default)
     {
-        CodeDomProvider provider = CCompilerParams.GetCodeProvider(language, cancellation);
-        using (provider)
+        ScriptLanguage scriptLanguage = CCompilerParams.LanguageOf(language);
+        CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew);
+        ScriptSources sources = procedure == null ? ScriptSources.Of([source]) : ScriptSources.OfProcedure(scriptLanguage, procedure);
+        try
         {
-            CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew);
-            try
-            {
-                CompilerResults results = procedure == null ? provider.CompileAssemblyFromSource(parameters, source)
-                    : provider is IProcedureCompiler compiler ? compiler.CompileProcedure(parameters, procedure)
-                    : provider.CompileAssemblyFromDom(parameters, createCompileUnit(procedure));
-                ProcedureDiagnostics.Fit(results.Errors, procedure);
-                return results;
-            }
-            catch (OperationCanceledException) when (cancellation.IsCancellationRequested)
-            {
-                return Cancelled(parameters);
-            }
+            CompilerResults results = ScriptCompiler.Compile(scriptLanguage, parameters, sources, cancellation);
+            ProcedureDiagnostics.Fit(results.Errors, procedure);
+            return results;
+        }
+        catch (OperationCanceledException) when (cancellation.IsCancellationRequested)
+        {
+            return Cancelled(parameters);
         }
     }
 
@@ -59,8 +55,9 @@ public static class DomainCompilation
         return results;
     }
 
-    // One class Main in the global namespace with one public static Execute whose body is the procedure.
-    internal static CodeCompileUnit createCompileUnit(ProcedureText procedure)
+    // One class Main in the global namespace with one public static Execute whose body is the procedure. An
+    // automation object without a type name is declared lateBoundType, the language's late-bound object.
+    internal static CodeCompileUnit createCompileUnit(ProcedureText procedure, string lateBoundType = "System.Object")
     {
         var method = new CodeMemberMethod
         {
@@ -69,7 +66,7 @@ public static class DomainCompilation
             ReturnType = null,
         };
         foreach (ProcedureParameter parameter in procedure.Parameters)
-            method.Parameters.Add(new CodeParameterDeclarationExpression(parameterType(parameter), parameter.Name));
+            method.Parameters.Add(new CodeParameterDeclarationExpression(parameterType(parameter, lateBoundType), parameter.Name));
         method.Statements.Add(new CodeSnippetStatement(procedure.Body)
         {
             LinePragma = new CodeLinePragma(procedure.PragmaFile, procedure.BodyLine),
@@ -91,20 +88,22 @@ public static class DomainCompilation
         return unit;
     }
 
-    private static CodeTypeReference parameterType(ProcedureParameter parameter)
+    // "." joins the two empty parts of an automation object declared without a type name.
+    private static CodeTypeReference parameterType(ProcedureParameter parameter, string lateBoundType)
         => parameter.Type == VarType.Dispatch
-            ? new CodeTypeReference(parameter.TypeName)
+            ? new CodeTypeReference(parameter.TypeName is "" or "." ? lateBoundType : parameter.TypeName)
             : new CodeTypeReference(getTypeFromVARTYPE(parameter.Type));
 
     // The type of a script parameter by its VARTYPE, compared as a whole.
-    internal static Type getTypeFromVARTYPE(ushort type)
+    internal static Type? getTypeFromVARTYPE(ushort type)
     {
         switch (type)
         {
             case VarType.Bstr:
                 return typeof(string);
             case VarType.Dispatch:
-                throw InternalError.Fail("A parameter typed VT_DISPATCH has its type by name, not by VARTYPE.");
+                InternalError.Report();
+                return null;
             case VarType.Bool:
                 return typeof(bool);
             case VarType.Int:

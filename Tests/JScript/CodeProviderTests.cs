@@ -1,6 +1,7 @@
 using System.CodeDom;
 using System.CodeDom.Compiler;
 using System.Runtime.Loader;
+using Ambrel.CodeProviders;
 
 namespace Ambrel.JScript.Tests;
 
@@ -17,11 +18,19 @@ public sealed class CodeProviderTests : IDisposable
 
     public void Dispose() => Directory.Delete(_directory, recursive: true);
 
-    private static JScriptCodeProvider Provider() =>
-        new(names => [.. JScriptReferences.Default(names), Microsoft.CodeAnalysis.MetadataReference.CreateFromFile(typeof(IDocument).Assembly.Location)]);
+    private static JScriptScriptProvider Provider() => new();
 
-    private CompilerParameters Parameters(bool debug = false) =>
-        new() { OutputAssembly = Path.Combine(_directory, Guid.NewGuid().ToString("N") + ".dll"), IncludeDebugInformation = debug };
+    private CompilerParameters Parameters(bool debug = false)
+    {
+        var parameters = new ScriptCompilerParameters
+        {
+            OutputAssembly = Path.Combine(_directory, Guid.NewGuid().ToString("N") + ".dll"),
+            IncludeDebugInformation = debug,
+            UseCompileCache = false,
+        };
+        parameters.ReferencedAssemblies.Add(typeof(IDocument).Assembly.Location);
+        return parameters;
+    }
 
     private sealed class Document : IDocument
     {
@@ -91,7 +100,7 @@ public sealed class CodeProviderTests : IDisposable
     {
         var missingReference = Parameters();
         missingReference.ReferencedAssemblies.Add("No.Such.Assembly.dll");
-        var results = new JScriptCodeProvider().CompileAssemblyFromSource(missingReference, "var a = 1;");
+        var results = Provider().CompileAssemblyFromSource(missingReference, "var a = 1;");
         Assert.Contains("No.Such.Assembly.dll", Assert.Single(results.Errors.Cast<CompilerError>()).ErrorText);
 
         var unit = ProcedureModel.Create("var a = 1;");

@@ -129,6 +129,10 @@ public sealed class ConformanceTests : IClassFixture<ConformanceTests.HostFixtur
         { "var t : int[] = [3, 1, 2]; var j : Array = t; return j.length + ',' + j.join('-') + ',' + (j instanceof Array) + ',' + System.Array.IndexOf(t, 3) + ',' + System.Array.IndexOf(t, 2);", "3,3-1-2,true,0,2" },
         { "var t : String[] = ['x', 'y']; var k = '1'; var r = t[k] + t['0']; try { r += t['y']; } catch (e) { r += ',' + (e instanceof RangeError); } return r;", "yx,true" },
         { "var t : String[] = ['x', 'y']; var s = ''; for (var i in t) s += i + '=' + t[i] + ';'; return s;", "0=x;1=y;" },
+        // Enumerator over script and .NET collections, VBArray and a[i, j] over .NET arrays with lower bounds
+        { "var s = ''; for (var e = new Enumerator([1, 'a', 2]); !e.atEnd(); e.moveNext()) s += e.item(); e.moveFirst(); return s + ',' + e.item() + ',' + new Enumerator([]).atEnd();", "1a2,1,true" },
+        { "var l = new System.Collections.ArrayList(); l.Add(4); l.Add(5); var s = ''; for (var e = new Enumerator(l); !e.atEnd(); e.moveNext()) s += e.item(); try { new Enumerator(3); } catch (x) { s += ',' + (x instanceof TypeError); } return s;", "45,true" },
+        { "var lengths : int[] = [2, 2], lows : int[] = [1, 0]; var a = System.Array.CreateInstance(System.Type.GetType('System.Int32'), lengths, lows); a[2, 1] = 7; var u = a; var v = new VBArray(u); return u[2, 1] + ',' + v.getItem(2, 1) + ',' + v.toArray() + ',' + v.lbound(1) + ',' + v.ubound(2) + ',' + [5, 6][0, 1];", "7,7,0,0,0,7,1,1,6" },
         // multi-dimensional and jagged arrays, parameter arrays
         { "var m : int[,] = new int[2, 3]; m[1, 2] = 7; m[0, 1] += 2; return m[1, 2] + ',' + m[0, 1] + ',' + m.Length + ',' + m.Rank + ',' + m.GetLength(1);", "7,2,6,2,3" },
         { "var j : int[][] = new int[2][]; j[0] = [1, 2]; j[1] = new int[3]; var k : int[,][] = new int[1, 1][]; k[0, 0] = j[0]; return j[0][1] + ',' + j[1].Length + ',' + k[0, 0][0];", "2,3,1" },

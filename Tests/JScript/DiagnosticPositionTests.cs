@@ -1,5 +1,6 @@
 using System.CodeDom;
 using System.CodeDom.Compiler;
+using Ambrel.CodeProviders;
 
 namespace Ambrel.JScript.Tests;
 
@@ -13,8 +14,8 @@ public sealed class DiagnosticPositionTests : IDisposable
 
     private List<CompilerError> Errors(CodeCompileUnit unit)
     {
-        var options = new CompilerParameters { OutputAssembly = Path.Combine(_directory, Guid.NewGuid().ToString("N") + ".dll") };
-        var results = new JScriptCodeProvider().CompileAssemblyFromDom(options, unit);
+        var options = new ScriptCompilerParameters { OutputAssembly = Path.Combine(_directory, Guid.NewGuid().ToString("N") + ".dll"), UseCompileCache = false };
+        var results = new JScriptScriptProvider().CompileAssemblyFromDom(options, unit);
         var errors = results.Errors.Cast<CompilerError>().Where(e => !e.IsWarning).ToList();
         Assert.Equal(errors.Count > 0, results.Errors.HasErrors);
         Assert.False(File.Exists(options.OutputAssembly));

@@ -1,8 +1,13 @@
+using System.CodeDom.Compiler;
 using System.Reflection;
+using Ambrel.CodeProviders;
 using System.Runtime.Loader;
 using Microsoft.CodeAnalysis;
 
 namespace Ambrel.JScript.Tests;
+
+/// <summary>What a compile reported and wrote.</summary>
+public sealed record JScriptCompileResult(IReadOnlyList<JScriptDiagnostic> Diagnostics, bool Success, string? OutputPath);
 
 /// <summary>Compiles scripts to a temporary directory, loads them into a collectible context and runs them.</summary>
 public sealed class ScriptHost : IDisposable
@@ -15,8 +20,20 @@ public sealed class ScriptHost : IDisposable
 
     public string OutputPath(string name = "script") => Path.Combine(_directory, name + ".dll");
 
-    public JScriptCompileResult Compile(string text, string fileName = "test.js", IReadOnlyList<MetadataReference>? references = null, bool debug = false) =>
-        JScriptCompiler.Compile([new JScriptSource(text, fileName)], references ?? References(), OutputPath(Guid.NewGuid().ToString("N")), debug);
+    /// <summary>Compiles through the component's compile pipeline, without its cache.</summary>
+    public JScriptCompileResult Compile(string text, string fileName = "test.js", IReadOnlyList<MetadataReference>? references = null, bool debug = false)
+    {
+        var parameters = new ScriptCompilerParameters { OutputAssembly = OutputPath(Guid.NewGuid().ToString("N")), IncludeDebugInformation = debug, UseCompileCache = false };
+        foreach (var reference in (references ?? References()).OfType<PortableExecutableReference>())
+        {
+            parameters.ReferencedAssemblies.Add(reference.FilePath);
+        }
+        var results = ScriptCompiler.Compile(JScriptScriptLanguage.Instance, parameters, ScriptSources.Of([text], [fileName]));
+        var diagnostics = results.Errors.Cast<CompilerError>()
+            .Select(e => new JScriptDiagnostic(e.FileName, e.Line, e.Column, e.ErrorText, e.IsWarning) { Code = e.ErrorNumber })
+            .ToList();
+        return new JScriptCompileResult(diagnostics, !results.Errors.HasErrors, results.Errors.HasErrors ? null : results.PathToAssembly);
+    }
 
     /// <summary>Compiles, failing the test with the diagnostics if there are errors, and loads the library.</summary>
     public Assembly Load(string text, IReadOnlyList<MetadataReference>? references = null)

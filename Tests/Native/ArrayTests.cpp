@@ -143,53 +143,24 @@ CComVariant holding(SAFEARRAY* array, VARTYPE vt)
 
 // Take(array) checks an array from the script element by element; Give() hands the script one
 // the host made.
-class CArrayHost : public IDispatch {
+class CArrayHost final : public CDispatchObject {
 public:
-    enum Member : DISPID { TakeId = 1, GiveId };
-
     VARTYPE vt = VT_I4;
     std::vector<SAFEARRAYBOUND> bounds;
     std::vector<std::string> taken;
 
-    HRESULT QueryInterface(REFIID iid, void** object) override
+protected:
+    const CDispatchTable& DispatchTable() const override
     {
-        if (iid != IID_IUnknown && iid != IID_IDispatch) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    // The test owns the object.
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override
-    {
-        const std::u16string name = names[0];
-        *ids = name == u"Take" ? TakeId : name == u"Give" ? GiveId : DISPID_UNKNOWN;
-        return *ids == DISPID_UNKNOWN ? DISP_E_UNKNOWNNAME : S_OK;
-    }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override
-    {
-        if (id == TakeId && params->cArgs == 1) {
-            const VARIANT& argument = params->rgvarg[0];
-            taken.push_back(argument.vt != (VT_ARRAY | vt) ? "type " + std::to_string(argument.vt)
-                                                           : mismatchOf(argument.parray, vt, bounds));
-            return S_OK;
-        }
-        if (id == GiveId && result != nullptr) {
-            result->vt = static_cast<VARTYPE>(VT_ARRAY | vt);
-            result->parray = made(vt, bounds);
-            return S_OK;
-        }
-        return DISP_E_MEMBERNOTFOUND;
+        static const CDispatchTable table {
+            DispMethod(u"Take",
+                [](CArrayHost& self, const VARIANT& argument) {
+                    self.taken.push_back(argument.vt != (VT_ARRAY | self.vt) ? "type " + std::to_string(argument.vt)
+                                                                             : mismatchOf(argument.parray, self.vt, self.bounds));
+                }),
+            DispMethod(u"Give", [](CArrayHost& self) { return holding(made(self.vt, self.bounds), self.vt); }),
+        };
+        return table;
     }
 };
 

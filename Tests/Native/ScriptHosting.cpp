@@ -10,7 +10,8 @@ std::string LoadScript(IDomain& domain, const CScriptSource& source, CPtr<IAssem
     if (source.isWholeSource) {
         path = domain.CompileAssembly(U(source.text), params.Ptr(), errors);
     } else {
-        params->AddScriptParam(ScriptParam("host", VT_DISPATCH, "System", "Object"));
+        params->AddScriptParam(source.hostWithoutTypeName ? ScriptParam("host", VT_DISPATCH)
+                                                          : ScriptParam("host", VT_DISPATCH, "System", "Object"));
         path = domain.CompileProcedure(U(source.text), params.Ptr(), errors);
     }
     if (path.IsEmpty())

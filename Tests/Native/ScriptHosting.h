@@ -12,6 +12,8 @@ struct CScriptSource {
     // A procedure's body with the parameter `host` (late bound), or a whole source whose Main.Execute takes it.
     const char* text;
     bool isWholeSource = false;
+    // The procedure's `host` declared VT_DISPATCH without a type name.
+    bool hostWithoutTypeName = false;
 };
 
 // Compiles and loads the script in `domain`; "" and the assembly, or the diagnostics.

@@ -1,8 +1,8 @@
 // An automation object as a host would implement one, with its reference count observable.
 #pragma once
 
-#include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,21 +10,12 @@
 
 namespace AmbrelTests {
 
-class CTestAutomationObject : public IDispatch {
+// Name and Value (properties), Add(a, b), Concat(a, b), Greet(optional who), Log(text) and Fail(), which
+// fails with EXCEPINFO. The test owns the object.
+class CTestAutomationObject : public CDispatchObject {
 public:
-    enum Member : DISPID { NameId = 1, ValueId, AddId, FailId, ConcatId, GreetId, LogId };
-
-    HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
-    HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
-    HRESULT Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
-        EXCEPINFO* exception, UINT* argumentError) override;
-
     // References held by others than the test, which holds the first one.
-    ULONG References() const { return count.load(); }
+    ULONG References() const { return ReferenceCount(); }
 
     std::u16string name = u"initial";
     int32_t value = 0;
@@ -32,9 +23,11 @@ public:
     // Runs after each Log call, inside the script's call into the host.
     std::function<void()> onLog;
 
+protected:
+    const CDispatchTable& DispatchTable() const override;
+
 private:
-    HRESULT invokeMember(DISPID id, WORD flags, DISPPARAMS& params, VARIANT* result, EXCEPINFO* exception);
-    std::atomic<ULONG> count { 1 };
+    void Log(std::u16string text);
 };
 
 } // namespace AmbrelTests

@@ -56,9 +56,10 @@ HRESULT CValueCatcher::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p
         }
         return S_OK;
     case GiveId:
-        if (result != nullptr)
-            return VariantCopy(result, &given);
-        return S_OK;
+        if (nextGiven == given.size())
+            return DISP_E_BADINDEX;
+        nextGiven++;
+        return result != nullptr ? VariantCopy(result, &given[nextGiven - 1]) : S_OK;
     case ItemId:
         if (isPut) {
             if (params->cArgs != 1)

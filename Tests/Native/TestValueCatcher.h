@@ -11,7 +11,7 @@ namespace AmbrelTests {
 
 class CValueCatcher : public IDispatch {
 public:
-    // Keep(values...) stores copies; Give() returns `given`; Item is a property whose puts are recorded;
+    // Keep(values...) stores copies; Give() returns the next of `given`; Item is a property whose puts are recorded;
     // Cell(row, column) a property with two arguments over `cells`.
     enum Member : DISPID { KeepId = 1, GiveId, ItemId, CellId };
 
@@ -28,7 +28,8 @@ public:
     ULONG References() const { return count - 1; }
 
     std::vector<CComVariant> kept;
-    CComVariant given;
+    std::vector<CComVariant> given;
+    size_t nextGiven = 0;
     CComVariant item;
     // "put" or "putref", one per put of Item or Cell.
     std::vector<std::string> puts;

@@ -1,29 +1,14 @@
 #pragma once
 
-#include <Automation/Dispatch.h>
+#include <Automation/DispatchObject.h>
 
-// An IDispatch whose reference count tests can read; it is not deleted when the count drops to zero.
-class CCountingUnknown : public IDispatch {
-public:
-    ULONG count = 1;
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
+// An IDispatch without members whose reference count tests read. The test owns it and keeps its first
+// reference.
+class CCountingUnknown final : public CDispatchObject {
+protected:
+    const CDispatchTable& DispatchTable() const override
     {
-        if (ppv == nullptr) {
-            return E_POINTER;
-        }
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
-            *ppv = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        static const CDispatchTable none {};
+        return none;
     }
-    ULONG AddRef() override { return ++count; }
-    ULONG Release() override { return --count; }
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
 };

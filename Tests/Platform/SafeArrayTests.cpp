@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST(SafeArrayTests, VariantAndInterfaceElementsOwnTheirValues)
         CComVariant value(static_cast<IUnknown*>(&object));
         ASSERT_EQ(S_OK, SafeArrayPutElement(variants, &index, &value));
         ASSERT_EQ(S_OK, SafeArrayPutElement(interfaces, &index, static_cast<IUnknown*>(&object)));
-        EXPECT_EQ(4u, object.count);
+        EXPECT_EQ(4u, object.ReferenceCount());
     }
     index = 1;
     CComVariant text(u"second");
@@ -146,17 +147,17 @@ TEST(SafeArrayTests, VariantAndInterfaceElementsOwnTheirValues)
     IUnknown* unknown = nullptr;
     ASSERT_EQ(S_OK, SafeArrayGetElement(interfaces, &index, &unknown));
     EXPECT_EQ(&object, unknown);
-    EXPECT_EQ(4u, object.count);
+    EXPECT_EQ(4u, object.ReferenceCount());
     unknown->Release();
 
     SAFEARRAY* copy = nullptr;
     ASSERT_EQ(S_OK, SafeArrayCopy(variants, &copy));
-    EXPECT_EQ(4u, object.count);
+    EXPECT_EQ(4u, object.ReferenceCount());
     EXPECT_EQ(S_OK, SafeArrayDestroy(copy));
 
     EXPECT_EQ(S_OK, SafeArrayDestroy(variants));
     EXPECT_EQ(S_OK, SafeArrayDestroy(interfaces));
-    EXPECT_EQ(1u, object.count);
+    EXPECT_EQ(1u, object.ReferenceCount());
 }
 
 TEST(SafeArrayTests, TwoDimensionsStoreBoundsReversedAndFirstIndexFastest)
@@ -268,4 +269,84 @@ TEST(SafeArrayTests, ArraysOwnedElsewhereKeepTheirMemoryAndRecordsAreRefused)
     EXPECT_EQ(E_INVALIDARG, SafeArrayDestroy(records.psa));
     SAFEARRAY* copy = nullptr;
     EXPECT_EQ(E_INVALIDARG, SafeArrayCopy(records.psa, &copy));
+}
+
+namespace {
+
+// A 2 x 3 VT_I4 array (bounds 0.., 1..) with element (i, j) = 10 * i + j.
+SAFEARRAY* numbered()
+{
+    SAFEARRAYBOUND bounds[] = { { 2, 0 }, { 3, 1 } };
+    SAFEARRAY* psa = SafeArrayCreate(VT_I4, 2, bounds);
+    for (LONG i = 0; i < 2; i++)
+        for (LONG j = 1; j <= 3; j++) {
+            LONG at[] = { j, i };
+            int32_t value = 10 * i + j;
+            SafeArrayPutElement(psa, at, &value);
+        }
+    return psa;
+}
+
+} // namespace
+
+TEST(SafeArrayTests, RedimChangesTheLastDimensionAndKeepsTheElementsThatStay)
+{
+    const struct {
+        const char* name;
+        SAFEARRAYBOUND last;
+        // The elements read back, row by row; 0 for new ones.
+        std::vector<int32_t> elements;
+    } cases[] = {
+        { "grown", { 4, 1 }, { 1, 2, 3, 0, 11, 12, 13, 0 } },
+        { "shrunk", { 1, 1 }, { 1, 11 } },
+        { "the same size at another lower bound", { 3, 5 }, { 1, 2, 3, 11, 12, 13 } },
+        { "to nothing", { 0, 1 }, {} },
+    };
+    for (const auto& item : cases) {
+        SAFEARRAY* psa = numbered();
+        SAFEARRAYBOUND bound = item.last;
+        ASSERT_EQ(SafeArrayRedim(psa, &bound), S_OK) << item.name;
+        LONG lower = 0;
+        LONG upper = 0;
+        EXPECT_EQ(SafeArrayGetLBound(psa, 2, &lower), S_OK);
+        EXPECT_EQ(SafeArrayGetUBound(psa, 2, &upper), S_OK);
+        EXPECT_EQ(lower, item.last.lLbound) << item.name;
+        EXPECT_EQ(upper, item.last.lLbound + static_cast<LONG>(item.last.cElements) - 1) << item.name;
+        std::vector<int32_t> elements;
+        for (LONG i = 0; i < 2; i++)
+            for (LONG j = lower; j <= upper; j++) {
+                LONG at[] = { j, i };
+                int32_t value = -1;
+                EXPECT_EQ(SafeArrayGetElement(psa, at, &value), S_OK);
+                elements.push_back(value);
+            }
+        EXPECT_EQ(elements, item.elements) << item.name;
+        EXPECT_EQ(SafeArrayDestroy(psa), S_OK);
+    }
+}
+
+TEST(SafeArrayTests, RedimFreesDroppedElementsAndRefusesArraysItCannotResize)
+{
+    CCountingUnknown object;
+    SAFEARRAY* objects = SafeArrayCreateVector(VT_UNKNOWN, 0, 3);
+    for (LONG i = 0; i < 3; i++)
+        SafeArrayPutElement(objects, &i, static_cast<IUnknown*>(&object));
+    EXPECT_EQ(object.ReferenceCount(), 4u);
+    SAFEARRAYBOUND one { 1, 0 };
+    EXPECT_EQ(SafeArrayRedim(objects, &one), S_OK);
+    EXPECT_EQ(object.ReferenceCount(), 2u);
+
+    SafeArrayLock(objects);
+    EXPECT_EQ(SafeArrayRedim(objects, &one), DISP_E_ARRAYISLOCKED);
+    SafeArrayUnlock(objects);
+    objects->fFeatures |= FADF_FIXEDSIZE;
+    EXPECT_EQ(SafeArrayRedim(objects, &one), E_INVALIDARG);
+    objects->fFeatures &= ~FADF_FIXEDSIZE;
+    LONG upper = -1;
+    SafeArrayGetUBound(objects, 1, &upper);
+    EXPECT_EQ(upper, 0) << "a refused redim leaves the bounds";
+    EXPECT_EQ(SafeArrayRedim(nullptr, &one), E_INVALIDARG);
+    EXPECT_EQ(SafeArrayRedim(objects, nullptr), E_INVALIDARG);
+    EXPECT_EQ(SafeArrayDestroy(objects), S_OK);
+    EXPECT_EQ(object.ReferenceCount(), 1u);
 }

@@ -51,16 +51,16 @@ TEST(VariantTests, CopyAddRefsAndClearReleasesInterfaces)
     VariantInit(&copies[1]);
     EXPECT_EQ(S_OK, VariantCopy(&copies[0], &unknown));
     EXPECT_EQ(S_OK, VariantCopy(&copies[1], &dispatch));
-    EXPECT_EQ(3u, object.count);
+    EXPECT_EQ(3u, object.ReferenceCount());
 
     // Copying over a variant releases what it held.
     EXPECT_EQ(S_OK, VariantCopy(&copies[0], &copies[1]));
     EXPECT_EQ(VT_DISPATCH, copies[0].vt);
-    EXPECT_EQ(3u, object.count);
+    EXPECT_EQ(3u, object.ReferenceCount());
 
     VariantClear(&copies[0]);
     VariantClear(&copies[1]);
-    EXPECT_EQ(1u, object.count);
+    EXPECT_EQ(1u, object.ReferenceCount());
 }
 
 TEST(VariantTests, InvalidTypeChangesAndFreesNothing)
@@ -234,7 +234,7 @@ TEST(ComVariantTests, ConstructorsSetTheType)
     }
     EXPECT_EQ(VARIANT_TRUE, cases[1].value.boolVal);
     EXPECT_EQ(4u, SysStringLen(cases[11].value.bstrVal));
-    EXPECT_EQ(3u, object.count);
+    EXPECT_EQ(3u, object.ReferenceCount());
 }
 
 TEST(ComVariantTests, OwnsItsValue)
@@ -243,17 +243,17 @@ TEST(ComVariantTests, OwnsItsValue)
     {
         CComVariant first(static_cast<IDispatch*>(&object));
         CComVariant second = first;
-        EXPECT_EQ(3u, object.count);
+        EXPECT_EQ(3u, object.ReferenceCount());
         CComVariant moved = std::move(second);
         EXPECT_EQ(VT_EMPTY, second.vt);
-        EXPECT_EQ(3u, object.count);
+        EXPECT_EQ(3u, object.ReferenceCount());
         moved = u"replaced";
-        EXPECT_EQ(2u, object.count);
+        EXPECT_EQ(2u, object.ReferenceCount());
         first = moved;
         EXPECT_EQ(VT_BSTR, first.vt);
         EXPECT_NE(first.bstrVal, moved.bstrVal);
     }
-    EXPECT_EQ(1u, object.count);
+    EXPECT_EQ(1u, object.ReferenceCount());
 }
 
 TEST(ComVariantTests, AttachAndDetachMoveTheValue)
@@ -297,27 +297,77 @@ TEST(ComPtrTests, CountsReferencesAndQueriesInterfaces)
     CCountingUnknown object;
     {
         CComPtr<IUnknown> unknown(&object);
-        EXPECT_EQ(2u, object.count);
+        EXPECT_EQ(2u, object.ReferenceCount());
         CComPtr<IDispatch> dispatch;
         EXPECT_EQ(S_OK, unknown.QueryInterface(&dispatch.p));
-        EXPECT_EQ(3u, object.count);
+        EXPECT_EQ(3u, object.ReferenceCount());
         CComPtr<IDispatch> copy = dispatch;
-        EXPECT_EQ(4u, object.count);
+        EXPECT_EQ(4u, object.ReferenceCount());
         copy.Release();
         EXPECT_EQ(nullptr, copy.p);
         IDispatch* detached = dispatch.Detach();
-        EXPECT_EQ(3u, object.count);
+        EXPECT_EQ(3u, object.ReferenceCount());
         CComPtr<IDispatch> attached;
         attached.Attach(detached);
-        EXPECT_EQ(3u, object.count);
+        EXPECT_EQ(3u, object.ReferenceCount());
 
         CComPtr<IDispatch> out;
         EXPECT_EQ(S_OK, unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&out)));
-        EXPECT_EQ(4u, object.count);
+        EXPECT_EQ(4u, object.ReferenceCount());
     }
-    EXPECT_EQ(1u, object.count);
+    EXPECT_EQ(1u, object.ReferenceCount());
 
     CComPtr<IDispatch> empty;
     IDispatch* result = nullptr;
     EXPECT_EQ(E_POINTER, empty.QueryInterface(&result));
+}
+
+TEST(ComVariantTests, EveryValueTypeHasAConstructorAndAnAssignment)
+{
+    CY money;
+    money.int64 = 12500;
+    DECIMAL exact {};
+    exact.Lo64 = 125;
+    exact.scale = 2;
+    SAFEARRAY* numbers = SafeArrayCreateVector(VT_I4, 0, 2);
+    const struct {
+        const char* name;
+        CComVariant value;
+        VARTYPE vt;
+    } cases[] = {
+        { "char", CComVariant('a'), VT_I1 },
+        { "signed char", CComVariant(static_cast<signed char>(-3)), VT_I1 },
+        { "BYTE", CComVariant(static_cast<BYTE>(200)), VT_UI1 },
+        { "short", CComVariant(static_cast<short>(-7)), VT_I2 },
+        { "unsigned short", CComVariant(static_cast<unsigned short>(7)), VT_UI2 },
+        { "UINT", CComVariant(7u, VT_UINT), VT_UINT },
+        { "DATE", CComVariant(46391.5, VT_DATE), VT_DATE },
+        { "CY", CComVariant(money), VT_CY },
+        { "DECIMAL", CComVariant(exact), VT_DECIMAL },
+        { "UTF-8 text", CComVariant("caf\xC3\xA9"), VT_BSTR },
+        { "SAFEARRAY", CComVariant(numbers), VT_ARRAY | VT_I4 },
+        { "a type the value cannot have", CComVariant(7.0, VT_I4), VT_ERROR },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value.vt, c.vt) << c.name;
+    EXPECT_EQ(cases[6].value.date, 46391.5);
+    EXPECT_EQ(cases[7].value.cyVal.int64, 12500);
+    EXPECT_EQ(cases[8].value.decVal.scale, 2);
+    EXPECT_EQ(cases[8].value.decVal.Lo64, 125u);
+    EXPECT_EQ(std::u16string(cases[9].value.bstrVal), u"caf\u00E9");
+    EXPECT_NE(cases[10].value.parray, numbers) << "the variant holds a copy";
+    SafeArrayDestroy(numbers);
+
+    // Assignment makes what the constructor makes.
+    CComVariant assigned;
+    assigned = static_cast<short>(3);
+    EXPECT_EQ(assigned.vt, VT_I2);
+    assigned = money;
+    EXPECT_EQ(assigned.vt, VT_CY);
+    assigned = exact;
+    EXPECT_EQ(assigned.vt, VT_DECIMAL);
+    assigned = "text";
+    EXPECT_EQ(assigned.vt, VT_BSTR);
+    assigned = static_cast<unsigned char>(1);
+    EXPECT_EQ(assigned.vt, VT_UI1);
 }

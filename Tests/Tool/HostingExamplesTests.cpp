@@ -50,22 +50,13 @@ CUnicodeString fixture(const std::string& folder, const std::string& file)
 const CUnicodeString HostApi = U(AMBREL_HOST_API);
 
 // An object that answers no member: enough for scripts that only hold it.
-struct CSilentObject final : IDispatch {
-    ULONG count = 1;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
+class CSilentObject final : public CDispatchObject {
+protected:
+    const CDispatchTable& DispatchTable() const override
     {
-        if (!(riid == IID_IUnknown || riid == IID_IDispatch))
-            return *ppv = nullptr, E_NOINTERFACE;
-        *ppv = this;
-        AddRef();
-        return S_OK;
+        static const CDispatchTable none {};
+        return none;
     }
-    ULONG AddRef() override { return ++count; }
-    ULONG Release() override { return --count; }
-    HRESULT GetTypeInfoCount(UINT* pctinfo) override { return *pctinfo = 0, S_OK; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return DISP_E_MEMBERNOTFOUND; }
 };
 
 TEST(HostingExamples, TheLibraryPathNamesLibambrel)
@@ -142,7 +133,7 @@ TEST(HostingExamples, RunAndStaticObjects)
     } catch (Kovra::CException* exception) {
         ADD_FAILURE() << takeMessage(exception);
     }
-    EXPECT_EQ(host.count, 1u) << "the domain still holds references";
+    EXPECT_EQ(host.ReferenceCount(), 1u) << "the domain still holds references";
 }
 
 TEST(HostingExamples, ExecuteWithinInterruptsWhatRunsTooLong)

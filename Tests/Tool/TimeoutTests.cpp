@@ -31,6 +31,22 @@ TEST(Timeout, AnEndlessScriptIsInterruptedWithExitCodeFour)
     }
 }
 
+// A native call ignores the interrupt: the tool ends without the script, and nothing after the call runs.
+TEST(Timeout, EndsTheToolWhenTheScriptCannotBeInterrupted)
+{
+    const CScratchDirectory scratch;
+    scratch.Write("native.cs",
+        "using System.Runtime.InteropServices;\n"
+        "public class Main\n{\n"
+        "    [DllImport(\"libc\")] private static extern uint sleep(uint seconds);\n"
+        "    public static void Execute(Ambrel.Host.IHost host) { host.WriteLine(\"before\"); sleep(600); host.WriteLine(\"after\"); }\n"
+        "}\n");
+    const CToolResult result = RunAmbrel({ "run", "--assembly", "--timeout", "0.5", "native.cs" }, scratch.Path(), {});
+    EXPECT_EQ(result.exitCode, 4) << Describe(result);
+    EXPECT_EQ(result.out, "before\n");
+    EXPECT_EQ(result.err, "native.cs: the script was interrupted after 0.5 s\n");
+}
+
 TEST(Timeout, AScriptThatFinishesInTimeRunsAsUsual)
 {
     const CToolResult result = runWithTimeout("quick.cs", "host.WriteLine(\"done\");", "30");

@@ -1,7 +1,10 @@
 #include <Automation/Bstr.h>
 #include <Automation/ComVariant.h>
 #include <Automation/Dispatch.h>
+#include <Automation/SafeArray.h>
 #include <Automation/Unknown.h>
+
+#include <Kovra/UnicodeString.h>
 
 #include <cstring>
 #include <utility>
@@ -46,6 +49,35 @@ CComVariant::CComVariant(bool value) noexcept
     boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
+CComVariant::CComVariant(char value) noexcept
+{
+    vt = VT_I1;
+    cVal = value;
+}
+
+CComVariant::CComVariant(signed char value) noexcept
+    : CComVariant(static_cast<char>(value))
+{
+}
+
+CComVariant::CComVariant(unsigned char value) noexcept
+{
+    vt = VT_UI1;
+    bVal = value;
+}
+
+CComVariant::CComVariant(short value) noexcept
+{
+    vt = VT_I2;
+    iVal = value;
+}
+
+CComVariant::CComVariant(unsigned short value) noexcept
+{
+    vt = VT_UI2;
+    uiVal = value;
+}
+
 CComVariant::CComVariant(int32_t value, VARTYPE type) noexcept
 {
     if (type == VT_I4 || type == VT_INT || type == VT_ERROR) {
@@ -56,10 +88,14 @@ CComVariant::CComVariant(int32_t value, VARTYPE type) noexcept
     }
 }
 
-CComVariant::CComVariant(uint32_t value) noexcept
+CComVariant::CComVariant(uint32_t value, VARTYPE type) noexcept
 {
-    vt = VT_UI4;
-    ulVal = value;
+    if (type == VT_UI4 || type == VT_UINT) {
+        vt = type;
+        ulVal = value;
+    } else {
+        setError(*this, E_INVALIDARG);
+    }
 }
 
 CComVariant::CComVariant(int64_t value) noexcept
@@ -84,10 +120,14 @@ CComVariant::CComVariant(unsigned long long value) noexcept
 {
 }
 
-CComVariant::CComVariant(double value) noexcept
+CComVariant::CComVariant(double value, VARTYPE type) noexcept
 {
-    vt = VT_R8;
-    dblVal = value;
+    if (type == VT_R8 || type == VT_DATE) {
+        vt = type;
+        dblVal = value;
+    } else {
+        setError(*this, E_INVALIDARG);
+    }
 }
 
 CComVariant::CComVariant(float value) noexcept
@@ -96,11 +136,41 @@ CComVariant::CComVariant(float value) noexcept
     fltVal = value;
 }
 
+CComVariant::CComVariant(const CY& value) noexcept
+{
+    vt = VT_CY;
+    cyVal = value;
+}
+
+CComVariant::CComVariant(const DECIMAL& value) noexcept
+{
+    // decVal overlays vt.
+    decVal = value;
+    vt = VT_DECIMAL;
+}
+
 CComVariant::CComVariant(const char16_t* text)
 {
     vt = VT_BSTR;
     bstrVal = SysAllocString(text);
     if (text != nullptr && bstrVal == nullptr) {
+        setError(*this, E_OUTOFMEMORY);
+    }
+}
+
+CComVariant::CComVariant(const char* text)
+{
+    vt = VT_BSTR;
+    bstrVal = nullptr;
+    if (text == nullptr) {
+        return;
+    }
+    try {
+        const Kovra::CUnicodeString converted = Kovra::CUnicodeString::FromUtf8(text);
+        bstrVal = SysAllocStringLen(converted.Ptr(), static_cast<UINT>(converted.Length()));
+    } catch (...) {
+    }
+    if (bstrVal == nullptr) {
         setError(*this, E_OUTOFMEMORY);
     }
 }
@@ -121,6 +191,27 @@ CComVariant::CComVariant(IUnknown* value) noexcept
     if (value != nullptr) {
         value->AddRef();
     }
+}
+
+CComVariant::CComVariant(const SAFEARRAY* value)
+{
+    VariantInit(this);
+    if (value == nullptr) {
+        return;
+    }
+    SAFEARRAY* source = const_cast<SAFEARRAY*>(value);
+    VARTYPE elementType;
+    HRESULT hr = SafeArrayGetVartype(source, &elementType);
+    SAFEARRAY* copy = nullptr;
+    if (SUCCEEDED(hr)) {
+        hr = SafeArrayCopy(source, &copy);
+    }
+    if (FAILED(hr)) {
+        setError(*this, hr);
+        return;
+    }
+    vt = static_cast<VARTYPE>(VT_ARRAY | elementType);
+    parray = copy;
 }
 
 CComVariant::~CComVariant()
@@ -150,46 +241,6 @@ CComVariant& CComVariant::operator=(const VARIANT& other)
         setError(*this, hr);
     }
     return *this;
-}
-
-CComVariant& CComVariant::operator=(bool value)
-{
-    return *this = CComVariant(value);
-}
-
-CComVariant& CComVariant::operator=(int32_t value)
-{
-    return *this = CComVariant(value);
-}
-
-CComVariant& CComVariant::operator=(int64_t value)
-{
-    return *this = CComVariant(value);
-}
-
-CComVariant& CComVariant::operator=(double value)
-{
-    return *this = CComVariant(value);
-}
-
-CComVariant& CComVariant::operator=(float value)
-{
-    return *this = CComVariant(value);
-}
-
-CComVariant& CComVariant::operator=(const char16_t* text)
-{
-    return *this = CComVariant(text);
-}
-
-CComVariant& CComVariant::operator=(IDispatch* value)
-{
-    return *this = CComVariant(value);
-}
-
-CComVariant& CComVariant::operator=(IUnknown* value)
-{
-    return *this = CComVariant(value);
 }
 
 HRESULT CComVariant::Clear()
@@ -231,6 +282,11 @@ HRESULT CComVariant::Detach(VARIANT* dest)
         vt = VT_EMPTY;
     }
     return hr;
+}
+
+HRESULT CComVariant::ChangeType(VARTYPE type, const VARIANT* src)
+{
+    return VariantChangeType(this, src != nullptr ? src : this, 0, type);
 }
 
 void CComVariant::takeValueOf(VARIANT& src) noexcept

@@ -437,3 +437,52 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut)
     *ppsaOut = copy;
     return S_OK;
 }
+
+HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew)
+{
+    if (psa == nullptr || psaboundNew == nullptr || psa->cDims == 0) {
+        return E_INVALIDARG;
+    }
+    if (psa->cLocks > 0) {
+        return DISP_E_ARRAYISLOCKED;
+    }
+    if ((psa->fFeatures & (notOwned | FADF_FIXEDSIZE | FADF_RECORD)) != 0) {
+        return E_INVALIDARG;
+    }
+    size_t oldCount;
+    if (!elementCount(psa, oldCount)) {
+        return E_INVALIDARG;
+    }
+    // The last dimension varies slowest, so its elements are whole slices at the end of the data.
+    const SAFEARRAYBOUND oldBound = psa->rgsabound[0];
+    psa->rgsabound[0] = *psaboundNew;
+    size_t newCount;
+    if (!elementCount(psa, newCount)) {
+        psa->rgsabound[0] = oldBound;
+        return E_INVALIDARG;
+    }
+    void* data = psa->pvData;
+    if (newCount != oldCount) {
+        data = newCount == 0 ? nullptr : std::malloc(newCount * psa->cbElements);
+        if (newCount != 0 && data == nullptr) {
+            psa->rgsabound[0] = oldBound;
+            return E_OUTOFMEMORY;
+        }
+    }
+    if (data != psa->pvData) {
+        const size_t kept = newCount < oldCount ? newCount : oldCount;
+        if (kept > 0) {
+            std::memcpy(data, psa->pvData, kept * psa->cbElements);
+        }
+        if (newCount > kept) {
+            std::memset(static_cast<char*>(data) + kept * psa->cbElements, 0, (newCount - kept) * psa->cbElements);
+        }
+        const TElementKind kind = kindOf(psa);
+        for (size_t i = kept; i < oldCount; ++i) {
+            freeElement(kind, elementAt(psa, i));
+        }
+        std::free(psa->pvData);
+        psa->pvData = data;
+    }
+    return S_OK;
+}

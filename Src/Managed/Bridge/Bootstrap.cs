@@ -1,6 +1,7 @@
 using Ambrel.Native;
 using System.Runtime.InteropServices;
 using System.Runtime.Loader;
+using Ambrel.Domains;
 
 namespace Ambrel.Bridge;
 
@@ -10,6 +11,7 @@ public static unsafe class Bootstrap
 {
     private const int Ok = 0;
     private const int Mismatch = 1;
+    private const int FilesDamaged = 2;
 
     private static bool attached;
 
@@ -26,10 +28,10 @@ public static unsafe class Bootstrap
         }
         catch (Exception exception)
         {
-            var text = exception is BridgeMismatchException ? exception.Message : exception.ToString();
+            var text = exception is BridgeMismatchException or ComponentFilesException ? exception.Message : exception.ToString();
             *messageLength = Math.Min(text.Length, messageCapacity);
             text.AsSpan(0, *messageLength).CopyTo(new Span<char>(message, messageCapacity));
-            return Mismatch;
+            return exception is ComponentFilesException ? FilesDamaged : Mismatch;
         }
     }
 
@@ -38,6 +40,7 @@ public static unsafe class Bootstrap
         NativeCallbacks.Attach(*(NativeApi*)native);
         if (attached)
             return;
+        SharedAssemblies.Load();
         ResolveComponentDependencies();
         ScriptThreadFailures.Install();
         attached = true;

@@ -4,21 +4,24 @@ using System.Runtime.InteropServices;
 
 namespace Ambrel.Bridge;
 
-// Checks the native half's description of the structures and the two tables (BridgeDescription.h)
-// against this half: every structure's mirror field by field (BridgeStructures), NativeApi's fields in
-// order, and one export of the same name and signature for every managed entry.
+// Checks the native half's description of the structures, the enumerations and the two tables
+// (BridgeDescription.h) against this half: every structure's mirror field by field (BridgeStructures),
+// every enumeration's mirror value by value (BridgeEnumerations), NativeApi's fields in order, and one
+// export of the same name and signature for every managed entry.
 internal static class BridgeContract
 {
     // The exports in the native table's order; throws BridgeMismatchException naming the first entry that differs.
     public static IntPtr[] Check(string description)
     {
         List<Entry> entries = Parse(description);
-        BridgeStructures.Check(LayoutsOf(entries, "structure"), LayoutsOf(entries, "field"));
+        BridgeStructures.Check(ValuesOf(entries, "structure"), ValuesOf(entries, "field"));
+        BridgeEnumerations.Check(ValuesOf(entries, "value"));
         CheckCallbacks(entries.Where(entry => entry.Table == "native").ToList());
         return ExportsFor(entries.Where(entry => entry.Table == "managed").ToList());
     }
 
-    private static IEnumerable<(string Name, string Layout)> LayoutsOf(List<Entry> entries, string table) =>
+    // The text after the name of each entry of the table.
+    private static IEnumerable<(string Name, string Value)> ValuesOf(List<Entry> entries, string table) =>
         entries.Where(entry => entry.Table == table).Select(entry => (entry.Name, entry.Text[(entry.Name.Length + 1)..].Trim()));
 
     private static void CheckCallbacks(List<Entry> native)

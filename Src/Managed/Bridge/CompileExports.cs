@@ -14,16 +14,13 @@ internal static unsafe partial class Exports
         {
             using DomainInterrupts.Compile compile = Storage.Get<ScriptDomain>(request->DomainId).Interrupts.BeginCompile();
             string source = NativeText.ReadWhole(request->Source, request->SourceLength);
-            ProcedureText? procedure = null;
-            if (request->IsProcedure != 0 && CCompilerParams.HeadRulesOf(request->Language) is { } rules)
-                procedure = ProcedureOf(request, rules, source);
-            CompilerResults? results = request->IsProcedure != 0 && procedure == null ? null
-                : DomainCompilation.Compile(request->Language,
-                    NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
-                    source, procedure, request->UsesCompileCache != 0, request->OutputIsNew != 0, compile.Token);
-            *hasErrors = results == null || results.Errors.HasErrors ? 1 : 0;
-            if (results != null)
-                Report(results, request);
+            ProcedureText? procedure = request->IsProcedure != 0
+                ? ProcedureOf(request, CCompilerParams.HeadRulesOf(request->Language), source) : null;
+            CompilerResults results = DomainCompilation.Compile(request->Language,
+                NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
+                source, procedure, request->UsesCompileCache != 0, request->OutputIsNew != 0, compile.Token);
+            *hasErrors = results.Errors.HasErrors ? 1 : 0;
+            Report(results, request);
         });
 
     private static void Report(CompilerResults results, NativeCompileRequest* request)

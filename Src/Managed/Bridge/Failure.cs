@@ -3,7 +3,7 @@ using System.Runtime.InteropServices;
 
 namespace Ambrel.Bridge;
 
-// Mirror of AmbrelFailure and AmbrelStatus.
+// Mirror of AmbrelFailure.
 [StructLayout(LayoutKind.Sequential)]
 internal struct Failure
 {
@@ -11,9 +11,9 @@ internal struct Failure
     public IntPtr PlainMessage;
     public IntPtr NativeException;
 
-    public const int Ok = 0;
-    private const int ManagedFailure = 1;
-    private const int CarriedNative = 2;
+    public const int Ok = (int)BridgeStatus.Ok;
+    private const int ManagedFailure = (int)BridgeStatus.ManagedFailure;
+    private const int CarriedNative = (int)BridgeStatus.CarriedNative;
 
     // Hands an exception that reached an export to the native side.
     public static unsafe int Report(Exception exception, Failure* failure)

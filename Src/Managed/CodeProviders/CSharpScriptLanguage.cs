@@ -8,7 +8,7 @@ using Microsoft.CodeAnalysis.Text;
 
 namespace Ambrel.CodeProviders;
 
-internal sealed class CSharpScriptLanguage : ScriptLanguage
+internal sealed class CSharpScriptLanguage : RoslynParsedLanguage
 {
     private const int DefaultWarningLevel = 4;
 
@@ -25,6 +25,10 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
     public override string OutputFileErrorNumber => "CS2012";
 
     public override string NestingErrorNumber => "CS8078";
+
+    public override ProcedureHeadRules HeadRules { get; } = new("//", "/*", "*/", "using", LineBreaks.Roslyn);
+
+    public override CodeDomProvider CreateProvider(CancellationToken cancellation) => new CSharpScriptProvider { Cancellation = cancellation };
 
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         CSharpSyntaxTree.ParseText(
@@ -70,6 +74,8 @@ internal sealed class CSharpScriptLanguage : ScriptLanguage
     // A check the JIT inserts in a procedure (an index, a null) fails at the method's first
     // instruction, which is in the wrapper: hidden, its frame has no line rather than a wrong one.
     public override string HiddenCodeLine => "#line hidden";
+
+    public override string LateBoundType => "dynamic";
 
     /// <summary>Apart, so that a compilation the cache answers never loads the compiler.</summary>
     private static class ParseOptions

@@ -5,7 +5,7 @@ using Microsoft.CSharp;
 namespace Ambrel.CodeProviders;
 
 /// <summary>A C# provider that compiles in-process. Cheap to create: compiler state is shared by the process.</summary>
-public sealed class CSharpScriptProvider : CSharpCodeProvider, IProcedureCompiler
+public sealed class CSharpScriptProvider : CSharpCodeProvider
 {
     /// <summary>Ends a compile early with an <see cref="OperationCanceledException"/>.</summary>
     public CancellationToken Cancellation { get; init; }
@@ -15,9 +15,4 @@ public sealed class CSharpScriptProvider : CSharpCodeProvider, IProcedureCompile
 
     public override CompilerResults CompileAssemblyFromDom(CompilerParameters options, params CodeCompileUnit[] compilationUnits) =>
         ScriptCompiler.Compile(CSharpScriptLanguage.Instance, options, ScriptSources.Of(DomSourceWriter.Write(this, CSharpScriptLanguage.Instance, compilationUnits)), Cancellation);
-
-    CompilerResults IProcedureCompiler.CompileProcedure(CompilerParameters options, ProcedureText procedure) =>
-        ScriptCompiler.Compile(CSharpScriptLanguage.Instance, options,
-            ScriptSources.OfProcedure(procedure, () => DomSourceWriter.Write(this, CSharpScriptLanguage.Instance, [DomainCompilation.createCompileUnit(procedure)])),
-            Cancellation);
 }

@@ -5,7 +5,6 @@ namespace Ambrel.CodeProviders;
 /// <summary>
 /// Runs every language's compiles on threads of ours whose stack is deep enough for the deepest text the
 /// compilers accept; the caller waits. Threads are started on demand and kept for later compiles.
-/// The JScript compiler builds this file in too, as a deployment may leave it out.
 /// </summary>
 internal static class CompilerThread
 {

@@ -15,13 +15,13 @@ internal static class DomSourceWriter
     // imports (in VB after the Option statements).
     private static readonly string Placeholder = "ImportsPlaceholder" + Guid.NewGuid().ToString("N");
 
-    public static string[] Write(CodeDomProvider provider, ScriptLanguage language, CodeCompileUnit[] units)
+    public static string[] Write(CodeDomProvider provider, RoslynParsedLanguage language, CodeCompileUnit[] units)
     {
         ArgumentNullException.ThrowIfNull(units);
         return [.. units.Select(unit => Write(provider, language, unit ?? throw new ArgumentException("A compile unit is null.", nameof(units))))];
     }
 
-    private static string Write(CodeDomProvider provider, ScriptLanguage language, CodeCompileUnit unit)
+    private static string Write(CodeDomProvider provider, RoslynParsedLanguage language, CodeCompileUnit unit)
     {
         if (unit is CodeSnippetCompileUnit)
         {
@@ -90,7 +90,7 @@ internal static class DomSourceWriter
         }
     }
 
-    private static string ImportDirectives(CodeDomProvider provider, ScriptLanguage language, CodeNamespaceImportCollection imports)
+    private static string ImportDirectives(CodeDomProvider provider, RoslynParsedLanguage language, CodeNamespaceImportCollection imports)
     {
         using var writer = new StringWriter(CultureInfo.InvariantCulture);
         foreach (CodeNamespaceImport import in imports)

@@ -19,7 +19,7 @@ internal static class NestingLimit
     private static readonly string[] Closers = [")", "]", "}"];
 
     /// <summary>The tree, or null and the error when the text nests too deeply.</summary>
-    public static SyntaxTree? Parse(ScriptLanguage language, string text, string path, bool debug, out Diagnostic? tooDeep)
+    public static SyntaxTree? Parse(RoslynParsedLanguage language, string text, string path, bool debug, out Diagnostic? tooDeep)
     {
         if (MayNestTooDeeply(text))
         {
@@ -86,7 +86,7 @@ internal static class NestingLimit
     private static readonly string AssignmentMessage =
         $"Assignments are nested more than {MaxAssignmentDepth} levels deep in parentheses; assign in separate statements";
 
-    private static Diagnostic ErrorAt(ScriptLanguage language, SyntaxTree tree, int position, string message) =>
+    private static Diagnostic ErrorAt(RoslynParsedLanguage language, SyntaxTree tree, int position, string message) =>
         Diagnostic.Create(
             new DiagnosticDescriptor(
                 language.NestingErrorNumber, "Nesting too deep", message,

@@ -8,11 +8,12 @@ using Ambrel.CodeProviders.CompileCache;
 namespace Ambrel.CodeProviders;
 
 /// <summary>
-/// Compiles sources in memory, on the calling thread when its stack has room for them and on a
-/// compiler thread otherwise, and writes the assembly only when the
-/// compilation succeeds. <see cref="CompilerParameters.CompilerOptions"/> is not interpreted.
-/// An output name with a placeholder is compiled under the placeholder, so that the reference binding
-/// is shared, and renamed in the image; such outputs are kept in the compile cache.
+/// The compile pipeline of every language: the compile cache, the choice of thread, the language's front end,
+/// the guard's checks, the emit with one set of options, the diagnostics as the script reads them and the output
+/// files. Compiles in memory, on the calling thread when its stack has room and on a compiler thread otherwise,
+/// and writes the assembly only when the compilation succeeds. <see cref="CompilerParameters.CompilerOptions"/> is
+/// not interpreted. An output name with a placeholder is compiled under the placeholder, so that the reference
+/// binding is shared, and renamed in the image; such outputs are kept in the compile cache.
 /// </summary>
 internal static class ScriptCompiler
 {
@@ -36,14 +37,14 @@ internal static class ScriptCompiler
         CompilerWarmUp.CacheMissed();
         CompilerResults Compile()
         {
-            var output = Emit(language, parameters, sources.Texts, references, assemblyName, placeholder, cancellation);
+            var output = Emit(language, parameters, NamedSources(language, sources, assemblyName), references, assemblyName, placeholder, cancellation);
             if (key is not null && output.EmittedName == placeholder)
             {
                 cache!.Put(key, output);
             }
             return Finish(language.OutputFileErrorNumber, output, assemblyName, assemblyPath, moduleId: null, parameters);
         }
-        if (FitsCallerStack(sources.Texts))
+        if (FitsCallerStack(language, sources.Texts))
         {
             cancellation.ThrowIfCancellationRequested();
             return Compile();
@@ -51,16 +52,22 @@ internal static class ScriptCompiler
         return CompilerThread.Run(Compile, cancellation);
     }
 
-    // Measured on nested code of every kind: a compile takes under 100 KB of stack and at most about 1 KB
+    // Measured on nested C# of every kind: a compile takes under 100 KB of stack and at most about 1 KB
     // more per character of source. A text that fits four times over is compiled on the calling thread,
     // which spares two thread switches; any other on a compiler thread.
     private const long StackBase = 256 * 1024;
-    private const long StackPerCharacter = 4 * 1024;
 
-    private static bool FitsCallerStack(IReadOnlyList<string> sources)
+    private static bool FitsCallerStack(ScriptLanguage language, IReadOnlyList<string> sources)
     {
         long characters = sources.Sum(source => (long)source.Length);
-        return StackBase + StackPerCharacter * characters <= ThreadStack.Remaining();
+        return StackBase + language.StackPerCharacter * characters <= ThreadStack.Remaining();
+    }
+
+    private static List<NamedSource> NamedSources(ScriptLanguage language, ScriptSources sources, string assemblyName)
+    {
+        var texts = sources.Texts;
+        return [.. texts.Select((text, index) =>
+            new NamedSource(text, sources.FileNames?[index] ?? language.SourceName(assemblyName, index, texts.Count)))];
     }
 
     /// <summary>
@@ -71,11 +78,6 @@ internal static class ScriptCompiler
     public static bool CompileAgainstCoreLibrary(ScriptLanguage language, string source)
     {
         var parameters = new CompilerParameters();
-        var tree = NestingLimit.Parse(language, source, "core" + language.SourceExtension, debug: false, out _);
-        if (tree is null)
-        {
-            return false;
-        }
         MetadataReference[] references =
         [
             MetadataReferenceCache.Get(typeof(object).Assembly.Location),
@@ -83,9 +85,14 @@ internal static class ScriptCompiler
             MetadataReferenceCache.Get(Path.Combine(FrameworkReferences.Directory, "System.Runtime.dll")),
             MetadataReferenceCache.Get(typeof(Ambrel.Guard.ScriptGuard).Assembly.Location),
         ];
-        var compilation = language.CreateTemplate("core", references)
-            .WithOptions(language.CreateOptions(parameters))
-            .AddSyntaxTrees(ScriptChecks.Apply(tree, language.AddChecks));
+        var template = language.CreateTemplate("core", references);
+        var front = language.Build([new NamedSource(source, language.SourceName("core", 0, 1))],
+            ReferenceSet.From(parameters.ReferencedAssemblies), () => template, "core", debug: false, CancellationToken.None);
+        if (!front.Succeeded)
+        {
+            return false;
+        }
+        var compilation = template.WithOptions(language.CreateOptions(parameters)).AddSyntaxTrees(WithChecks(language, front.Trees));
         using var image = new MemoryStream();
         return language.Prepare(compilation).Emit(image, options: EmitOptionsFor("core", parameters.IncludeDebugInformation)).Success;
     }
@@ -98,8 +105,8 @@ internal static class ScriptCompiler
     public static bool CompileInMemory(ScriptLanguage language, string source, string assemblyName)
     {
         var parameters = new CompilerParameters();
-        return Emit(language, parameters, [source], ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName,
-            PlaceholderName.For(assemblyName), CancellationToken.None).Success;
+        return Emit(language, parameters, [new NamedSource(source, language.SourceName(assemblyName, 0, 1))],
+            ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName, PlaceholderName.For(assemblyName), CancellationToken.None).Success;
     }
 
     internal static CompileCache.CompileCache? CacheOf(CompilerParameters parameters) => parameters switch
@@ -124,30 +131,27 @@ internal static class ScriptCompiler
         return path;
     }
 
-    private static CompileOutput Emit(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<string> sources,
+    private static CompileOutput Emit(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<NamedSource> sources,
         ReferenceSet references, string assemblyName, string? placeholder, CancellationToken cancellation)
     {
         bool debug = parameters.IncludeDebugInformation;
-        var trees = new List<SyntaxTree>();
-        foreach (var (text, index) in sources.Select((text, index) => (text, index)))
+        Compilation Template(string name) => name == placeholder
+            ? CompilationTemplates.Get(language, references, placeholder)
+            : CompilationTemplates.Get(language, references, CompilationTemplates.UnnamedTemplate).WithAssemblyName(name);
+        var front = language.Build(sources, references,
+            () => CompilationTemplates.Get(language, references, placeholder ?? CompilationTemplates.UnnamedTemplate), assemblyName, debug, cancellation);
+        if (!front.Succeeded)
         {
-            var tree = NestingLimit.Parse(language, text, $"{assemblyName}.{index}{language.SourceExtension}", debug, out var tooDeep);
-            if (tooDeep is not null)
-            {
-                var diagnostic = CompilerErrors.From(tooDeep, references, assemblyName, assemblyName, tooDeep.Location);
-                return new CompileOutput(assemblyName, false, [diagnostic], [], null);
-            }
-            trees.Add(ScriptChecks.Apply(tree!, language.AddChecks));
+            return EmitRenamable(assemblyName, placeholder, emittedName => new CompileOutput(emittedName, false, front.Describe([], emittedName), [], null));
         }
+        var trees = WithChecks(language, front.Trees);
         var options = language.CreateOptions(parameters);
         return EmitRenamable(assemblyName, placeholder, emittedName =>
-        {
-            var template = emittedName == placeholder
-                ? CompilationTemplates.Get(language, references, placeholder)
-                : CompilationTemplates.Get(language, references, CompilationTemplates.UnnamedTemplate).WithAssemblyName(assemblyName);
-            return Emit(language, template.WithOptions(options).AddSyntaxTrees(trees), references, emittedName, assemblyName, debug, cancellation);
-        });
+            Emit(language, Template(emittedName).WithOptions(options).AddSyntaxTrees(trees), front, emittedName, debug, cancellation));
     }
+
+    private static IEnumerable<SyntaxTree> WithChecks(ScriptLanguage language, ImmutableArray<SyntaxTree> trees) =>
+        [.. trees.Select(tree => ScriptChecks.Apply(tree, language.AddChecks))];
 
     /// <summary>
     /// The output of <paramref name="emitAs"/> under the placeholder when there is one, the image can be renamed
@@ -168,8 +172,8 @@ internal static class ScriptCompiler
         return emitAs(assemblyName);
     }
 
-    private static CompileOutput Emit(ScriptLanguage language, Compilation compilation, ReferenceSet references,
-        string emittedName, string assemblyName, bool debug, CancellationToken cancellation)
+    private static CompileOutput Emit(ScriptLanguage language, Compilation compilation, FrontEndResult front,
+        string emittedName, bool debug, CancellationToken cancellation)
     {
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
@@ -182,10 +186,7 @@ internal static class ScriptCompiler
             symbols?.SetLength(0);
             emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug), cancellationToken: cancellation);
         }
-        var diagnostics = emitted.Diagnostics
-            .Where(CompilerErrors.IsReported)
-            .Select(diagnostic => CompilerErrors.From(diagnostic, references, assemblyName, emittedName, language.AsWritten(diagnostic.Location)))
-            .ToImmutableArray();
+        var diagnostics = front.Describe(emitted.Diagnostics, emittedName);
         return emitted.Success
             ? new CompileOutput(emittedName, true, diagnostics, assembly.ToArray(), symbols?.ToArray())
             : new CompileOutput(emittedName, false, diagnostics, [], null);

@@ -1,67 +1,73 @@
-using System.CodeDom;
 using System.CodeDom.Compiler;
+using System.Collections.Immutable;
 using Microsoft.CodeAnalysis;
 
 namespace Ambrel.CodeProviders;
 
-/// <summary>What the script compiler needs to know about one language.</summary>
+/// <summary>One script source and the file name its positions are reported under.</summary>
+internal sealed record NamedSource(string Text, string FileName);
+
+/// <summary>
+/// What a language's front end made of its sources: the syntax trees Roslyn compiles, or none when it found
+/// errors; and every diagnostic of the compile as the script's author reads it, given Roslyn's on those trees
+/// (none when the front end failed) and the name the image is emitted under.
+/// </summary>
+internal sealed record FrontEndResult(
+    ImmutableArray<SyntaxTree> Trees,
+    Func<ImmutableArray<Diagnostic>, string, ImmutableArray<ScriptDiagnostic>> Describe)
+{
+    public bool Succeeded => !Trees.IsDefault;
+
+    public static FrontEndResult Failed(Func<string, ImmutableArray<ScriptDiagnostic>> errors) =>
+        new(default, (_, emittedName) => errors(emittedName));
+}
+
+/// <summary>
+/// What differs from one script language to another. The compile pipeline (<see cref="ScriptCompiler"/>) does the
+/// rest once for all: cache, threads, bounds, emit, output files and the fitting of diagnostics.
+/// </summary>
 internal abstract class ScriptLanguage
 {
-    /// <summary>Distinguishes the language's compilation templates.</summary>
+    /// <summary>Distinguishes the language's compilation templates and cache entries.</summary>
     public abstract string Name { get; }
-
-    /// <summary>Extension of the names given to in-memory sources, with the dot.</summary>
-    public abstract string SourceExtension { get; }
 
     /// <summary>The compiler's error number for an output file that cannot be written.</summary>
     public abstract string OutputFileErrorNumber { get; }
 
-    /// <summary>The compiler's error number for code nested too deeply.</summary>
-    public abstract string NestingErrorNumber { get; }
+    /// <summary>How the head of a procedure is read: comments, imports, line breaks.</summary>
+    public abstract ProcedureHeadRules HeadRules { get; }
 
-    public abstract SyntaxTree Parse(string text, string path, bool debug);
+    /// <summary>What besides the component's build changes the output: the builds of the language's own compiler and runtime.</summary>
+    public virtual IReadOnlyList<string> VersionParts => [];
 
-    /// <summary>The tree with the guard's checks, every position as parsed.</summary>
+    /// <summary>Stack a compile takes per character of source, beyond a fixed base; measured on nested code of every kind.</summary>
+    public virtual long StackPerCharacter => 4 * 1024;
+
+    /// <summary>The file name a source without one is reported under.</summary>
+    public abstract string SourceName(string assemblyName, int index, int count);
+
+    /// <summary>A new CodeDOM provider that compiles through the pipeline.</summary>
+    public abstract CodeDomProvider CreateProvider(CancellationToken cancellation);
+
+    /// <summary>The procedure wrapped into class Main with method Execute, as source text.</summary>
+    public abstract string WriteProcedure(ProcedureText procedure);
+
+    /// <summary>The trees to compile, each as parsed or lowered, before the guard's checks are added.</summary>
+    /// <param name="referencesOnly">A compilation of the references alone, for a front end that binds names itself.</param>
+    public abstract FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
+        string assemblyName, bool debug, CancellationToken cancellation);
+
+    /// <summary>The tree with the guard's checks, every position as built.</summary>
     public abstract SyntaxTree AddChecks(SyntaxTree tree);
-
-    /// <summary>The tokens of the text, lexed without parsing.</summary>
-    public abstract IEnumerable<SyntaxToken> Tokenize(string text, bool debug);
-
-    /// <summary>The position of the first statement nested deeper than <paramref name="maxDepth"/> blocks that have no brackets.</summary>
-    public virtual int? FirstTooDeepBlock(IEnumerable<SyntaxToken> tokens, int maxDepth) => null;
-
-    /// <summary>The position of the first assignment nested in more than <paramref name="maxDepth"/> parentheses, where the parser cannot take that.</summary>
-    public virtual int? FirstTooDeepAssignment(IEnumerable<SyntaxToken> tokens, int maxDepth) => null;
 
     /// <summary>A compilation of this name with these references, no sources and default options.</summary>
     public abstract Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references);
 
     public abstract CompilationOptions CreateOptions(CompilerParameters parameters);
 
-    /// <summary>The compilation to emit: the sources as written, or rewritten where the language's defaults mislead.</summary>
+    /// <summary>The compilation to emit: the sources as built, or rewritten where the language's defaults mislead.</summary>
     public virtual Compilation Prepare(Compilation compilation) => compilation;
-
-    /// <summary>Where a location in the prepared compilation is in the sources as written.</summary>
-    public virtual Location AsWritten(Location location) => location;
-
-    /// <summary>Writes one import directive, under its line pragma when it has one.</summary>
-    public abstract void WriteImport(TextWriter writer, string namespaceName, CodeLinePragma? pragma);
-
-    /// <summary>
-    /// The line that starts generated source, hiding the generator's own code from stack traces and
-    /// the debugger (code under a line pragma stays visible); null where the language has none.
-    /// </summary>
-    public virtual string? HiddenCodeLine => null;
-
-    protected static OutputKind OutputKindOf(CompilerParameters parameters) =>
-        parameters.GenerateExecutable ? OutputKind.ConsoleApplication : OutputKind.DynamicallyLinkedLibrary;
 
     protected static OptimizationLevel OptimizationOf(CompilerParameters parameters) =>
         parameters.IncludeDebugInformation ? OptimizationLevel.Debug : OptimizationLevel.Release;
-
-    protected static string? MainTypeOf(CompilerParameters parameters) =>
-        string.IsNullOrEmpty(parameters.MainClass) ? null : parameters.MainClass;
-
-    protected static ReportDiagnostic WarningReportOf(CompilerParameters parameters) =>
-        parameters.TreatWarningsAsErrors ? ReportDiagnostic.Error : ReportDiagnostic.Default;
 }

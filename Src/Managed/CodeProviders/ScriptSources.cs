@@ -9,11 +9,13 @@ internal sealed class ScriptSources
     private readonly Func<IReadOnlyList<string>>? generate;
     private IReadOnlyList<string>? texts;
 
-    private ScriptSources(IReadOnlyList<string> keyParts, IReadOnlyList<string>? texts, Func<IReadOnlyList<string>>? generate)
+    private ScriptSources(IReadOnlyList<string> keyParts, IReadOnlyList<string>? texts, Func<IReadOnlyList<string>>? generate,
+        IReadOnlyList<string>? fileNames = null)
     {
         KeyParts = keyParts;
         this.texts = texts;
         this.generate = generate;
+        FileNames = fileNames;
     }
 
     /// <summary>What, besides the language and the parameters, decides the texts.</summary>
@@ -21,20 +23,36 @@ internal sealed class ScriptSources
 
     public IReadOnlyList<string> Texts => texts ??= generate!();
 
+    /// <summary>The names the texts' positions are reported under; null when the language names them.</summary>
+    public IReadOnlyList<string>? FileNames { get; }
+
     /// <exception cref="ArgumentNullException">The list is null.</exception>
     /// <exception cref="ArgumentException">A text is null.</exception>
     public static ScriptSources Of(IReadOnlyList<string> texts)
     {
-        ArgumentNullException.ThrowIfNull(texts);
-        if (texts.Any(text => text is null))
-        {
-            throw new ArgumentException("A source text is null.", nameof(texts));
-        }
+        CheckNoneNull(texts, nameof(texts));
         return new ScriptSources(["texts", .. texts], texts, null);
     }
 
-    /// <summary>The procedure wrapped into class Main, generated when first asked for.</summary>
-    public static ScriptSources OfProcedure(ProcedureText procedure, Func<IReadOnlyList<string>> generate) =>
+    /// <summary>Texts reported under the given file names, one for each.</summary>
+    /// <exception cref="ArgumentException">A text or a name is null, or the counts differ.</exception>
+    public static ScriptSources Of(IReadOnlyList<string> texts, IReadOnlyList<string> fileNames)
+    {
+        CheckNoneNull(texts, nameof(texts));
+        CheckNoneNull(fileNames, nameof(fileNames));
+        if (fileNames.Count != texts.Count)
+        {
+            throw new ArgumentException("Each source text needs one file name.", nameof(fileNames));
+        }
+        // Messages and symbols name the files.
+        return new ScriptSources(["files", .. fileNames, .. texts], texts, null, fileNames);
+    }
+
+    /// <summary>The procedure wrapped into class Main by the language's wrapper, generated when first asked for.</summary>
+    public static ScriptSources OfProcedure(ScriptLanguage language, ProcedureText procedure) =>
+        OfProcedure(procedure, () => [language.WriteProcedure(procedure)]);
+
+    private static ScriptSources OfProcedure(ProcedureText procedure, Func<IReadOnlyList<string>> generate) =>
         new(
             [
                 "procedure",
@@ -47,4 +65,13 @@ internal sealed class ScriptSources
             ],
             null,
             generate);
+
+    private static void CheckNoneNull(IReadOnlyList<string> items, string name)
+    {
+        ArgumentNullException.ThrowIfNull(items, name);
+        if (items.Any(item => item is null))
+        {
+            throw new ArgumentException("A source text or name is null.", name);
+        }
+    }
 }

@@ -8,7 +8,7 @@ using Microsoft.CodeAnalysis.VisualBasic;
 
 namespace Ambrel.CodeProviders;
 
-internal sealed class VisualBasicScriptLanguage : ScriptLanguage
+internal sealed class VisualBasicScriptLanguage : RoslynParsedLanguage
 {
     // Without _MYTYPE=Empty the compiler adds the desktop "My" types, which reference assemblies we lack.
     private static readonly KeyValuePair<string, object> EmptyMyType = new("_MYTYPE", "Empty");
@@ -27,6 +27,10 @@ internal sealed class VisualBasicScriptLanguage : ScriptLanguage
     public override string OutputFileErrorNumber => "BC2012";
 
     public override string NestingErrorNumber => "BC37241";
+
+    public override ProcedureHeadRules HeadRules { get; } = new("'", "", "", "Imports", LineBreaks.Roslyn);
+
+    public override CodeDomProvider CreateProvider(CancellationToken cancellation) => new VisualBasicScriptProvider { Cancellation = cancellation };
 
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         VisualBasicSyntaxTree.ParseText(SourceText.From(text, Encoding.UTF8), ParseOptionsFor(debug), path);

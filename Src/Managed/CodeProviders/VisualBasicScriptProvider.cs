@@ -5,7 +5,7 @@ using Microsoft.VisualBasic;
 namespace Ambrel.CodeProviders;
 
 /// <summary>A VB provider that compiles in-process. Cheap to create: compiler state is shared by the process.</summary>
-public sealed class VisualBasicScriptProvider : VBCodeProvider, IProcedureCompiler
+public sealed class VisualBasicScriptProvider : VBCodeProvider
 {
     /// <summary>Ends a compile early with an <see cref="OperationCanceledException"/>.</summary>
     public CancellationToken Cancellation { get; init; }
@@ -15,9 +15,4 @@ public sealed class VisualBasicScriptProvider : VBCodeProvider, IProcedureCompil
 
     public override CompilerResults CompileAssemblyFromDom(CompilerParameters options, params CodeCompileUnit[] compilationUnits) =>
         ScriptCompiler.Compile(VisualBasicScriptLanguage.Instance, options, ScriptSources.Of(DomSourceWriter.Write(this, VisualBasicScriptLanguage.Instance, compilationUnits)), Cancellation);
-
-    CompilerResults IProcedureCompiler.CompileProcedure(CompilerParameters options, ProcedureText procedure) =>
-        ScriptCompiler.Compile(VisualBasicScriptLanguage.Instance, options,
-            ScriptSources.OfProcedure(procedure, () => DomSourceWriter.Write(this, VisualBasicScriptLanguage.Instance, [DomainCompilation.createCompileUnit(procedure)])),
-            Cancellation);
 }

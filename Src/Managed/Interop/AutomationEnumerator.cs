@@ -3,16 +3,22 @@ using System.Collections;
 namespace Ambrel.Interop;
 
 /// <summary>
-/// The items of an automation collection, fetched one at a time from its IEnumVARIANT. Disposing releases the
-/// enumerator; a collected one is released on the domain's thread, as a wrapper is; the domain's unloading
-/// releases it at the latest.
+/// The items of an automation collection, fetched one at a time from its IEnumVARIANT: what a collection's foreach
+/// uses, and what a script gets for an enumerator the host returns (from an explicit <c>_NewEnum()</c>). Disposing
+/// releases the enumerator; a collected one is released on the domain's thread, as a wrapper is; the domain's
+/// unloading releases it at the latest.
 /// </summary>
-internal sealed unsafe class AutomationEnumerator : IEnumerator, IDisposable
+public sealed unsafe class AutomationEnumerator : IEnumerator, IEnumerable, IDisposable, IAutomationObject
 {
     private readonly ComReference enumerator;
     private object? current;
 
-    public AutomationEnumerator(ComReference enumerator) => this.enumerator = enumerator;
+    internal AutomationEnumerator(ComReference enumerator) => this.enumerator = enumerator;
+
+    ComReference IAutomationObject.Reference => enumerator;
+
+    /// <summary>Itself: <c>foreach</c> over an enumerator goes on from where it is.</summary>
+    public IEnumerator GetEnumerator() => this;
 
     ~AutomationEnumerator() => enumerator.Owner.OnWrapperCollected(enumerator);
 

@@ -148,10 +148,17 @@ public sealed class ComObjectCache : IDisposable
     /// <summary>Wraps <paramref name="identity"/>, taking over the reference the caller holds on it.</summary>
     private object CreateWrapper(IntPtr identity)
     {
-        if (UnknownInterface.QueryInterface(identity, UnknownInterface.IidDispatch, out IntPtr dispatch) < 0 || dispatch == IntPtr.Zero)
-            return new UnknownObject(new ComReference(this, identity, identity, isDispatch: false));
-        UnknownInterface.Release(identity);
-        return new DispatchObject(new ComReference(this, identity, dispatch, isDispatch: true));
+        if (UnknownInterface.QueryInterface(identity, UnknownInterface.IidDispatch, out IntPtr dispatch) >= 0 && dispatch != IntPtr.Zero)
+        {
+            UnknownInterface.Release(identity);
+            return new DispatchObject(new ComReference(this, identity, dispatch, isDispatch: true));
+        }
+        if (UnknownInterface.QueryInterface(identity, EnumVariantInterface.Iid, out IntPtr enumerator) >= 0 && enumerator != IntPtr.Zero)
+        {
+            UnknownInterface.Release(identity);
+            return new AutomationEnumerator(new ComReference(this, identity, enumerator, isDispatch: false));
+        }
+        return new UnknownObject(new ComReference(this, identity, identity, isDispatch: false));
     }
 
     private sealed record Entry(ComReference Reference, WeakReference<object> Wrapper)

@@ -1,4 +1,3 @@
-using System.Collections;
 using System.Runtime.InteropServices;
 
 namespace Ambrel.Interop;
@@ -96,11 +95,26 @@ internal static unsafe class DispatchInvoker
             if (!IsByReference(byReference, index))
                 continue;
             object? value = VariantConverter.ToObject(targets + index, cache);
-            if (StructuralComparisons.StructuralEqualityComparer.Equals(value, arguments[index]))
+            if (SameValue(value, arguments[index]))
                 byReference[index] = false;
             else
                 arguments[index] = value;
         }
+    }
+
+    /// <summary>Equal values, or arrays of the same shape whose elements are the same values.</summary>
+    private static bool SameValue(object? first, object? second)
+    {
+        if (first is not Array a || second is not Array b)
+            return Equals(first, second);
+        if (a.Rank != b.Rank || a.Length != b.Length)
+            return false;
+        for (int dimension = 0; dimension < a.Rank; dimension++)
+        {
+            if (a.GetLowerBound(dimension) != b.GetLowerBound(dimension) || a.GetLength(dimension) != b.GetLength(dimension))
+                return false;
+        }
+        return a.Cast<object?>().Zip(b.Cast<object?>()).All(pair => SameValue(pair.First, pair.Second));
     }
 
     private static bool Call(IntPtr dispatch, int dispId, ushort flags, DispParams* parameters, ComObjectCache cache,

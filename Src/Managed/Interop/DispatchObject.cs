@@ -28,21 +28,26 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject, IHostAuto
 
     ComReference IAutomationObject.Reference => reference;
 
-    // A member that refuses to be read without arguments is no property: the binder may go on. VB's
-    // copy-back after a late-bound call reads the members it passed as arguments this way.
+    // A member that refuses to be read without arguments is a property that takes them (C# and VB index what this
+    // returns); for VB's copy-back, which reads the members it passed as arguments this way, it is no property.
     public override bool TryGetMember(GetMemberBinder binder, out object? result)
     {
         DispatchMember member = Resolve(binder.Name);
         if (TryInvoke(member, DispatchInterface.PropertyGet, [], [], null, out result, out DispatchFailure? failure))
             return true;
-        if (failure!.HResult is HResults.BadParameterCount or HResults.ParameterNotFound or HResults.TypeMismatch)
+        if (failure!.HResult is HResults.BadParameterCount or HResults.ParameterNotFound)
+        {
+            result = new DispatchProperty(this, member.Name!);
+            return true;
+        }
+        if (failure.HResult == HResults.TypeMismatch)
             return false;
         throw failure.ToException(member.Name);
     }
 
     public override bool TrySetMember(SetMemberBinder binder, object? value)
     {
-        Put(Resolve(binder.Name), [], [], value);
+        Put(Resolve(binder.Name), [], [], value, PutsByReference(binder, value));
         return true;
     }
 
@@ -60,7 +65,7 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject, IHostAuto
 
     public override bool TrySetIndex(SetIndexBinder binder, object?[] indexes, object? value)
     {
-        Put(DefaultMember, indexes, binder.CallInfo.ArgumentNames, value);
+        Put(DefaultMember, indexes, binder.CallInfo.ArgumentNames, value, PutsByReference(binder, value));
         return true;
     }
 
@@ -106,7 +111,8 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject, IHostAuto
 
     internal object? GetProperty(string name, object?[] index) => Call(Resolve(name), DispatchInterface.PropertyGet, index, []);
 
-    internal void SetProperty(string name, object?[] index, object? value) => Put(Resolve(name), index, [], value);
+    internal void SetProperty(string name, object?[] index, object? value, bool byReference = false) =>
+        Put(Resolve(name), index, [], value, byReference);
 
     internal object? CallMethod(string name, object?[] arguments) => Call(Resolve(name), DispatchInterface.Method, arguments, []);
 
@@ -119,17 +125,26 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject, IHostAuto
         return result;
     }
 
-    /// <summary>PROPERTYPUT, or PROPERTYPUTREF when the value is an automation object the host refuses to take by value.</summary>
-    private void Put(DispatchMember member, object?[] index, IReadOnlyList<string> indexNames, object? value)
+    /// <summary>
+    /// PROPERTYPUTREF for an object value from VB and JScript, whose late binders send it so; PROPERTYPUT otherwise.
+    /// An object value the host refuses one way goes the other.
+    /// </summary>
+    private void Put(DispatchMember member, object?[] index, IReadOnlyList<string> indexNames, object? value, bool byReference)
     {
         object?[] arguments = [.. index, value];
         int[] namedIds = [.. ResolveParameters(member, indexNames), DispatchInterface.DispIdPropertyPut];
-        if (TryInvoke(member, DispatchInterface.PropertyPut, arguments, namedIds, null, out _, out DispatchFailure? failure))
+        ushort first = byReference ? DispatchInterface.PropertyPutRef : DispatchInterface.PropertyPut;
+        if (TryInvoke(member, first, arguments, namedIds, null, out _, out DispatchFailure? failure))
             return;
-        if (value is IAutomationObject && TryInvoke(member, DispatchInterface.PropertyPutRef, arguments, namedIds, null, out _, out _))
+        ushort other = byReference ? DispatchInterface.PropertyPut : DispatchInterface.PropertyPutRef;
+        if (VariantWriter.IsObjectReference(value) && TryInvoke(member, other, arguments, namedIds, null, out _, out _))
             return;
         throw failure!.ToException(member.Name);
     }
+
+    internal static bool PutsByReference(DynamicMetaObjectBinder binder, object? value) =>
+        (VisualBasicCopyBack.IsVisualBasic(binder) || binder.GetType().Assembly == typeof(Undefined).Assembly)
+        && VariantWriter.IsObjectReference(value);
 
     private bool TryInvoke(DispatchMember member, ushort flags, object?[] arguments, int[] namedIds, bool[]? byReference,
         out object? result, out DispatchFailure? failure)

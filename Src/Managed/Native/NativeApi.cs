@@ -37,7 +37,7 @@ internal readonly struct SafeArrayBound(uint elements, int lowerBound)
     public readonly int LowerBound = lowerBound;
 }
 
-// Outcome of asking the host's assembly-resolve callback.
+// Mirror of AmbrelResolveOutcome: what asking the host's assembly-resolve callback gave.
 internal enum HostResolveOutcome
 {
     None = 0,

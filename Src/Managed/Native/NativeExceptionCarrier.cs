@@ -4,8 +4,8 @@ namespace Ambrel.Native;
 // very same object.
 public sealed class NativeExceptionCarrier : Exception
 {
-    private const int Parked = 2;
-    private const int OutOfMemory = 3;
+    private const int Parked = (int)BridgeStatus.CarriedNative;
+    private const int OutOfMemory = (int)BridgeStatus.NativeOutOfMemory;
 
     public NativeExceptionCarrier(IntPtr nativeException)
         : base("A native exception of the host passed through managed code.")

@@ -252,7 +252,7 @@ public sealed class CompileCacheTests : IDisposable
     {
         string name = $"Script{Interlocked.Increment(ref _compiles):D4}";
         var parameters = new ScriptCompilerParameters { OutputAssembly = Path.Combine(_output.Path, name + ".dll"), Cache = _cache };
-        return ((IProcedureCompiler)new CSharpScriptProvider()).CompileProcedure(parameters, procedure);
+        return ScriptCompiler.Compile(CSharpScriptLanguage.Instance, parameters, ScriptSources.OfProcedure(CSharpScriptLanguage.Instance, procedure));
     }
 
     private static string? LoadedName(string assemblyPath)

@@ -5,7 +5,7 @@ namespace Ambrel.Tests.Runtime;
 
 public sealed class ProcedureHeadTests
 {
-    private static ProcedureHeadRules Rules(int language) => CCompilerParams.HeadRulesOf(language)!;
+    private static ProcedureHeadRules Rules(int language) => CCompilerParams.HeadRulesOf(language);
 
     [Theory]
     [InlineData(CCompilerParams.CSharp)]

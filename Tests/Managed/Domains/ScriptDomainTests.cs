@@ -1,5 +1,6 @@
 using System.Runtime.CompilerServices;
 using System.Reflection;
+using System.Runtime.Loader;
 using Ambrel.Domains;
 using Xunit;
 
@@ -84,4 +85,44 @@ public class ScriptDomainTests
         Assert.Null(PlatformAssemblyCache.LoadWithPartialName("system.xml.dll"));
         Assert.Null(PlatformAssemblyCache.LoadWithPartialName("No.Such.Thing"));
     }
+
+    // The test's own directory holds the component beside files of other projects (xunit's): only the
+    // names the component's deps file lists are the component's.
+    [Theory]
+    [InlineData("xunit.assert", false, "asked", "missing")]
+    [InlineData("xunit.assert", true, "asked", "supplied")]
+    [InlineData("System.CodeDom", false, "asked", "shared")]
+    [InlineData("System.CodeDom", true, "asked", "supplied")]
+    [InlineData("Ambrel.Guard", true, "not asked", "shared")]
+    [InlineData("System.Xml", true, "not asked", "shared")]
+    public void NamesBesideTheComponentButOffItsListGoToTheHandlers(string name, bool handlerSupplies, string handler, string outcome)
+    {
+        string file = Path.Combine(AppContext.BaseDirectory, name + ".dll");
+        ScriptDomain domain = ScriptDomain.CreateDomain("listed");
+        try
+        {
+            bool asked = false;
+            Assembly? supplied = null;
+            domain.AssemblyResolve += (_, args) =>
+            {
+                asked = true;
+                return handlerSupplies ? supplied ??= domain.LoadFromAssemblyPath(file) : null;
+            };
+            AssemblyLoadContext context = AssemblyLoadContext.GetLoadContext(domain.LoadFromAssemblyPath(typeof(ScriptDomainTests).Assembly.Location))!;
+            Assembly? bound = null;
+            Exception? failure = Record.Exception(() => bound = context.LoadFromAssemblyName(new AssemblyName(name)));
+
+            Assert.Equal(handler, asked ? "asked" : "not asked");
+            string observed = failure is FileNotFoundException ? "missing"
+                : bound != null && bound == supplied ? "supplied"
+                : bound != null && AssemblyLoadContext.GetLoadContext(bound) == AssemblyLoadContext.Default ? "shared"
+                : $"{bound} {failure}";
+            Assert.Equal(outcome, observed);
+        }
+        finally
+        {
+            domain.Unload();
+        }
+    }
+
 }

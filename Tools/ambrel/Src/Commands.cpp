@@ -54,7 +54,10 @@ CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
 int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script, const CArray<CComVariant>& arguments,
     IDispatch* host)
 {
-    CTimeLimit limit(*assembly.ParentDomain(), line.timeoutSeconds);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", line.timeoutSeconds);
+    const std::string report = line.file + ": the script was interrupted after " + seconds + " s\n";
+    CTimeLimit limit(*assembly.ParentDomain(), line.timeoutSeconds, report);
     try {
         for (const std::string& name : line.staticObjects) {
             if (!assembly.InitializeStaticObject(Utf16(name), host)) {
@@ -66,8 +69,9 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
         return EC_Success;
     } catch (Kovra::CException* exception) {
         const std::string text = TakeFullText(exception);
+        limit.Stop();
         if (limit.Expired()) {
-            std::fprintf(stderr, "%s: the script was interrupted after %g s\n", line.file.c_str(), line.timeoutSeconds);
+            std::fputs(report.c_str(), stderr);
             return EC_Interrupted;
         }
         std::fputs(FailureReport(script.path, script.text.ToUtf8(), text, "error").c_str(), stderr);

@@ -21,8 +21,12 @@ Examples:
   ambrel run --timeout 5 spin.js
   echo 'Console.WriteLine("hi");' | ambrel run --lang cs -
   ambrel info build/hello.dll
+  chmod +x hello.cs && ./hello.cs World    (its first line #!/usr/bin/env -S ambrel run)
 
 FILE "-" reads the script from standard input (give --lang); diagnostics name it <stdin>.
+A first line starting with #! is ignored (it still counts as line 1), so a script whose
+first line is #!/usr/bin/env -S ambrel run, made executable, runs as a program; give
+options there too (#!/usr/bin/env -S ambrel run --assembly).
 
 Options (before FILE; what follows FILE is the script's arguments; --name=value works too):
   --lang cs|vb|js     the language; by default the extension .cs, .vb or .js tells it
@@ -47,7 +51,8 @@ Options (before FILE; what follows FILE is the script's arguments; --name=value 
   -s, --static NAME   run: pass the host object to NAME.Initialize before running
   -o DIR              keep the compiled assembly (and its symbols) in DIR
   --no-cache          compile without the compile cache (also AMBREL_COMPILE_CACHE=0)
-  --timeout SECONDS   run: interrupt the script after SECONDS (exit code 4)
+  --timeout SECONDS   run: interrupt the script after SECONDS (exit code 4); one that
+                      does not stop (in a native call) is abandoned 1.5 s later
   --                  end of options; FILE follows
 
 Arguments:

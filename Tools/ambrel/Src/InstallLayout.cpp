@@ -19,18 +19,18 @@ std::filesystem::path executableDirectory()
     return executable.parent_path();
 }
 
-// The tool's own assemblies lie beside the executable in the build tree, in ../<libdir>/ambrel/ once installed.
+// The tool's own assemblies lie beside the executable in the build tree, in AMBREL_TOOL_ASSEMBLY_DIR (relative to
+// it) once installed.
 std::string toolAssemblyPath(const std::string& fileName)
 {
     const std::filesystem::path directory = executableDirectory();
-    for (const std::filesystem::path& candidate :
-        { directory / fileName, directory / ".." / AMBREL_INSTALL_LIBDIR / "ambrel" / fileName }) {
+    for (const std::filesystem::path& candidate : { directory / fileName, directory / AMBREL_TOOL_ASSEMBLY_DIR / fileName }) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error))
             return candidate.lexically_normal().string();
     }
-    throw CToolError("cannot find " + fileName + " beside " + directory.string() + " or in ../" + AMBREL_INSTALL_LIBDIR
-        + "/ambrel/: reinstall ambrel");
+    throw CToolError("cannot find " + fileName + " beside " + directory.string() + " or in " + AMBREL_TOOL_ASSEMBLY_DIR
+        + "/ there: reinstall ambrel");
 }
 
 } // namespace

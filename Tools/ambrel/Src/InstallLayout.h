@@ -5,7 +5,7 @@
 
 namespace AmbrelTool {
 
-// Ambrel.Host.dll, beside the executable or in ../<libdir>/ambrel/. Throws a CToolError when it is in neither.
+// Ambrel.Host.dll, beside the executable or in ../<libdir>/ambrel-tool/. Throws a CToolError when it is in neither.
 std::string HostApiAssemblyPath();
 
 // Ambrel.Tool.Probe.dll, found the same way.

@@ -1,5 +1,6 @@
 #include "ScriptFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -132,9 +133,19 @@ std::string withCrLfLineEnds(std::string_view text)
     return result;
 }
 
+// A first line that starts with "#!" names the interpreter of a script run as a program
+// (#!/usr/bin/env -S ambrel run): it is left empty, so that every other line keeps its number. A "#!"
+// anywhere else stays, for the compiler to report.
+std::string withoutInterpreterLine(std::string text)
+{
+    if (text.starts_with("#!"))
+        text.erase(0, std::min(text.find("\r\n"), text.size()));
+    return text;
+}
+
 Ambrel::CUnicodeString readText(const std::string& path)
 {
-    return Utf16(withCrLfLineEnds(decodedText(path, readBytes(path))));
+    return Utf16(withoutInterpreterLine(withCrLfLineEnds(decodedText(path, readBytes(path)))));
 }
 
 } // namespace

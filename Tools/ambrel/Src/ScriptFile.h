@@ -13,7 +13,7 @@ struct CScript {
     std::string path;
     Ambrel::TDotNetLanguage language = Ambrel::DNL_CSharp;
     // The file's text (UTF-8, or UTF-16 with a byte order mark) without the mark, every line end (LF, CR or CR LF) made CR LF,
-    // so that the compiler counts the file's own lines.
+    // so that the compiler counts the file's own lines; a first line starting with "#!" left empty.
     Ambrel::CUnicodeString text;
 };
 

@@ -1,10 +1,22 @@
 #include "TimeLimit.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "ToolError.h"
 
 namespace AmbrelTool {
+namespace {
 
-CTimeLimit::CTimeLimit(Ambrel::IDomain& domain, double seconds)
+// How long an interrupted script has to stop before the tool ends without it.
+constexpr std::chrono::milliseconds Grace { 1500 };
+
+} // namespace
+
+CTimeLimit::CTimeLimit(Ambrel::IDomain& domain, double seconds, std::string report)
+    : report(std::move(report))
 {
     if (seconds > 0)
         watcher = std::thread([this, &domain, seconds] { wait(*dynamic_cast<Ambrel::IScriptControl*>(&domain), seconds); });
@@ -12,13 +24,18 @@ CTimeLimit::CTimeLimit(Ambrel::IDomain& domain, double seconds)
 
 CTimeLimit::~CTimeLimit()
 {
+    Stop();
+    if (watcher.joinable())
+        watcher.join();
+}
+
+void CTimeLimit::Stop()
+{
     {
         const std::lock_guard lock(mutex);
         done = true;
     }
     stopped.notify_one();
-    if (watcher.joinable())
-        watcher.join();
 }
 
 bool CTimeLimit::Expired() const
@@ -35,6 +52,16 @@ void CTimeLimit::wait(Ambrel::IScriptControl& control, double seconds)
     expired = true;
     lock.unlock();
     control.Interrupt();
+    lock.lock();
+    if (stopped.wait_for(lock, Grace, [this] { return done; }))
+        return;
+    // Still holding the lock, so that a script that stops now reports nothing more. Its threads may hold
+    // anything: nothing of the process is run down, its exit handlers included; the domain's temporary
+    // directory goes when the component next starts.
+    std::fputs(report.c_str(), stderr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(EC_Interrupted);
 }
 
 } // namespace AmbrelTool

@@ -61,3 +61,11 @@ extern AUTOMATION_API const IID IID_IDispatch;
 template <> struct CInterfaceId<IDispatch> {
     static const IID& Get() { return IID_IDispatch; }
 };
+
+// Reads the argument at `position` (0 for the first) of a call, or the named argument whose DISPID is
+// `position`, converted with VariantChangeType into `pvarResult`, which is taken as uninitialised and
+// owned by the caller after success. DISP_E_PARAMNOTFOUND when the call has no such argument;
+// DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW, with the argument's index in rgvarg in `puArgErr`, when it
+// does not convert.
+AUTOMATION_API HRESULT DispGetParam(
+    DISPPARAMS* pdispparams, UINT position, VARTYPE vtTarg, VARIANT* pvarResult, UINT* puArgErr);

@@ -73,3 +73,8 @@ AUTOMATION_API HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* indices, void* 
 // A deep copy, owned by the caller; null gives null. No dimensions, an element count that
 // overflows or records give E_INVALIDARG.
 AUTOMATION_API HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut);
+// Gives the last (right-most) dimension, rgsabound[0], the new bound; the elements that stay keep their
+// values, those dropped are freed, new ones are zero (empty). A locked array gives DISP_E_ARRAYISLOCKED;
+// one of fixed size or whose data another owns (FADF_FIXEDSIZE, FADF_AUTO, FADF_STATIC, FADF_EMBEDDED),
+// or a size that overflows, E_INVALIDARG.
+AUTOMATION_API HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew);

@@ -39,18 +39,18 @@ internal static class CompileCacheKey
     }
 
     public static string Of(
-        ScriptLanguage language, CompilerParameters parameters, ScriptSources sources, ReferenceSet references, string emittedName) =>
-        Of(language.Name, parameters, sources.KeyParts, references, emittedName);
-
-    /// <param name="sourceParts">What, besides the language and the parameters, decides the sources.</param>
-    public static string Of(
-        string languageName, CompilerParameters parameters, IReadOnlyList<string> sourceParts, ReferenceSet references, string emittedName)
+        ScriptLanguage language, CompilerParameters parameters, ScriptSources sources, ReferenceSet references, string emittedName)
     {
         var hash = new XxHash128();
         void Add(string? text) => Append(hash, text);
 
         Add(Versions);
-        Add(languageName);
+        Add(language.Name);
+        // A fixed number for each language, so that the parts cannot run into what follows.
+        foreach (string part in language.VersionParts)
+        {
+            Add(part);
+        }
         Add(Checks.ScriptChecks.Enabled ? "checks" : "no checks");
         Add(emittedName);
         Add($"{parameters.GenerateExecutable}|{parameters.IncludeDebugInformation}|{parameters.WarningLevel}|{parameters.TreatWarningsAsErrors}");
@@ -67,8 +67,8 @@ internal static class CompileCacheKey
             var stamp = FileStamp.Of(path);
             Add($"{path}|{stamp.Length}|{stamp.LastWriteTimeUtc.Ticks}");
         }
-        Add(sourceParts.Count.ToString());
-        foreach (string part in sourceParts)
+        Add(sources.KeyParts.Count.ToString());
+        foreach (string part in sources.KeyParts)
         {
             Add(part);
         }

@@ -1,4 +1,4 @@
-using Ambrel.CodeProviders;
+using System.Text;
 using Ambrel.JScript.Binding;
 using Ambrel.JScript.Diagnostics;
 using Ambrel.JScript.Emit;
@@ -9,86 +9,77 @@ using Microsoft.CodeAnalysis.CSharp;
 
 namespace Ambrel.JScript;
 
-/// <summary>The outcome of a compilation.</summary>
-public sealed class JScriptCompileResult
+/// <summary>
+/// What the front end made of the scripts: the lowered C# as a syntax tree, and how Roslyn's diagnostics on that
+/// tree read in the scripts.
+/// </summary>
+public sealed class JScriptLowering
 {
-    public JScriptCompileResult(IReadOnlyList<JScriptDiagnostic> diagnostics, bool success, string? outputPath)
+    private readonly DiagnosticBag _diagnostics;
+    private readonly ScriptPositions? _positions;
+
+    internal JScriptLowering(DiagnosticBag diagnostics, SyntaxTree? tree, ScriptPositions? positions)
     {
-        Diagnostics = diagnostics;
-        Success = success;
-        OutputPath = outputPath;
+        _diagnostics = diagnostics;
+        Tree = tree;
+        _positions = positions;
     }
 
-    public IReadOnlyList<JScriptDiagnostic> Diagnostics { get; }
+    /// <summary>The lowered program; null when the scripts have errors.</summary>
+    public SyntaxTree? Tree { get; }
 
-    public bool Success { get; }
+    /// <summary>The scripts' own diagnostics, by file and position.</summary>
+    public IReadOnlyList<JScriptDiagnostic> Diagnostics => _diagnostics.Sorted();
 
-    public string? OutputPath { get; }
+    /// <summary>
+    /// The scripts' diagnostics together with the errors Roslyn reported on the lowered tree, each at its place in
+    /// the scripts and in JScript's words. Roslyn's warnings are about generated code and are left out.
+    /// </summary>
+    public IReadOnlyList<JScriptDiagnostic> With(IEnumerable<Diagnostic> compilerDiagnostics)
+    {
+        if (_positions is null) return Diagnostics;
+        var all = _diagnostics.Copy();
+        foreach (var diagnostic in compilerDiagnostics.Where(d => d.Severity == DiagnosticSeverity.Error))
+        {
+            all.Error(_positions.Of(diagnostic.Location), RoslynMessages.Reword(diagnostic));
+        }
+        return all.Sorted();
+    }
 }
 
-/// <summary>The outcome of a compilation in memory: the image and, in a debug build, its symbols; on failure no image and no symbols.</summary>
-public sealed record JScriptImage(IReadOnlyList<JScriptDiagnostic> Diagnostics, bool Success, byte[] Image, byte[]? Symbols);
-
-/// <summary>Compiles JScript sources into a .NET library.</summary>
+/// <summary>The JScript front end: parses, checks and lowers scripts to C# for the component's compile pipeline.</summary>
 public static class JScriptCompiler
 {
-    private static readonly Lazy<MetadataReference> RuntimeReference =
-        new(() => MetadataReference.CreateFromFile(typeof(Runtime.JSObject).Assembly.Location));
+    private const string GeneratedPath = "ambrel_generated.cs";
 
-    /// <summary>Compiles the lowered code and keeps its output; false when it reported errors.</summary>
-    private delegate bool Backend(string code, CSharpCompilation referencesOnly, ScriptPositions positions, DiagnosticBag diagnostics);
+    private static readonly CSharpParseOptions LoweredParseOptions = new(LanguageVersion.Latest);
+
+    /// <summary>The runtime library every compiled script references.</summary>
+    public static MetadataReference RuntimeReference => Runtime.Value;
+
+    private static readonly Lazy<MetadataReference> Runtime =
+        new(() => MetadataReference.CreateFromFile(typeof(Ambrel.JScript.Runtime.JSObject).Assembly.Location));
 
     /// <summary>
-    /// Compiles the sources into a library at <paramref name="outputPath"/>; the file is written only on success.
-    /// <paramref name="references"/> are all the references the scripts see; the runtime library is added here.
-    /// <paramref name="emit"/> may rewrite the lowered tree before it is compiled and end the compile early.
+    /// Lowers the scripts against the types of <paramref name="references"/>, a compilation of the references alone
+    /// (the runtime library among them). A failure of the compiler itself is reported as an error of the first script.
     /// </summary>
-    public static JScriptCompileResult Compile(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string outputPath, bool includeDebugInformation, JScriptEmitHooks? emit = null)
+    public static JScriptLowering Lower(IReadOnlyList<JScriptSource> sources, CSharpCompilation references, bool debug,
+        CancellationToken cancellation = default)
     {
         ArgumentNullException.ThrowIfNull(sources);
         ArgumentNullException.ThrowIfNull(references);
-        ArgumentException.ThrowIfNullOrWhiteSpace(outputPath);
-        JScriptEmitHooks hooks = emit ?? JScriptEmitHooks.None;
-        Backend backend = (code, referencesOnly, positions, diagnostics) =>
-            RoslynBackend.Compile(code, referencesOnly, outputPath, includeDebugInformation, positions, diagnostics, hooks);
-        return CompilerThread.Run(() =>
-        {
-            var (diagnostics, success) = CompileOnThisThread(sources, references, includeDebugInformation, hooks, backend);
-            return new JScriptCompileResult(diagnostics, success, success ? Path.GetFullPath(outputPath) : null);
-        }, hooks.Cancellation);
-    }
-
-    /// <summary>
-    /// Compiles the sources as <see cref="Compile"/> does, into an image of assembly <paramref name="assemblyName"/>
-    /// in memory; the symbols file it names is <paramref name="assemblyName"/>.pdb, beside the assembly.
-    /// </summary>
-    public static JScriptImage CompileInMemory(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, string assemblyName, bool includeDebugInformation, JScriptEmitHooks? emit = null)
-    {
-        ArgumentNullException.ThrowIfNull(sources);
-        ArgumentNullException.ThrowIfNull(references);
-        ArgumentException.ThrowIfNullOrWhiteSpace(assemblyName);
-        JScriptEmitHooks hooks = emit ?? JScriptEmitHooks.None;
-        return CompilerThread.Run(() =>
-        {
-            (byte[] Image, byte[]? Symbols)? output = null;
-            var (diagnostics, success) = CompileOnThisThread(sources, references, includeDebugInformation, hooks,
-                (code, referencesOnly, positions, bag) =>
-                    (output = RoslynBackend.Emit(code, referencesOnly, assemblyName, assemblyName + ".pdb", includeDebugInformation, positions, bag, hooks)) is not null);
-            return success && output is var (image, symbols)
-                ? new JScriptImage(diagnostics, true, image, symbols)
-                : new JScriptImage(diagnostics, false, [], null);
-        }, hooks.Cancellation);
-    }
-
-    private static (IReadOnlyList<JScriptDiagnostic> Diagnostics, bool Success) CompileOnThisThread(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, bool debug, JScriptEmitHooks emit, Backend backend)
-    {
         var diagnostics = new DiagnosticBag();
-        bool success = false;
         try
         {
-            success = Run(sources, references, debug, emit, backend, diagnostics);
+            var files = new FileNameMap();
+            string? code = LowerToText(sources, new TypeResolver(references), debug, files, diagnostics);
+            if (code is null) return new JScriptLowering(diagnostics, null, null);
+            cancellation.ThrowIfCancellationRequested();
+            var tree = CSharpSyntaxTree.ParseText(code, LoweredParseOptions, GeneratedPath, Encoding.UTF8, cancellation);
+            return new JScriptLowering(diagnostics, tree, new ScriptPositions(files, sources));
         }
-        catch (OperationCanceledException) when (emit.Cancellation.IsCancellationRequested)
+        catch (OperationCanceledException) when (cancellation.IsCancellationRequested)
         {
             throw;
         }
@@ -96,58 +87,39 @@ public static class JScriptCompiler
         {
             string file = sources.Count > 0 ? sources[0].FileName : "";
             diagnostics.Error(new SourcePosition(file, 1, 1), Messages.Generic("Internal compiler error: " + e.Message));
+            return new JScriptLowering(diagnostics, null, null);
         }
-        success &= !diagnostics.HasErrors;
-        return (diagnostics.Sorted(), success);
     }
 
-    private static bool Run(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, bool debug, JScriptEmitHooks emit, Backend backend, DiagnosticBag diagnostics)
+    /// <summary>The C# a compilation would produce, for inspection and tests; the runtime library is added to the references.</summary>
+    public static string? LowerToCSharp(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, out IReadOnlyList<JScriptDiagnostic> diagnostics)
+    {
+        var bag = new DiagnosticBag();
+        string? code = LowerToText(sources, new TypeResolver(WithRuntime(references)), debug: false, new FileNameMap(), bag);
+        diagnostics = bag.Sorted();
+        return code;
+    }
+
+    /// <summary><paramref name="references"/>, and the runtime library unless a reference of its file name is among them.</summary>
+    public static IReadOnlyList<MetadataReference> WithRuntime(IEnumerable<MetadataReference> references)
+    {
+        var all = new List<MetadataReference>(references);
+        string runtimeName = Path.GetFileName(typeof(Ambrel.JScript.Runtime.JSObject).Assembly.Location);
+        bool hasRuntime = all.OfType<PortableExecutableReference>().Any(r => string.Equals(Path.GetFileName(r.FilePath), runtimeName, StringComparison.OrdinalIgnoreCase));
+        if (!hasRuntime) all.Add(RuntimeReference);
+        return all;
+    }
+
+    private static string? LowerToText(IReadOnlyList<JScriptSource> sources, TypeResolver types, bool debug, FileNameMap files, DiagnosticBag diagnostics)
     {
         var programs = new List<ProgramNode>();
         foreach (var source in sources)
         {
-            var variables = ConditionalExpressionEvaluator.PredefinedVariables(debug);
-            programs.Add(Parser.Parse(source.Text, source.FileName, diagnostics, variables));
+            programs.Add(Parser.Parse(source.Text, source.FileName, diagnostics, ConditionalExpressionEvaluator.PredefinedVariables(debug)));
         }
-        if (diagnostics.HasErrors) return false;
-        var allReferences = WithRuntime(references);
-        var types = new TypeResolver(allReferences);
+        if (diagnostics.HasErrors) return null;
         var program = new Checker(diagnostics, types).Check(programs);
-        if (diagnostics.HasErrors) return false;
-        var files = new FileNameMap();
-        string code = new Lowerer(program, types, files).Lower();
-        emit.Cancellation.ThrowIfCancellationRequested();
-        return backend(code, types.Compilation, new ScriptPositions(files, sources), diagnostics);
-    }
-
-    private static List<MetadataReference> WithRuntime(IReadOnlyList<MetadataReference> references)
-    {
-        var all = new List<MetadataReference>(references);
-        string runtimeName = Path.GetFileName(typeof(Runtime.JSObject).Assembly.Location);
-        bool hasRuntime = references.OfType<PortableExecutableReference>().Any(r => string.Equals(Path.GetFileName(r.FilePath), runtimeName, StringComparison.OrdinalIgnoreCase));
-        if (!hasRuntime) all.Add(RuntimeReference.Value);
-        return all;
-    }
-
-    /// <summary>The C# a compilation would produce, for inspection and tests.</summary>
-    public static string? LowerToCSharp(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, out IReadOnlyList<JScriptDiagnostic> diagnostics)
-    {
-        var (code, found) = CompilerThread.Run(() => LowerOnThisThread(sources, references));
-        diagnostics = found;
-        return code;
-    }
-
-    private static (string? Code, IReadOnlyList<JScriptDiagnostic> Diagnostics) LowerOnThisThread(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references)
-    {
-        var bag = new DiagnosticBag();
-        var programs = sources.Select(s => Parser.Parse(s.Text, s.FileName, bag, ConditionalExpressionEvaluator.PredefinedVariables(false))).ToList();
-        string? code = null;
-        if (!bag.HasErrors)
-        {
-            var types = new TypeResolver(WithRuntime(references));
-            var program = new Checker(bag, types).Check(programs);
-            if (!bag.HasErrors) code = new Lowerer(program, types, new FileNameMap()).Lower();
-        }
-        return (code, bag.Sorted());
+        if (diagnostics.HasErrors) return null;
+        return new Lowerer(program, types, files).Lower();
     }
 }

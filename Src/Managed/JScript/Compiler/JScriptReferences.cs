@@ -13,25 +13,6 @@ public static class JScriptReferences
     /// <summary>The running framework's assemblies (from TRUSTED_PLATFORM_ASSEMBLIES, in the framework directory).</summary>
     public static IReadOnlyList<MetadataReference> Framework => FrameworkReferences.Value;
 
-    /// <summary>The framework plus each given path; a bare file name is looked up in the framework directory.</summary>
-    public static IReadOnlyList<MetadataReference> Default(IEnumerable<string> referencedAssemblies)
-    {
-        var result = new List<MetadataReference>(Framework);
-        var known = new HashSet<string>(Framework.OfType<PortableExecutableReference>().Select(r => Path.GetFileName(r.FilePath!)), StringComparer.OrdinalIgnoreCase);
-        foreach (string reference in referencedAssemblies)
-        {
-            string path = Path.GetFileName(reference) == reference ? Path.Combine(FrameworkDirectory, reference) : reference;
-            if (!known.Add(Path.GetFileName(path)) || IsRuntimeLibrary(path)) continue;
-            if (!File.Exists(path)) throw new FileNotFoundException("Referenced assembly not found: " + reference, reference);
-            result.Add(MetadataReference.CreateFromFile(path));
-        }
-        return result;
-    }
-
-    /// <summary>The runtime library is added by the compiler itself.</summary>
-    private static bool IsRuntimeLibrary(string path) =>
-        string.Equals(Path.GetFileName(path), Path.GetFileName(typeof(Runtime.JSObject).Assembly.Location), StringComparison.OrdinalIgnoreCase);
-
     private static IReadOnlyList<MetadataReference> LoadFramework()
     {
         string list = AppContext.GetData("TRUSTED_PLATFORM_ASSEMBLIES") as string ?? "";

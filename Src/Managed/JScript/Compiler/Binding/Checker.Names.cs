@@ -8,7 +8,7 @@ public sealed partial class Checker
 {
     private static readonly HashSet<string> UnsupportedGlobals = new(StringComparer.Ordinal)
     {
-        "eval", "ActiveXObject", "GetObject", "Enumerator", "VBArray",
+        "eval", "ActiveXObject", "GetObject",
     };
 
     private static readonly HashSet<string> BuiltinGlobals = new(Realm.GlobalNames, StringComparer.Ordinal);

@@ -11,8 +11,14 @@ public sealed class TypeResolver
     private readonly Dictionary<string, bool> _namespaceCache = new(StringComparer.Ordinal);
 
     public TypeResolver(IEnumerable<MetadataReference> references)
+        : this(CSharpCompilation.Create("ambrel_type_resolution", references: references))
     {
-        _compilation = CSharpCompilation.Create("ambrel_type_resolution", references: references);
+    }
+
+    /// <param name="compilation">A compilation of the references, shared by many compiles: only its symbols are read.</param>
+    public TypeResolver(CSharpCompilation compilation)
+    {
+        _compilation = compilation;
     }
 
     public CSharpCompilation Compilation => _compilation;

@@ -4,7 +4,7 @@ using System.CodeDom.Compiler;
 namespace Ambrel.JScript.CodeDom;
 
 /// <summary>ICodeGenerator over <see cref="JScriptModelWriter"/>: generates whole compile units.</summary>
-internal sealed class JScriptCodeGenerator : ICodeGenerator
+public sealed class JScriptCodeGenerator : ICodeGenerator
 {
     private static readonly HashSet<string> Reserved = new(Syntax.Keywords.Reserved.Concat(Syntax.Keywords.Modifiers), StringComparer.Ordinal);
 
@@ -48,7 +48,7 @@ internal sealed class JScriptCodeGenerator : ICodeGenerator
 }
 
 /// <summary>ICodeCompiler that forwards to the provider.</summary>
-internal sealed class JScriptCodeCompiler(JScriptCodeProvider provider) : ICodeCompiler
+public sealed class JScriptCodeCompiler(CodeDomProvider provider) : ICodeCompiler
 {
     public CompilerResults CompileAssemblyFromDom(CompilerParameters options, CodeCompileUnit compilationUnit) => provider.CompileAssemblyFromDom(options, compilationUnit);
 

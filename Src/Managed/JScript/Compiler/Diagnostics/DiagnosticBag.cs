@@ -18,6 +18,17 @@ public sealed class DiagnosticBag
 
     public bool HasErrors { get; private set; }
 
+    /// <summary>A bag with the same diagnostics, to which more can be added without changing this one.</summary>
+    public DiagnosticBag Copy()
+    {
+        var copy = new DiagnosticBag();
+        copy._items.AddRange(_items);
+        copy._seen.UnionWith(_seen);
+        copy.HasErrors = HasErrors;
+        copy.ErrorCount = ErrorCount;
+        return copy;
+    }
+
     public int ErrorCount { get; private set; }
 
     public void Error(SourcePosition at, Message message) => Add(at, message, isWarning: false);

@@ -85,6 +85,7 @@ public sealed partial class Lowerer
     private string DynamicIndexAssignment(IndexExpression i, string? binary, Expression value)
     {
         string v = EmitAs(value, JsType.Object);
+        if (binary is null && i.Index is CommaExpression keys) return R + ".Members.SetIndices(" + EmitAs(i.Target, JsType.Object) + ", " + KeyArray(keys) + ", " + v + ")";
         if (binary is null) return R + ".Members.SetIndex(" + EmitAs(i.Target, JsType.Object) + ", " + IndexKey(i.Index) + ", " + v + ")";
         string target = NewTemp("base");
         string key = R + ".References.KeyOn(" + target + ", " + EmitAs(i.Index, JsType.Object) + ")";

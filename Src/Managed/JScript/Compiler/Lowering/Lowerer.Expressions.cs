@@ -246,6 +246,7 @@ public sealed partial class Lowerer
     private string EmitIndex(IndexExpression i)
     {
         if (i.Target.Type is ArrayType array) return Emit(i.Target) + "[" + ElementIndices(array, i.Index) + "]";
+        if (i.Index is CommaExpression keys) return R + ".Members.GetIndices(" + EmitAs(i.Target, JsType.Object) + ", " + KeyArray(keys) + ")";
         return R + ".Members.GetIndex(" + EmitAs(i.Target, JsType.Object) + ", " + IndexKey(i.Index) + ")";
     }
 
@@ -257,6 +258,9 @@ public sealed partial class Lowerer
     private string ElementIndices(ArrayType array, Expression index) => string.Join(", ", Indices(array, index).Select(ElementIndex));
 
     private static IReadOnlyList<Expression> Indices(ArrayType array, Expression index) => array.Rank == 1 ? [index] : Checker.Lengths(index);
+
+    /// <summary>The keys of <c>o[i, j]</c> on an untyped value, evaluated left to right.</summary>
+    private string KeyArray(CommaExpression keys) => "new object?[] { " + string.Join(", ", keys.Expressions.Select(key => EmitAs(key, JsType.Object))) + " }";
 
     /// <summary>An index as a double when it is a number (arrays are then indexed without boxing), else as a value.</summary>
     private string IndexKey(Expression index) => EmitAs(index, index.Type.IsNumeric ? JsType.Double : JsType.Object);

@@ -21,6 +21,7 @@ internal static class DateBuiltins
         Native.Method(ctor, "UTC", 7, (_, args) => DateMath.TimeClip(FromParts(args)));
         Native.Method(proto, "getTime", 0, (t, _) => This(t).Time);
         Native.Method(proto, "valueOf", 0, (t, _) => This(t).Time);
+        Native.Method(proto, "getVarDate", 0, (t, _) => AutomationValues.ToDateTime(This(t)));
         Native.Method(proto, "setTime", 1, (t, args) => This(t).Time = DateMath.TimeClip(JSConvert.ToNumber(Native.Arg(args, 0))));
         Native.Method(proto, "getTimezoneOffset", 0, (t, _) => TimezoneOffset(This(t).Time));
         Native.Method(proto, "getDay", 0, (t, _) => Get(This(t), local: true, d => DateMath.WeekDay(d)));
@@ -109,6 +110,7 @@ internal static class DateBuiltins
         if (args.Length == 0) return new DateObject(DateMath.Now());
         if (args.Length == 1)
         {
+            if (args[0] is DateTime varDate) return new DateObject(AutomationValues.FromDateTime(varDate));
             object? value = JSConvert.ToPrimitive(args[0]);
             if (value is DateObject d) return new DateObject(d.Time);
             return new DateObject(value is string s ? DateFormatting.Parse(s) : JSConvert.ToNumber(value));

@@ -122,6 +122,36 @@ public static class Members
         return SetMember(target, JSConvert.ToPropertyKey(key), value);
     }
 
+    /// <summary>
+    /// <c>o[i, j]</c>: an element of a multi-dimensional array at those indices (within its own bounds), or a host
+    /// object's default member called with them; on anything else the comma's last key, as in <c>o[(i, j)]</c>.
+    /// </summary>
+    public static object? GetIndices(object? target, object?[] keys)
+    {
+        if (target is Array { Rank: > 1 } array && array.Rank == keys.Length) return array.GetValue(ElementIndices(keys));
+        if (target is DynamicObject d and IHostAutomationObject && d.TryGetIndex(new ScriptGetIndexBinder(keys.Length), DynamicMembers.ForDotNet(d, keys)!, out object? value)) return DynamicMembers.FromDotNet(d, value);
+        return GetIndex(target, keys[^1]);
+    }
+
+    public static object? SetIndices(object? target, object?[] keys, object? value)
+    {
+        if (target is Array { Rank: > 1 } array && array.Rank == keys.Length)
+        {
+            array.SetValue(ClrConversion.To(value, array.GetType().GetElementType()!), ElementIndices(keys));
+            return value;
+        }
+        if (target is DynamicObject d and IHostAutomationObject && d.TrySetIndex(new ScriptSetIndexBinder(keys.Length), DynamicMembers.ForDotNet(d, keys)!, DynamicMembers.ForDotNet(d, value))) return value;
+        return SetIndex(target, keys[^1], value);
+    }
+
+    private static int[] ElementIndices(object?[] keys) => Array.ConvertAll(keys, key =>
+    {
+        double number = JSConvert.ToNumber(key);
+        return number == Math.Truncate(number) && number >= int.MinValue && number <= int.MaxValue
+            ? (int)number
+            : throw Errors.RangeError("'" + JSConvert.ToString(key) + "' is not an index of the array");
+    });
+
     [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? CallMember(object? target, string name, object?[] arguments) => CallMember(target, name, arguments, null);
 
@@ -223,8 +253,8 @@ public static class Members
 
 internal sealed class ScriptGetIndexBinder : GetIndexBinder
 {
-    public ScriptGetIndexBinder()
-        : base(new CallInfo(1))
+    public ScriptGetIndexBinder(int count = 1)
+        : base(new CallInfo(count))
     {
     }
 
@@ -234,8 +264,8 @@ internal sealed class ScriptGetIndexBinder : GetIndexBinder
 
 internal sealed class ScriptSetIndexBinder : SetIndexBinder
 {
-    public ScriptSetIndexBinder()
-        : base(new CallInfo(1))
+    public ScriptSetIndexBinder(int count = 1)
+        : base(new CallInfo(count))
     {
     }
 

@@ -217,6 +217,8 @@ public static class Operators
                 return e.ExpandoProperties.EnumerableKeys();
             case Array { Rank: 1 } array:
                 return Enumerable.Range(0, array.Length).Select(i => (object?)JSConvert.ToPropertyKey(i));
+            case IHostAutomationObject and System.Collections.IEnumerable items:
+                return items.Cast<object?>().Select(AutomationValues.FromAutomation);
             case System.Collections.IEnumerable items:
                 return items.Cast<object?>();
             default:
