@@ -108,5 +108,102 @@ TEST(DomainRealm, TwoDomainsRunningAtOnceEachSeeOnlyTheirOwnChanges)
     EXPECT_EQ(secondHost.log, (std::vector<std::u16string> { u"done" }));
 }
 
+// Threads of one domain adding, changing and deleting members of the built-ins at once: no run fails,
+// every thread reads back what it wrote, and the realm works for later scripts.
+TEST(DomainRealm, ThreadsOfOneDomainChangeItsBuiltInsSafely)
+{
+    constexpr int Threads = 4;
+    constexpr int Rounds = 10;
+    std::vector<CTestAutomationObject> hosts(Threads * Rounds + 1);
+    const char* const body = "for (var i = 0; i < 300; i++) {\r\n"
+                             "    var key = tag + i;\r\n"
+                             "    Array.prototype[key] = i;\r\n"
+                             "    Object.prototype[key] = i;\r\n"
+                             "    String.prototype[key] = i;\r\n"
+                             "    if ([][key] != i || ({})[key] != i || \"s\"[key] != i) { host.Log(\"lost \" + key); break; }\r\n"
+                             "    if (i % 3 == 0) { delete Array.prototype[key]; delete Object.prototype[key]; }\r\n"
+                             "}\r\n"
+                             "host.Log(\"done\");";
+    const CPtr<IDomain> domain = Service().CreateDomain(U("threads"));
+    const CPtr<IAssembly> script = jscript(*domain, body);
+    ASSERT_TRUE(script);
+    for (int round = 0; round < Rounds; ++round) {
+        std::vector<std::string> outcomes(Threads);
+        std::vector<std::u16string> tags;
+        for (int thread = 0; thread < Threads; ++thread)
+            tags.push_back(u"r" + std::u16string(1, char16_t(u'0' + round)) + u"t" + std::u16string(1, char16_t(u'0' + thread)) + u"_");
+        std::vector<std::thread> threads;
+        for (int thread = 0; thread < Threads; ++thread)
+            threads.emplace_back([&, thread] { outcomes[thread] = execute(*script, hosts[round * Threads + thread], tags[thread].c_str()); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int thread = 0; thread < Threads; ++thread) {
+            EXPECT_EQ(outcomes[thread], "no exception") << "round " << round << " thread " << thread;
+            EXPECT_EQ(hosts[round * Threads + thread].log, (std::vector<std::u16string> { u"done" })) << "round " << round << " thread " << thread;
+        }
+    }
+    EXPECT_EQ(run(*domain, hosts.back(), "Array.prototype.later = 1;\r\nhost.Log(\"\" + [].later + [1, 2].concat([3]).length);"),
+        (std::vector<std::u16string> { u"13" }));
+}
+
+// Load contexts of unloaded domains, waiting a while for threads that are still ending to let go.
+int liveUnloadedContextsSettled(int expected)
+{
+    int live = LiveUnloadedContexts();
+    for (int round = 0; round < 100 && live != expected; ++round) {
+        std::this_thread::sleep_for(50ms);
+        live = LiveUnloadedContexts();
+    }
+    return live;
+}
+
+// Everywhere a script can leave its code or objects: the JScript built-ins and global object, statics of
+// its own types, handlers on the process's events, a cached delegate, ThreadLocal, AsyncLocal and
+// thread-static values on the host's thread.
+TEST(DomainRealm, SixtyReleasedDomainsAreAllCollected)
+{
+    const char* const jscriptBody = "var f = function () { return tag; };\r\n"
+                                    "Array.prototype.kept = f;\r\n"
+                                    "Object.prototype.keptToo = [f, host];\r\n"
+                                    "Math.kept = f;\r\n"
+                                    "parseFloat = f;\r\n"
+                                    "host.Log([].kept());";
+    // The body closes Execute to declare statics of the script's own class.
+    const char* const csharpBody = "kept = () => 1;\r\n"
+                                   "System.AppDomain.CurrentDomain.ProcessExit += OnExit;\r\n"
+                                   "System.AppDomain.CurrentDomain.UnhandledException += (s, e) => { };\r\n"
+                                   "local.Value = kept;\r\n"
+                                   "flowing.Value = kept;\r\n"
+                                   "perThread = kept;\r\n"
+                                   "((dynamic)host).Log(\"cs\");\r\n"
+                                   "}\r\n"
+                                   "static System.Func<int> kept;\r\n"
+                                   "static System.Threading.ThreadLocal<object> local = new System.Threading.ThreadLocal<object>();\r\n"
+                                   "static System.Threading.AsyncLocal<object> flowing = new System.Threading.AsyncLocal<object>();\r\n"
+                                   "[System.ThreadStatic] static object perThread;\r\n"
+                                   "static void OnExit(object sender, System.EventArgs e) { }\r\n"
+                                   "static void Unused() {";
+    CTestAutomationObject host;
+    const int alreadyAlive = LiveUnloadedContexts();
+    for (int i = 0; i < 60; ++i) {
+        const CPtr<IDomain> domain = Service().CreateDomain(U("released " + std::to_string(i)));
+        const CPtr<IAssembly> script = jscript(*domain, jscriptBody);
+        ASSERT_TRUE(script);
+        host.log.clear();
+        ASSERT_EQ(execute(*script, host, u"js"), "no exception");
+        const CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_CSharp);
+        params->AddScriptParam(ScriptParam("host", VT_DISPATCH, "System", "Object"));
+        CArray<CCompilerError> errors;
+        const CUnicodeString path = domain->CompileProcedure(U(csharpBody), params.Ptr(), errors);
+        ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
+        CArray<CComVariant> arguments;
+        arguments.Add(CComVariant(static_cast<IDispatch*>(&host)));
+        ASSERT_EQ(FailureOf([&] { domain->LoadAssemblyNoLock(path, none, none)->Execute(arguments); }), "no exception");
+        ASSERT_EQ(host.log, (std::vector<std::u16string> { u"js", u"cs" }));
+    }
+    EXPECT_EQ(liveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
+    EXPECT_EQ(host.References(), 1u);
+}
+
 } // namespace
 } // namespace AmbrelTests

@@ -131,6 +131,7 @@ public sealed class ScriptDomain
         using (DomainScope.Enter(this))
             DomainUnload?.Invoke(this, EventArgs.Empty);
         // Threads the domain's scripts started would keep its load contexts alive.
+        InterruptState stopped = Interrupts.State;
         Interrupts.Interrupt();
         IsUnloaded = true;
         JScriptRealm.Drop();
@@ -138,6 +139,7 @@ public sealed class ScriptDomain
         ReportHeldScriptObjects(ScriptObjects.Disconnect());
         AssemblyResolve = null;
         DomainUnload = null;
+        LeftBehind.TakeBack(contexts, stopped);
         lock (unloadedContexts)
         {
             // Those collected since the last unload go: the list stays as long as the contexts still alive.

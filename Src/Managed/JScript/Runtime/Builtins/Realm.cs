@@ -43,6 +43,7 @@ public sealed class Realm
             TypeErrorPrototype = new JSObject(ErrorPrototype);
             UriErrorPrototype = new JSObject(ErrorPrototype);
             Global = CreateGlobal();
+            ShareAcrossThreads();
         }
         finally
         {
@@ -83,6 +84,25 @@ public sealed class Realm
 
     private static Realm Find() =>
         building ?? (DomainSlot.Current is { } slot ? (Realm)slot.GetOrCreate(() => new Realm()) : outsideDomains.Value);
+
+    // Every object of the realm, reached from the global object and the prototypes, becomes one that the threads of
+    // the domain may change at once.
+    private void ShareAcrossThreads()
+    {
+        var seen = new HashSet<JSObject>(ReferenceEqualityComparer.Instance);
+        var pending = new Stack<JSObject>([Global, ObjectPrototype, FunctionPrototype, ArrayPrototype, StringPrototype, NumberPrototype,
+            BooleanPrototype, DatePrototype, RegExpPrototype, ErrorPrototype, EvalErrorPrototype, RangeErrorPrototype,
+            ReferenceErrorPrototype, SyntaxErrorPrototype, TypeErrorPrototype, UriErrorPrototype]);
+        while (pending.TryPop(out JSObject? o))
+        {
+            if (!seen.Add(o)) continue;
+            o.ShareAcrossThreads();
+            foreach (string key in o.OwnKeysIncludingHidden())
+            {
+                if (o.TryGetOwn(key, out object? value) && value is JSObject member) pending.Push(member);
+            }
+        }
+    }
 
     private JSObject CreateGlobal()
     {

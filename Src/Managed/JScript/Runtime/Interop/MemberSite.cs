@@ -38,12 +38,12 @@ public sealed class MemberSite(string name)
         {
             if (e.Next is null)
             {
-                o.SetSlot(e.Slot, value);
+                o.SetSlot(e.Shape, e.Slot, value);
                 return value;
             }
             if (!JSObject.ChainHasReadOnly(o.Prototype))
             {
-                o.AppendSlot(e.Next, value);
+                o.AppendSlot(e.Shape, e.Next, value);
                 return value;
             }
         }

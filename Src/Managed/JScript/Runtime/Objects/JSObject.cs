@@ -46,9 +46,12 @@ public class JSObject
 
     internal object? SlotValue(int slot) => _properties.GetSlot(slot);
 
-    internal void SetSlot(int slot, object? value) => _properties.SetSlot(slot, value);
+    internal void SetSlot(Shape seen, int slot, object? value) => _properties.SetSlot(seen, slot, value);
 
-    internal void AppendSlot(Shape next, object? value) => _properties.Append(next, value);
+    internal void AppendSlot(Shape seen, Shape next, object? value) => _properties.Append(seen, next, value);
+
+    /// <summary>Makes the object one of its realm's built-ins, which threads of the domain may change at once.</summary>
+    internal void ShareAcrossThreads() => _properties.Share();
 
     internal int PropertyCount => _properties.Count;
 

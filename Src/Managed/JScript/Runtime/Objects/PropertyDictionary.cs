@@ -2,7 +2,8 @@ namespace Ambrel.JScript.Runtime;
 
 /// <summary>
 /// The properties of an object that deleted one or outgrew the shared shapes: insertion order kept in slots, keys
-/// found through a dictionary, deleted slots reused when the slots are compacted.
+/// found through a dictionary, deleted slots reused when the slots are compacted. A built-in's dictionary, which threads
+/// of its domain may use at once, takes a lock of its own for every use.
 /// </summary>
 internal sealed class PropertyDictionary
 {
@@ -18,12 +19,14 @@ internal sealed class PropertyDictionary
     private Slot[] _slots;
     private int _count;
     private int _removed;
+    private Lock? _gate;
 
     /// <summary>The properties of <paramref name="shape"/> with their values.</summary>
-    public PropertyDictionary(Shape shape, object?[] values)
+    public PropertyDictionary(Shape shape, object?[] values, bool shared)
     {
         _slots = new Slot[Math.Max(4, shape.Count * 2)];
         for (int i = 0; i < shape.Count; i++) Add(shape.KeyAt(i), values[i], shape.FlagsAt(i));
+        if (shared) Share();
     }
 
     public int Count => _count - _removed;
@@ -32,6 +35,58 @@ internal sealed class PropertyDictionary
     public bool HasReadOnly { get; private set; }
 
     public bool TryGet(string key, out object? value)
+    {
+        if (_gate is null) return TryGetUnlocked(key, out value);
+        lock (_gate) return TryGetUnlocked(key, out value);
+    }
+
+    public bool TryGetFlags(string key, out PropertyFlags flags)
+    {
+        if (_gate is null) return TryGetFlagsUnlocked(key, out flags);
+        lock (_gate) return TryGetFlagsUnlocked(key, out flags);
+    }
+
+    public bool ContainsKey(string key)
+    {
+        if (_gate is null) return _index.ContainsKey(key);
+        lock (_gate) return _index.ContainsKey(key);
+    }
+
+    /// <summary>Sets a value; a new key goes to the end. Returns false if the property is read-only.</summary>
+    public bool Set(string key, object? value, PropertyFlags flagsForNew)
+    {
+        if (_gate is null) return SetUnlocked(key, value, flagsForNew);
+        lock (_gate) return SetUnlocked(key, value, flagsForNew);
+    }
+
+    public void Define(string key, object? value, PropertyFlags flags)
+    {
+        if (_gate is null)
+        {
+            DefineUnlocked(key, value, flags);
+            return;
+        }
+        lock (_gate) DefineUnlocked(key, value, flags);
+    }
+
+    /// <summary>Removes a key; false if it may not be deleted.</summary>
+    public bool Remove(string key)
+    {
+        if (_gate is null) return RemoveUnlocked(key);
+        lock (_gate) return RemoveUnlocked(key);
+    }
+
+    /// <summary>The keys in insertion order; those of a shared dictionary as they are now.</summary>
+    public IEnumerable<string> Keys(bool enumerableOnly)
+    {
+        if (_gate is null) return KeysUnlocked(enumerableOnly);
+        lock (_gate) return [.. KeysUnlocked(enumerableOnly)];
+    }
+
+    /// <summary>Makes every later use take the lock: the object is a built-in that threads may share.</summary>
+    public void Share() => _gate ??= new Lock();
+
+    private bool TryGetUnlocked(string key, out object? value)
     {
         if (_index.TryGetValue(key, out int i))
         {
@@ -42,7 +97,7 @@ internal sealed class PropertyDictionary
         return false;
     }
 
-    public bool TryGetFlags(string key, out PropertyFlags flags)
+    private bool TryGetFlagsUnlocked(string key, out PropertyFlags flags)
     {
         if (_index.TryGetValue(key, out int i))
         {
@@ -53,10 +108,8 @@ internal sealed class PropertyDictionary
         return false;
     }
 
-    public bool ContainsKey(string key) => _index.ContainsKey(key);
 
-    /// <summary>Sets a value; a new key goes to the end. Returns false if the property is read-only.</summary>
-    public bool Set(string key, object? value, PropertyFlags flagsForNew)
+    private bool SetUnlocked(string key, object? value, PropertyFlags flagsForNew)
     {
         if (_index.TryGetValue(key, out int i))
         {
@@ -68,7 +121,7 @@ internal sealed class PropertyDictionary
         return true;
     }
 
-    public void Define(string key, object? value, PropertyFlags flags)
+    private void DefineUnlocked(string key, object? value, PropertyFlags flags)
     {
         if (_index.TryGetValue(key, out int i))
         {
@@ -80,8 +133,7 @@ internal sealed class PropertyDictionary
         Add(key, value, flags);
     }
 
-    /// <summary>Removes a key; false if it may not be deleted.</summary>
-    public bool Remove(string key)
+    private bool RemoveUnlocked(string key)
     {
         if (!_index.TryGetValue(key, out int i)) return true;
         if ((_slots[i].Flags & PropertyFlags.DontDelete) != 0) return false;
@@ -91,7 +143,7 @@ internal sealed class PropertyDictionary
         return true;
     }
 
-    public IEnumerable<string> Keys(bool enumerableOnly)
+    private IEnumerable<string> KeysUnlocked(bool enumerableOnly)
     {
         for (int i = 0; i < _count; i++)
         {

@@ -3,7 +3,8 @@ namespace Ambrel.JScript.Runtime;
 /// <summary>
 /// The keys and attributes of an object's properties in insertion order, shared by every object that was given the
 /// same keys in the same order. A shape never changes: adding a key moves the object to a child shape, so a member
-/// site that saw a shape may keep the slot it found there.
+/// site that saw a shape may keep the slot it found there. The built-ins of a realm, which every thread of the domain
+/// may change at once, have shapes of a tree of their own: changes of their objects take a lock.
 /// </summary>
 internal sealed class Shape
 {
@@ -23,19 +24,25 @@ internal sealed class Shape
     /// <summary>The root of other objects whose own lookup is not the property map alone (functions, wrappers): sites never cache them.</summary>
     public static readonly Shape ExoticEmpty = new([], [], ShapeKind.Exotic);
 
+    private static readonly Shape SharedEmpty = new([], [], ShapeKind.Ordinary, shared: true);
+    private static readonly Shape SharedArrayEmpty = new([], [], ShapeKind.Array, shared: true);
+    private static readonly Shape SharedExoticEmpty = new([], [], ShapeKind.Exotic, shared: true);
+
     private readonly string[] _keys;
     private readonly PropertyFlags[] _flags;
     private readonly Lock _lock = new();
     private volatile Dictionary<string, int>? _index;
     private Dictionary<(string, PropertyFlags), Shape>? _children;
+    private Shape? _sharedTwin;
 
     private readonly ShapeKind _kind;
 
-    private Shape(string[] keys, PropertyFlags[] flags, ShapeKind kind)
+    private Shape(string[] keys, PropertyFlags[] flags, ShapeKind kind, bool shared = false)
     {
         _keys = keys;
         _flags = flags;
         _kind = kind;
+        IsShared = shared;
         HasReadOnly = flags.Any(f => (f & PropertyFlags.ReadOnly) != 0);
     }
 
@@ -48,6 +55,9 @@ internal sealed class Shape
     public bool IsArray => _kind == ShapeKind.Array;
 
     public bool HasReadOnly { get; }
+
+    /// <summary>Whether the objects are built-ins of a realm, which threads change under a lock.</summary>
+    public bool IsShared { get; }
 
     public string KeyAt(int slot) => _keys[slot];
 
@@ -77,10 +87,20 @@ internal sealed class Shape
             _children ??= [];
             if (_children.TryGetValue((key, flags), out var child)) return child;
             if (_children.Count >= MaxChildren || Interlocked.Increment(ref s_shapes) > MaxShapes) return null;
-            child = new Shape([.. _keys, key], [.. _flags, flags], _kind);
+            child = new Shape([.. _keys, key], [.. _flags, flags], _kind, IsShared);
             _children.Add((key, flags), child);
             return child;
         }
+    }
+
+    /// <summary>The shape with the same keys and attributes in the tree of shared objects; null when that tree is full.</summary>
+    public Shape? SharedTwin()
+    {
+        if (IsShared) return this;
+        if (_sharedTwin is { } known) return known;
+        Shape? twin = _kind switch { ShapeKind.Array => SharedArrayEmpty, ShapeKind.Exotic => SharedExoticEmpty, _ => SharedEmpty };
+        for (int i = 0; i < _keys.Length && twin is not null; i++) twin = twin.With(_keys[i], _flags[i]);
+        return _sharedTwin = twin;
     }
 
     private Dictionary<string, int> BuildIndex()
