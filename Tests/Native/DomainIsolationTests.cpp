@@ -146,17 +146,6 @@ TEST(DomainRealm, ThreadsOfOneDomainChangeItsBuiltInsSafely)
         (std::vector<std::u16string> { u"13" }));
 }
 
-// Load contexts of unloaded domains, waiting a while for threads that are still ending to let go.
-int liveUnloadedContextsSettled(int expected)
-{
-    int live = LiveUnloadedContexts();
-    for (int round = 0; round < 100 && live != expected; ++round) {
-        std::this_thread::sleep_for(50ms);
-        live = LiveUnloadedContexts();
-    }
-    return live;
-}
-
 // Everywhere a script can leave its code or objects: the JScript built-ins and global object, statics of
 // its own types, handlers on the process's events, a cached delegate, ThreadLocal, AsyncLocal and
 // thread-static values on the host's thread.
@@ -201,7 +190,7 @@ TEST(DomainUnload, SixtyReleasedDomainsAreAllCollected)
         ASSERT_EQ(FailureOf([&] { domain->LoadAssemblyNoLock(path, none, none)->Execute(arguments); }), "no exception");
         ASSERT_EQ(host.log, (std::vector<std::u16string> { u"js", u"cs" }));
     }
-    EXPECT_EQ(liveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
+    EXPECT_EQ(LiveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
     EXPECT_EQ(host.References(), 1u);
 }
 
