@@ -136,6 +136,50 @@ TEST(HostingExamples, RunAndStaticObjects)
     EXPECT_EQ(host.ReferenceCount(), 1u) << "the domain still holds references";
 }
 
+TEST(HostingExamples, AHostObjectOnTheSdksBase)
+{
+    const CComPtr<IDispatch> object = CNotes::Create();
+    CNotes& notes = static_cast<CNotes&>(*object.p);
+    {
+        const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
+        CArray<CCompilerError> errors;
+        const CUnicodeString path = CompileWholeSource(*service(), *domain,
+            u"Public Class Main\n"
+            u"    Public Shared Sub Execute(notes As Object)\n"
+            u"        notes.Title = \"Shopping\"\n"
+            u"        notes.Add(\"milk\")\n"
+            u"        notes.Add(\"eggs\", 2)\n"
+            u"        Dim seen As String = \"\"\n"
+            u"        For Each line As String In notes\n"
+            u"            seen &= line & \";\"\n"
+            u"        Next\n"
+            u"        Try\n"
+            u"            Dim missing = notes.Line(7)\n"
+            u"        Catch e As System.Exception\n"
+            u"            seen &= e.Message\n"
+            u"        End Try\n"
+            u"        notes.Add(seen & \"|\" & notes(0))\n"
+            u"    End Sub\n"
+            u"End Class\n",
+            errors);
+        ASSERT_FALSE(path.IsEmpty()) << DescribeDiagnostics("notes.vb", errors);
+        CArray<CComVariant> arguments;
+        arguments.Add(CComVariant(object.p));
+        try {
+            LoadFromMemory(*domain, path)->Execute(arguments);
+        } catch (Kovra::CException* exception) {
+            ADD_FAILURE() << takeMessage(exception);
+        }
+    }
+    EXPECT_EQ(notes.title, u"Shopping");
+    ASSERT_EQ(notes.lines.size(), 4u);
+    EXPECT_EQ(notes.lines[2], u"eggs");
+    EXPECT_EQ(notes.lines[3].rfind(u"milk;eggs;eggs;", 0), 0u);
+    EXPECT_NE(notes.lines[3].find(u"There is no line 7."), std::u16string::npos);
+    EXPECT_EQ(notes.lines[3].substr(notes.lines[3].size() - 5), u"|milk");
+    EXPECT_EQ(notes.ReferenceCount(), 1u) << "the unloaded domain let go of the object";
+}
+
 TEST(HostingExamples, ExecuteWithinInterruptsWhatRunsTooLong)
 {
     const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
