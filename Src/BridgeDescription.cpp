@@ -5,6 +5,8 @@
 #include <utility>
 #include <type_traits>
 
+#include <Ambrel/DotNetSupport.h>
+
 #include "Bridge/Bridge.h"
 
 namespace Ambrel {

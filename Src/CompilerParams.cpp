@@ -5,6 +5,7 @@
 #include "CallerErrors.h"
 #include "DotNetRuntime.h"
 #include "ManagedConversion.h"
+#include "ScriptLanguages.h"
 
 namespace Ambrel {
 namespace {
@@ -12,11 +13,6 @@ namespace {
 using Kovra::FileSystem::TPathType;
 
 constexpr char16_t Backslash = u'\\';
-
-bool isKnownLanguage(TDotNetLanguage language)
-{
-    return language == DNL_CSharp || language == DNL_VisualBasic || language == DNL_JScript;
-}
 
 // The full path of the runtime's System assembly, asked of the runtime once per process (again only
 // after a failed ask); read by every thread that compiles.
@@ -49,7 +45,7 @@ void replacePath(CUnicodeString& text, const CUnicodeString& path, const CUnicod
 CCompilerParams::CCompilerParams(TDotNetLanguage language)
     : language(language)
 {
-    if (!isKnownLanguage(language))
+    if (!IsScriptLanguage(language))
         ThrowArgumentError(u"CreateCompilerParams", u"language",
             CUnicodeString::FromUtf8(std::to_string(static_cast<int>(language)))
                 + u" is not a language (0 C#, 1 VB.NET, 2 JScript)");

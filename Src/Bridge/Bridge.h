@@ -144,11 +144,15 @@ struct AmbrelCompileRequest {
 // The enumerations both halves use: E(managed name, values), each value V(managed name, C name).
 #define AMBREL_BRIDGE_ENUMERATIONS(E) \
     E(Status, AMBREL_STATUS_VALUES) \
-    E(ResolveOutcome, AMBREL_RESOLVE_OUTCOME_VALUES)
+    E(ResolveOutcome, AMBREL_RESOLVE_OUTCOME_VALUES) \
+    E(Language, AMBREL_LANGUAGE_VALUES)
 
 #define AMBREL_STATUS_VALUES(V) \
     V(Ok, AmbrelOk) V(ManagedFailure, AmbrelManagedFailure) V(CarriedNative, AmbrelCarriedNative) \
     V(NativeOutOfMemory, AmbrelNativeOutOfMemory)
+
+// The host contract's TDotNetLanguage (Ambrel/DotNetSupport.h): the languages built in.
+#define AMBREL_LANGUAGE_VALUES(V) V(CSharp, DNL_CSharp) V(VisualBasic, DNL_VisualBasic) V(JScript, DNL_JScript)
 
 #define AMBREL_RESOLVE_OUTCOME_VALUES(V) \
     V(None, AmbrelResolvedNone) V(ThisDomain, AmbrelResolvedInThisDomain) V(OtherDomain, AmbrelResolvedInOtherDomain)
@@ -247,6 +251,11 @@ struct AmbrelCompileRequest {
         int32_t* found, AmbrelFailure* failure)) \
     /* Compiles on the calling thread in its current domain; *hasErrors tells whether an error was reported. */ \
     X(int32_t, compile, (const AmbrelCompileRequest* request, int32_t* hasErrors, AmbrelFailure* failure)) \
+    /* Whether the compile pipeline has a language of that value: the built-in ones and those added. */ \
+    X(int32_t, isScriptLanguage, (int32_t language, int32_t* known, AmbrelFailure* failure)) \
+    /* Adds the language class typeName of the assembly at path under a value no language has yet. */ \
+    X(int32_t, addScriptLanguage, (const char16_t* path, int32_t pathLength, const char16_t* typeName, \
+        int32_t typeNameLength, int32_t language, AmbrelFailure* failure)) \
     /* Does nothing: the cost of one call into the managed half, for measurements. */ \
     X(int32_t, noOperation, ()) \
     /* Diagnostics: load contexts of unloaded domains not collected yet (after forced collections */ \

@@ -224,12 +224,18 @@ function(run_moved_tool prefix scripts)
   tool(NAME "moved: JScript failure" DIR ${scripts} EXIT 3 ERR "^fail\\.js\\(2," COMMAND ${ambrel} run fail.js)
 endfunction()
 
-# find_package takes the package's components, and names them when asked for another.
+# find_package takes the package's components, and names them when asked for another; the README's two
+# lines build a host that says nothing of its C++ standard.
 function(check_components prefix dir)
   file(WRITE ${dir}/found/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)\nproject(Found LANGUAGES CXX)\n"
     "find_package(Ambrel CONFIG REQUIRED COMPONENTS Runtime Development Tool)\n"
-    "message(STATUS \"tool: \${AMBREL_EXECUTABLE}\")\n")
+    "message(STATUS \"tool: \${AMBREL_EXECUTABLE}\")\n"
+    "add_executable(my_host main.cpp)\n"
+    "target_link_libraries(my_host PRIVATE Ambrel::ambrel)\n")
+  file(WRITE ${dir}/found/main.cpp "#include <Ambrel/DotNetSupport.h>\n"
+    "int main() { return Ambrel::ComponentPath().IsEmpty() ? 1 : 0; }\n")
   run_and_expect("tool: ${prefix}/bin/ambrel" ${CMAKE_COMMAND} -S ${dir}/found -B ${dir}/found/build -DCMAKE_PREFIX_PATH=${prefix})
+  run(${CMAKE_COMMAND} --build ${dir}/found/build)
   file(WRITE ${dir}/unknown/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)\nproject(Unknown LANGUAGES CXX)\n"
     "find_package(Ambrel CONFIG REQUIRED COMPONENTS Runtime Compiler)\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${dir}/unknown -B ${dir}/unknown/build -DCMAKE_PREFIX_PATH=${prefix}

@@ -48,5 +48,51 @@ TEST(HostilePatterns, EndAsInterruptedAtTheirTimeout)
     }
 }
 
+// Endless recursion through every kind of member, and through handlers, which run on top of the
+// exception they handle: each ends in the guard's exception, with the process alive.
+const CPatternCase recursions[] = {
+    { "catch.cs", "int F(int n) { try { return F(n + 1) + 1; } catch (System.Exception) { return F(n + 1); } }\nF(0);\n" },
+    { "rethrow.cs", "int F(int n) { try { return F(n + 1) + 1; } catch { throw; } }\nF(0);\n" },
+    { "wrap.cs",
+        "int F(int n) { try { return F(n + 1) + 1; } catch (System.Exception e) { throw new System.Exception(\"wrap\", e); } }\n"
+        "F(0);\n" },
+    { "finally.cs", "int F(int n) { try { return F(n + 1) + 1; } finally { F(n + 1); } }\nF(0);\n" },
+    { "filter.cs", "int F(int n) { try { return F(n + 1) + 1; } catch (System.Exception) when (F(n + 1) > 0) { return 0; } }\nF(0);\n" },
+    { "lambda.cs", "System.Func<int, int> f = null;\nf = n => f(n + 1) + 1;\nf(0);\n" },
+    { "call.cs", "System.Func<int, int> f = null;\nf = n => f(n + 1);\nf(0);\n" },
+    { "property.cs", "public static class Main {\n  static int P => P + 1;\n  public static void Execute() { System.Console.Write(P); }\n}\n" },
+    { "indexer.cs",
+        "public class Main {\n  int this[int i] => this[i + 1];\n  public static void Execute() { System.Console.Write(new Main()[0]); }\n}\n" },
+    { "operator.cs",
+        "public class Main {\n  public static Main operator +(Main a, Main b) => a + b;\n"
+        "  public static void Execute() { var m = new Main() + new Main(); }\n}\n" },
+    { "catch.vb",
+        "Public Class Main\nShared Function F(n As Integer) As Integer\nTry\nReturn F(n + 1) + 1\nCatch ex As System.Exception\n"
+        "Return F(n + 1)\nEnd Try\nEnd Function\nPublic Shared Sub Execute()\nF(0)\nEnd Sub\nEnd Class\n" },
+    { "finally.vb",
+        "Public Class Main\nShared Function F(n As Integer) As Integer\nTry\nReturn F(n + 1) + 1\nFinally\nF(n + 1)\nEnd Try\n"
+        "End Function\nPublic Shared Sub Execute()\nF(0)\nEnd Sub\nEnd Class\n" },
+    { "lambda.vb", "Dim f As System.Func(Of Integer, Integer) = Nothing\nf = Function(n) f(n + 1) + 1\nf(0)\n" },
+    { "property.vb",
+        "Public Class Main\nShared ReadOnly Property P As Integer\nGet\nReturn Main.P + 1\nEnd Get\nEnd Property\n"
+        "Public Shared Sub Execute()\nSystem.Console.Write(P)\nEnd Sub\nEnd Class\n" },
+    { "catch.js", "function f(n) { try { return f(n + 1) + 1; } catch (e) { return f(n + 1); } }\nf(0);\n" },
+    { "closure.js", "var f = function (n) { return f(n + 1) + 1; };\nf(0);\n" },
+};
+
+TEST(HostilePatterns, EndlessRecursionEndsInTheGuardsException)
+{
+    for (const CPatternCase& pattern : recursions) {
+        const CScratchDirectory scratch;
+        scratch.Write(pattern.file, pattern.content);
+        const std::string content = pattern.content;
+        const bool whole = content.find("class Main") != std::string::npos || content.find("Class Main") != std::string::npos;
+        const CToolResult result = whole ? RunAmbrel({ "run", "--assembly", pattern.file }, scratch.Path(), {})
+                                         : RunAmbrel({ "run", pattern.file }, scratch.Path(), {});
+        EXPECT_EQ(result.exitCode, 3) << pattern.file << "\n" << Describe(result);
+        EXPECT_NE(result.err.find("InsufficientExecutionStackException"), std::string::npos) << pattern.file << "\n" << Describe(result);
+    }
+}
+
 } // namespace
 } // namespace ToolTests

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <Ambrel/DotNetSupport.h>
 
@@ -37,6 +39,37 @@ private:
 
 void RunProcedure(IAssembly& assembly, const CUnicodeString& name, IDispatch* host);
 bool InitializeStaticObject(IAssembly& assembly, const CUnicodeString& className, IDispatch* host);
+
+// A host object on the SDK's base: a title, lines added to it, each line by index and the lines as a
+// collection.
+class CNotes final : public CDispatchObject {
+public:
+    // A new object with one reference, owned by the result.
+    static CComPtr<IDispatch> Create();
+
+    std::u16string title = u"Untitled";
+    std::vector<std::u16string> lines;
+
+protected:
+    const CDispatchTable& DispatchTable() const override;
+
+private:
+    CNotes() = default;
+};
+
+// A host object that scripts hand event sinks to (Subscribe) and that records what they report (Record). The
+// host keeps each sink until Release is called on it, and fires events into them whenever it wants, from any
+// thread, also after Execute returned.
+class CEventSource final : public CDispatchObject {
+public:
+    std::vector<std::u16string> Fire(const std::u16string& text);
+
+    std::vector<CComPtr<IDispatch>> sinks;
+    std::vector<std::u16string> received;
+
+protected:
+    const CDispatchTable& DispatchTable() const override;
+};
 
 bool ExecuteWithin(IAssembly& assembly, const CArray<CComVariant>& arguments, std::chrono::milliseconds limit);
 

@@ -11,6 +11,7 @@ internal static class BridgeEnumerations
     {
         ["Status"] = typeof(BridgeStatus),
         ["ResolveOutcome"] = typeof(HostResolveOutcome),
+        ["Language"] = typeof(CodeProviders.BuiltInLanguage),
     };
 
     // Throws BridgeMismatchException naming the first value that differs or that one half lacks.

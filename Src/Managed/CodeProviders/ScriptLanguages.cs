@@ -2,6 +2,14 @@ using System.Collections.Concurrent;
 
 namespace Ambrel.CodeProviders;
 
+/// <summary>Mirror of the host contract's TDotNetLanguage, checked value by value at start-up.</summary>
+internal enum BuiltInLanguage
+{
+    CSharp = 0,
+    VisualBasic = 1,
+    JScript = 2,
+}
+
 /// <summary>
 /// The languages by the host contract's values (TDotNetLanguage); a language is one class and one entry here.
 /// Each is created when first asked for, so that a host that ships without one language's compiler still
@@ -9,9 +17,9 @@ namespace Ambrel.CodeProviders;
 /// </summary>
 internal static class ScriptLanguages
 {
-    public const int CSharp = 0;
-    public const int VisualBasic = 1;
-    public const int JScript = 2;
+    public const int CSharp = (int)BuiltInLanguage.CSharp;
+    public const int VisualBasic = (int)BuiltInLanguage.VisualBasic;
+    public const int JScript = (int)BuiltInLanguage.JScript;
 
     private static readonly ConcurrentDictionary<int, Lazy<ScriptLanguage>> Table = new(new Dictionary<int, Lazy<ScriptLanguage>>
     {

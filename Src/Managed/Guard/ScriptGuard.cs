@@ -8,9 +8,9 @@ namespace Ambrel.Guard;
 /// interrupt state of the domain the thread runs script code in: set for a call into the domain,
 /// and flowing from there to the threads, work items, timers and tasks that the script starts. The
 /// script's catch clauses get a filter that lets <see cref="ScriptInterruptedException"/> pass, and
-/// the <see cref="ThreadInterruptedException"/> of a wait that an interrupt broke; it is a type test,
-/// with a call only for the latter, as a filter runs on top of the deepest frame, where a call may
-/// find no room to be prepared.
+/// the <see cref="ThreadInterruptedException"/> of a wait that an interrupt broke, and everything
+/// deep in the handling of a stack exception. A filter runs on top of the deepest frame: the stack
+/// check keeps a reserve below its floor for that.
 /// </summary>
 public static class ScriptGuard
 {
@@ -86,10 +86,28 @@ public static class ScriptGuard
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public static void Enter()
     {
-        RuntimeHelpers.EnsureSufficientExecutionStack();
+        ScriptStack.Check();
         if (current is { IsRequested: true })
             Stop();
     }
+
+    /// <summary>Where an expression body calls a delegate: the entry check, then the delegate.</summary>
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    public static T Entered<T>(T value)
+    {
+        Enter();
+        return value;
+    }
+
+    /// <summary>
+    /// In every catch clause's filter and at the start of every finally block: whether the code runs
+    /// so deep in the handling of a stack exception that it must handle nothing, lest handlers that
+    /// throw again nest dispatch on dispatch until the process ends.
+    /// </summary>
+    // Never inlined: a filter, catch or finally block keeps its locals in its method's frame, far
+    // above where the block runs.
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public static bool InStackFault() => ScriptStack.InStackFault();
 
     [StackTraceHidden]
     [MethodImpl(MethodImplOptions.NoInlining)]

@@ -1,63 +1,27 @@
 // Compiles a C# procedure whose parameter is typed by the host's interface Listening.IListener, and
 // runs it with an automation object of the host's: the script's call reaches the object.
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include <Ambrel/DotNetSupport.h>
+#include <Automation/DispatchObject.h>
 
 using namespace Ambrel;
 
 namespace {
 
-constexpr DISPID HearId = 1;
-
 // Listening.IListener as an automation object: Hear(text) prints the text.
-class CListener final : public IDispatch {
+class CListener final : public CDispatchObject {
 public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid != IID_IUnknown && riid != IID_IDispatch) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override { return --references; } // lives on main's stack
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
-    {
-        if (count != 1 || CUnicodeString(names[0]).CompareNoCase(u"Hear") != 0)
-            return DISP_E_UNKNOWNNAME;
-        ids[0] = HearId;
-        return S_OK;
-    }
-    HRESULT Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT* badArgument) override
-    {
-        if (member != HearId || (flags & DISPATCH_METHOD) == 0)
-            return DISP_E_MEMBERNOTFOUND;
-        if (params->cArgs != 1)
-            return DISP_E_BADPARAMCOUNT;
-        if (params->rgvarg[0].vt != VT_BSTR) {
-            *badArgument = 0;
-            return DISP_E_TYPEMISMATCH;
-        }
-        const BSTR text = params->rgvarg[0].bstrVal;
-        std::printf("the host heard: %s\n", CUnicodeString(text, static_cast<int>(SysStringLen(text))).ToUtf8().c_str());
-        return S_OK;
-    }
-    ULONG References() const { return references; }
+    void Hear(const std::u16string& text) { std::printf("the host heard: %s\n", CUnicodeString(text.c_str()).ToUtf8().c_str()); }
 
-private:
-    std::atomic<ULONG> references { 1 };
+protected:
+    const CDispatchTable& DispatchTable() const override
+    {
+        static const CDispatchTable table { DispMethod(u"Hear", &CListener::Hear) };
+        return table;
+    }
 };
 
 // Supplies the host's interface assembly, from where the host deployed it, to the domain asking.
@@ -109,8 +73,8 @@ int main()
             arguments.Add(CComVariant(static_cast<IDispatch*>(&listener)));
             domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString())->Execute(arguments);
         }
-        if (listener.References() != 1) {
-            std::printf("the domain kept %lu references to the host's object\n", static_cast<unsigned long>(listener.References() - 1));
+        if (listener.ReferenceCount() != 1) {
+            std::printf("the domain kept %lu references to the host's object\n", static_cast<unsigned long>(listener.ReferenceCount() - 1));
             return 1;
         }
         return 0;

@@ -24,6 +24,8 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
     private static readonly IfStatementSyntax GuardedStatement =
         Invisible((IfStatementSyntax)SyntaxFactory.ParseStatement($"if ({Guard}.Passed() || 0 == 0) ;"));
     private static readonly StatementSyntax EntryCheck = Invisible(SyntaxFactory.ParseStatement($"{Guard}.Enter();"));
+    private static readonly ExpressionSyntax OutsideStackFault = Invisible(SyntaxFactory.ParseExpression($"!{Guard}.InStackFault()"));
+    private static readonly ExpressionSyntax Entered = Invisible(SyntaxFactory.ParseExpression($"{Guard}.Entered"));
     private static readonly TypeSyntax CatchAllType = Invisible(SyntaxFactory.ParseTypeName("global::System.Exception"));
 
     private CSharpChecks()
@@ -127,17 +129,82 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
         return visited.WithBody(BlockOf(arrow, visited.SemicolonToken, returns)).WithExpressionBody(null).WithSemicolonToken(default);
     }
 
-    // Lambdas with an expression body keep it: whether it has a value is known only after binding.
-    public override SyntaxNode? VisitParenthesizedLambdaExpression(ParenthesizedLambdaExpressionSyntax node)
+    public override SyntaxNode? VisitParenthesizedLambdaExpression(ParenthesizedLambdaExpressionSyntax node) =>
+        WithLambdaCheck((ParenthesizedLambdaExpressionSyntax)base.VisitParenthesizedLambdaExpression(node)!);
+
+    public override SyntaxNode? VisitSimpleLambdaExpression(SimpleLambdaExpressionSyntax node) =>
+        WithLambdaCheck((SimpleLambdaExpressionSyntax)base.VisitSimpleLambdaExpression(node)!);
+
+    // An expression body that may or may not have a value (a call, an assignment, an await...) is
+    // known only after binding: it keeps its form, and a call of a delegate variable gets the check
+    // as "Entered(f)(...)". Any other expression body becomes a block that returns it.
+    private static LambdaExpressionSyntax WithLambdaCheck(LambdaExpressionSyntax lambda)
     {
-        var visited = (ParenthesizedLambdaExpressionSyntax)base.VisitParenthesizedLambdaExpression(node)!;
-        return visited.Block is { } block ? visited.WithBlock(WithCheck(EntryCheck, block)) : visited;
+        if (lambda.Block is { } block)
+            return lambda.WithBlock(WithCheck(EntryCheck, block));
+        if (lambda.ExpressionBody is not { } body)
+            return lambda;
+        if (!MayBeVoid(body))
+        {
+            var arrow = SyntaxFactory.ArrowExpressionClause(lambda.ArrowToken, body);
+            return lambda.WithExpressionBody(null).WithArrowToken(InvisibleToken(SyntaxKind.EqualsGreaterThanToken))
+                .WithBlock(BlockOf(arrow, InvisibleToken(SyntaxKind.SemicolonToken), returns: true));
+        }
+        if (body is InvocationExpressionSyntax { Expression: IdentifierNameSyntax callee } call
+            && CSharpLocals.IsVariableInScope(callee))
+        {
+            ExpressionSyntax checkedCallee = SyntaxFactory.InvocationExpression(Entered,
+                SyntaxFactory.ArgumentList(InvisibleToken(SyntaxKind.OpenParenToken),
+                    SyntaxFactory.SingletonSeparatedList(SyntaxFactory.Argument(callee)), InvisibleToken(SyntaxKind.CloseParenToken)));
+            return lambda.WithExpressionBody(call.WithExpression(checkedCallee));
+        }
+        return lambda;
     }
 
-    public override SyntaxNode? VisitSimpleLambdaExpression(SimpleLambdaExpressionSyntax node)
+    private static bool MayBeVoid(ExpressionSyntax body) =>
+        body is InvocationExpressionSyntax or ConditionalAccessExpressionSyntax or BaseObjectCreationExpressionSyntax
+            or AssignmentExpressionSyntax or AwaitExpressionSyntax
+        || body.Kind() is SyntaxKind.PreIncrementExpression or SyntaxKind.PreDecrementExpression
+            or SyntaxKind.PostIncrementExpression or SyntaxKind.PostDecrementExpression;
+
+    // P => e;  as  P { get { check; return e; } }, the same for an indexer.
+    public override SyntaxNode? VisitPropertyDeclaration(PropertyDeclarationSyntax node)
     {
-        var visited = (SimpleLambdaExpressionSyntax)base.VisitSimpleLambdaExpression(node)!;
-        return visited.Block is { } block ? visited.WithBlock(WithCheck(EntryCheck, block)) : visited;
+        var visited = (PropertyDeclarationSyntax)base.VisitPropertyDeclaration(node)!;
+        return visited.ExpressionBody is { } arrow
+            ? visited.WithAccessorList(GetterOf(arrow, visited.SemicolonToken)).WithExpressionBody(null).WithSemicolonToken(default)
+            : visited;
+    }
+
+    public override SyntaxNode? VisitIndexerDeclaration(IndexerDeclarationSyntax node)
+    {
+        var visited = (IndexerDeclarationSyntax)base.VisitIndexerDeclaration(node)!;
+        return visited.ExpressionBody is { } arrow
+            ? visited.WithAccessorList(GetterOf(arrow, visited.SemicolonToken)).WithExpressionBody(null).WithSemicolonToken(default)
+            : visited;
+    }
+
+    private static AccessorListSyntax GetterOf(ArrowExpressionClauseSyntax arrow, SyntaxToken semicolon) =>
+        SyntaxFactory.AccessorList(InvisibleToken(SyntaxKind.OpenBraceToken),
+            SyntaxFactory.SingletonList(SyntaxFactory.AccessorDeclaration(SyntaxKind.GetAccessorDeclaration, default, default,
+                InvisibleToken(SyntaxKind.GetKeyword), BlockOf(arrow, semicolon, returns: true), null, default)),
+            InvisibleToken(SyntaxKind.CloseBraceToken));
+
+    // finally { ... }  as  finally { if (!ScriptGuard.InStackFault()) { ... } }: deep in the handling of a
+    // stack exception, whatever the block calls would only nest another. A block that assigns
+    // variables of its method keeps its form: skipping it would leave them unassigned.
+    public override SyntaxNode? VisitFinallyClause(FinallyClauseSyntax node)
+    {
+        var visited = (FinallyClauseSyntax)base.VisitFinallyClause(node)!;
+        BlockSyntax block = visited.Block;
+        if (block.Statements.Count == 0 || CSharpLocals.AssignsVariables(node.Block))
+            return visited;
+        var skipped = SyntaxFactory.IfStatement(default, InvisibleToken(SyntaxKind.IfKeyword), InvisibleToken(SyntaxKind.OpenParenToken),
+            OutsideStackFault, InvisibleToken(SyntaxKind.CloseParenToken),
+            SyntaxFactory.Block(InvisibleToken(SyntaxKind.OpenBraceToken), block.Statements, InvisibleToken(SyntaxKind.CloseBraceToken)),
+            null);
+        (SyntaxToken emptied, IfStatementSyntax carried) = Borrow(skipped, block.OpenBraceToken);
+        return visited.WithBlock(block.WithOpenBraceToken(emptied).WithStatements(SyntaxFactory.SingletonList<StatementSyntax>(carried)));
     }
 
     public override SyntaxNode? VisitAnonymousMethodExpression(AnonymousMethodExpressionSyntax node)
@@ -147,8 +214,9 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
     }
 
     // catch (T e) when (f)  as  catch (T e) when (!((object)e is ScriptInterruptedException || (object)e is
-    // ThreadInterruptedException && ScriptGuard.Stopping()) && (f)): the wait an interrupt broke passes
-    // too. A clause without a variable gets one whose name no source can spell.
+    // ThreadInterruptedException && ScriptGuard.Stopping() || ScriptGuard.InStackFault()) && (f)): the
+    // wait an interrupt broke passes too, and so does everything deep in the handling of a stack
+    // exception. A clause without a variable gets one whose name no source can spell.
     public override SyntaxNode? VisitCatchClause(CatchClauseSyntax node)
     {
         var visited = (CatchClauseSyntax)base.VisitCatchClause(node)!;
@@ -157,7 +225,8 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
             ? declaration.Identifier.ValueText
             : HiddenVariable;
         ExpressionSyntax passes = Invisible(SyntaxFactory.ParseExpression(
-            $"!((object){Placeholder} is {Interrupted} || (object){Placeholder} is {BrokenWait} && {Guard}.Stopping())"), variable);
+            $"!((object){Placeholder} is {Interrupted} || (object){Placeholder} is {BrokenWait} && {Guard}.Stopping() || " +
+            $"{Guard}.InStackFault())"), variable);
         if (visited.Filter is { } own)
         {
             ExpressionSyntax both = SyntaxFactory.BinaryExpression(SyntaxKind.LogicalAndExpression, passes,

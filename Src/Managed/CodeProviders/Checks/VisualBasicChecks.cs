@@ -16,6 +16,7 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
 
     private static readonly StatementSyntax LoopCheck = Invisible(SyntaxFactory.ParseExecutableStatement($"{Guard}.Loop()"));
     private static readonly StatementSyntax EntryCheck = Invisible(SyntaxFactory.ParseExecutableStatement($"{Guard}.Enter()"));
+    private static readonly ExpressionSyntax OutsideStackFault = Invisible(SyntaxFactory.ParseExpression($"Not {Guard}.InStackFault()"));
     private static readonly SimpleAsClauseSyntax CatchAllClause =
         Invisible(SyntaxFactory.SimpleAsClause(SyntaxFactory.ParseTypeName("Global.System.Exception")));
 
@@ -152,12 +153,27 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
         return visited.WithAccessorStatement(header).WithStatements(visited.Statements.Insert(0, check));
     }
 
-    // Single-line lambdas keep their one expression or statement.
     public override SyntaxNode? VisitMultiLineLambdaExpression(MultiLineLambdaExpressionSyntax node)
     {
         var visited = (MultiLineLambdaExpressionSyntax)InMethod(node, exit: null, base.VisitMultiLineLambdaExpression)!;
         (var header, StatementSyntax check) = Borrow(EntryCheck, visited.SubOrFunctionHeader);
         return visited.WithSubOrFunctionHeader(header).WithStatements(visited.Statements.Insert(0, check));
+    }
+
+    // Function(n) e  as a multi-line lambda returning e; Sub(n) s  as one running s; the tokens added
+    // have no text.
+    public override SyntaxNode? VisitSingleLineLambdaExpression(SingleLineLambdaExpressionSyntax node)
+    {
+        var visited = (SingleLineLambdaExpressionSyntax)base.VisitSingleLineLambdaExpression(node)!;
+        (var header, StatementSyntax check) = Borrow(EntryCheck, visited.SubOrFunctionHeader);
+        if (visited.IsKind(SyntaxKind.SingleLineFunctionLambdaExpression))
+        {
+            var value = SyntaxFactory.ReturnStatement(InvisibleToken(SyntaxKind.ReturnKeyword), (ExpressionSyntax)visited.Body);
+            return SyntaxFactory.MultiLineFunctionLambdaExpression(header, SyntaxFactory.List([check, value]),
+                SyntaxFactory.EndFunctionStatement(InvisibleToken(SyntaxKind.EndKeyword), InvisibleToken(SyntaxKind.FunctionKeyword)));
+        }
+        return SyntaxFactory.MultiLineSubLambdaExpression(header, SyntaxFactory.List([check, (StatementSyntax)visited.Body]),
+            SyntaxFactory.EndSubStatement(InvisibleToken(SyntaxKind.EndKeyword), InvisibleToken(SyntaxKind.SubKeyword)));
     }
 
     // Visits a method body with its loop check: one that leaves by the given exit if the body has On Error
@@ -183,8 +199,10 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
             .Any(node => node is OnErrorGoToStatementSyntax or OnErrorResumeNextStatementSyntax);
 
     // Catch e As T When f  as  Catch e As T When Not (TypeOf CObj(e) Is ScriptInterruptedException OrElse
-    // TypeOf CObj(e) Is ThreadInterruptedException AndAlso ScriptGuard.Stopping()) AndAlso (f): the wait an
-    // interrupt broke passes too. A Catch without a variable gets one whose name no source can spell.
+    // TypeOf CObj(e) Is ThreadInterruptedException AndAlso ScriptGuard.Stopping() OrElse
+    // ScriptGuard.InStackFault()) AndAlso (f): the wait an interrupt broke passes too, and so does
+    // everything deep in the handling of a stack exception. A Catch without a variable gets one whose
+    // name no source can spell.
     public override SyntaxNode? VisitCatchStatement(CatchStatementSyntax node)
     {
         var visited = (CatchStatementSyntax)base.VisitCatchStatement(node)!;
@@ -193,7 +211,7 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
                 .WithAsClause(CatchAllClause);
         ExpressionSyntax passes = Invisible(
             SyntaxFactory.ParseExpression($"Not (TypeOf CObj({Placeholder}) Is {Interrupted} OrElse " +
-                $"TypeOf CObj({Placeholder}) Is {BrokenWait} AndAlso {Guard}.Stopping())"),
+                $"TypeOf CObj({Placeholder}) Is {BrokenWait} AndAlso {Guard}.Stopping() OrElse {Guard}.InStackFault())"),
             visited.IdentifierName!.Identifier.ValueText);
         if (visited.WhenClause is not { } clause)
             return visited.WithWhenClause(SyntaxFactory.CatchFilterClause(InvisibleToken(SyntaxKind.WhenKeyword), passes));
@@ -201,6 +219,21 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
             InvisibleToken(SyntaxKind.OpenParenToken), clause.Filter, InvisibleToken(SyntaxKind.CloseParenToken));
         return visited.WithWhenClause(clause.WithFilter(SyntaxFactory.AndAlsoExpression(
             passes, InvisibleToken(SyntaxKind.AndAlsoKeyword), own)));
+    }
+
+    // Finally ... End Try  as  Finally If Not ScriptGuard.InStackFault() Then ... End If End Try: deep in
+    // the handling of a stack exception, whatever the block calls would only nest another.
+    public override SyntaxNode? VisitFinallyBlock(FinallyBlockSyntax node)
+    {
+        var visited = (FinallyBlockSyntax)base.VisitFinallyBlock(node)!;
+        if (visited.Statements.Count == 0)
+            return visited;
+        var skipped = SyntaxFactory.MultiLineIfBlock(
+            SyntaxFactory.IfStatement(InvisibleToken(SyntaxKind.IfKeyword), OutsideStackFault, InvisibleToken(SyntaxKind.ThenKeyword)),
+            visited.Statements, default, null,
+            SyntaxFactory.EndIfStatement(InvisibleToken(SyntaxKind.EndKeyword), InvisibleToken(SyntaxKind.IfKeyword)));
+        (var header, StatementSyntax carried) = Borrow(skipped, visited.FinallyStatement);
+        return visited.WithFinallyStatement(header).WithStatements(SyntaxFactory.SingletonList(carried));
     }
 
     // The check's first token takes the first piece of trivia after the statement before it (its line
