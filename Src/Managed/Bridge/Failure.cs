@@ -1,4 +1,5 @@
 using Ambrel.Native;
+using System.Reflection;
 using System.Runtime.InteropServices;
 
 namespace Ambrel.Bridge;
@@ -23,11 +24,11 @@ internal struct Failure
             failure->NativeException = carrier.NativeException;
             return CarriedNative;
         }
-        Exception innermost = Innermost(exception);
+        Exception escaped = Escaped(exception);
         try
         {
-            NativeCallbacks.SetString(failure->FullText, FailureText.Of(innermost));
-            NativeCallbacks.SetString(failure->PlainMessage, innermost.Message);
+            NativeCallbacks.SetString(failure->FullText, FailureText.Of(escaped));
+            NativeCallbacks.SetString(failure->PlainMessage, FailureText.MessageOf(escaped));
         }
         catch (NativeExceptionCarrier textFailure)
         {
@@ -41,11 +42,15 @@ internal struct Failure
         return ManagedFailure;
     }
 
-    public static Exception Innermost(Exception exception)
+    // What the script let escape: without the wrappers of the component's own call into the script, a
+    // TargetInvocationException of the reflection call or a TypeInitializationException of the type it
+    // initialized. Such a wrapper has no frame of script code; one the script's own code raised has.
+    public static Exception Escaped(Exception exception)
     {
         Exception current = exception;
-        while (current.InnerException != null)
-            current = current.InnerException;
+        while (current is TargetInvocationException or TypeInitializationException
+            && current.InnerException is { } inner && FailureText.ScriptFrames(current).Length == 0)
+            current = inner;
         return current;
     }
 }
