@@ -42,15 +42,16 @@ internal struct Failure
         return ManagedFailure;
     }
 
-    // What the script let escape: without the wrappers of the component's own call into the script, a
-    // TargetInvocationException of the reflection call or a TypeInitializationException of the type it
-    // initialized. Such a wrapper has no frame of script code; one the script's own code raised has.
+    // What the script let escape: without the wrappers around it, the TargetInvocationException of the
+    // component's reflection call (it has no frame of script code; one the script's own call raised has)
+    // and the TypeInitializationException of a static constructor that failed.
     public static Exception Escaped(Exception exception)
     {
         Exception current = exception;
-        while (current is TargetInvocationException or TypeInitializationException
-            && current.InnerException is { } inner && FailureText.ScriptFrames(current).Length == 0)
-            current = inner;
+        while (current is TargetInvocationException { InnerException: { } invoked } && FailureText.ScriptFrames(current).Length == 0)
+            current = invoked;
+        while (current is TypeInitializationException { InnerException: { } initializing })
+            current = initializing;
         return current;
     }
 }
