@@ -207,6 +207,36 @@ TEST_F(Interrupt, EndsEveryKindOfBlockingWait)
     }
 }
 
+// Once Interrupt() has returned, the script's next call into a host object throws the interrupt
+// instead, in straight-line code too.
+TEST_F(Interrupt, NoCallReachesTheHostAfterTheInterruptReturned)
+{
+    host.onLog = [&] {
+        if (host.log.back() == u"first")
+            control().Interrupt();
+    };
+    const struct {
+        const char* name;
+        TDotNetLanguage language;
+        const char* body;
+    } cases[] = {
+        { "C#", DNL_CSharp, "((dynamic)host).Log(\"first\");\r\n((dynamic)host).Log(\"second\");" },
+        { "VB", DNL_VisualBasic, "host.Log(\"first\")\r\nhost.Log(\"second\")" },
+        { "JScript", DNL_JScript, "host.Log(\"first\");\r\nhost.Log(\"second\");" },
+        { "C# catching everything", DNL_CSharp,
+            "((dynamic)host).Log(\"first\");\r\ntry { ((dynamic)host).Log(\"second\"); } catch { }\r\n"
+            "((dynamic)host).Log(\"third\");" },
+    };
+    for (const auto& script : cases) {
+        SCOPED_TRACE(script.name);
+        host.log.clear();
+        const CPtr<IAssembly> assembly = procedure(script.language, script.body);
+        ASSERT_TRUE(assembly);
+        EXPECT_TRUE(contains(execute(*assembly), "The script was interrupted."));
+        EXPECT_EQ(host.log, std::vector<std::u16string> { u"first" });
+    }
+}
+
 // An interrupt that found the script in a host call, not in a wait, is not left pending for the
 // host's thread: its next script and the thread pool wait as usual.
 TEST_F(Interrupt, LeavesNoInterruptPendingOnTheThread)
