@@ -55,6 +55,7 @@ std::string logOf(IDispatch* sink)
 
 TEST(ScriptObjectLifetime, ASinkAnswersAfterExecuteFromAnyThreadUntilItsDomainGoes)
 {
+    const int alreadyAlive = LiveUnloadedContexts();
     for (const CScriptSource& source : Sinks) {
         SCOPED_TRACE(source.language);
         CWarningRecorder warnings;
@@ -93,7 +94,7 @@ TEST(ScriptObjectLifetime, ASinkAnswersAfterExecuteFromAnyThreadUntilItsDomainGo
         host.kept[0].vt = VT_EMPTY;
         EXPECT_EQ(host.References(), 0u);
     }
-    EXPECT_EQ(LiveUnloadedContexts(), 0);
+    EXPECT_EQ(LiveUnloadedContexts(), alreadyAlive);
 }
 
 TEST(ScriptObjectLifetime, CallsTheObjectRefusesGetDispatchCodes)

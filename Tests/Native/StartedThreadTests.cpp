@@ -61,17 +61,6 @@ struct StartedCode : testing::Test {
             arguments.Add(CComVariant(argument));
         return FailureOf([&] { script.Execute(arguments); });
     }
-
-    // Load contexts of unloaded domains, waiting a while for threads that are still ending to let go.
-    static int liveUnloadedContextsSettled(int expected)
-    {
-        int live = LiveUnloadedContexts();
-        for (int round = 0; round < 100 && live != expected; ++round) {
-            std::this_thread::sleep_for(50ms);
-            live = LiveUnloadedContexts();
-        }
-        return live;
-    }
 };
 
 TEST_F(StartedCode, AnUnhandledExceptionEndsOnlyItsThreadAndReachesTheHost)
@@ -177,7 +166,7 @@ TEST_F(StartedCode, AnInterruptStopsWhatTheScriptStartedSilently)
         EXPECT_TRUE(recorder.All().empty());
     }
     domain = nullptr;
-    EXPECT_EQ(liveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
+    EXPECT_EQ(LiveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
 }
 
 TEST_F(StartedCode, UnloadingStopsWhatTheScriptStarted)
@@ -189,7 +178,7 @@ TEST_F(StartedCode, UnloadingStopsWhatTheScriptStarted)
         EXPECT_EQ(execute(*script, u"start"), "no exception");
     }
     domain = nullptr;
-    EXPECT_EQ(liveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
+    EXPECT_EQ(LiveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
     EXPECT_TRUE(recorder.All().empty());
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,16 @@ int LiveUnloadedContexts()
     int32_t count = 0;
     CallManaged(ManagedApi().liveUnloadedContexts, 1, &count);
     return count;
+}
+
+int LiveUnloadedContextsSettled(int expected)
+{
+    int live = LiveUnloadedContexts();
+    for (int round = 0; round < 100 && live != expected; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        live = LiveUnloadedContexts();
+    }
+    return live;
 }
 
 std::string TakeMessage(Kovra::CException* exception)

@@ -70,6 +70,9 @@ void CopyFile(const CUnicodeString& from, const std::string& to);
 // Load contexts of unloaded domains still alive after forced collections.
 int LiveUnloadedContexts();
 
+// The same, waiting a while for threads that are still ending to let go, until it is expected.
+int LiveUnloadedContextsSettled(int expected);
+
 // The text of a caught in-house exception, which is freed.
 std::string TakeMessage(Kovra::CException* exception);
 

@@ -4,97 +4,50 @@
 
 namespace AmbrelTests {
 
-HRESULT CValueCatcher::QueryInterface(REFIID iid, void** object)
+const CDispatchTable& CValueCatcher::DispatchTable() const
 {
-    if (iid != IID_IUnknown && iid != IID_IDispatch) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
+    using CSelf = CValueCatcher;
+    static const CDispatchTable table {
+        // VB passes its arguments by reference: they are kept as the values they refer to.
+        DispMethod(u"Keep",
+            [](CSelf& self, const std::vector<CComVariant>& values) { self.kept.insert(self.kept.end(), values.begin(), values.end()); }),
+        DispMethod(u"Give",
+            [](CSelf& self) {
+                if (self.nextGiven == self.given.size())
+                    throw CDispatchError(DISP_E_BADINDEX);
+                return self.given[self.nextGiven++];
+            }),
+        DispPropertyGet(u"Item", [](CSelf& self) { return self.item; }),
+        DispPropertyPut(u"Item",
+            [](CSelf& self, const VARIANT& value) {
+                self.item = CComVariant(value);
+                self.puts.push_back("put");
+            }),
+        DispPropertyPutRef(u"Item",
+            [](CSelf& self, const VARIANT& value) {
+                self.item = CComVariant(value);
+                self.puts.push_back("putref");
+            }),
+        DispPropertyGet(u"Cell", [](CSelf& self, int32_t row, int32_t column) { return self.cell(row, column); }),
+        DispPropertyPut(u"Cell",
+            [](CSelf& self, int32_t row, int32_t column, std::u16string text) {
+                self.cell(row, column) = std::move(text);
+                self.puts.push_back("put");
+            }),
+        DispPropertyPutRef(u"Cell",
+            [](CSelf& self, int32_t row, int32_t column, std::u16string text) {
+                self.cell(row, column) = std::move(text);
+                self.puts.push_back("putref");
+            }),
+    };
+    return table;
 }
 
-ULONG CValueCatcher::AddRef()
+std::u16string& CValueCatcher::cell(int32_t row, int32_t column)
 {
-    return ++count;
-}
-
-ULONG CValueCatcher::Release()
-{
-    return --count;
-}
-
-HRESULT CValueCatcher::GetTypeInfoCount(UINT* typeInfoCount)
-{
-    *typeInfoCount = 0;
-    return S_OK;
-}
-
-HRESULT CValueCatcher::GetTypeInfo(UINT, LCID, ITypeInfo**)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CValueCatcher::GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids)
-{
-    const std::u16string name = names[0];
-    *ids = name == u"Keep" ? KeepId : name == u"Give" ? GiveId : name == u"Item" ? ItemId : name == u"Cell" ? CellId : DISPID_UNKNOWN;
-    return *ids == DISPID_UNKNOWN ? DISP_E_UNKNOWNNAME : S_OK;
-}
-
-HRESULT CValueCatcher::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*)
-{
-    const bool isPut = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-    const char* putKind = (flags & DISPATCH_PROPERTYPUTREF) != 0 ? "putref" : "put";
-    switch (id) {
-    case KeepId:
-        // VB passes its arguments by reference.
-        for (UINT index = params->cArgs; index > 0; index--) {
-            kept.emplace_back();
-            VariantCopyInd(&kept.back(), &params->rgvarg[index - 1]);
-        }
-        return S_OK;
-    case GiveId:
-        if (nextGiven == given.size())
-            return DISP_E_BADINDEX;
-        nextGiven++;
-        return result != nullptr ? VariantCopy(result, &given[nextGiven - 1]) : S_OK;
-    case ItemId:
-        if (isPut) {
-            if (params->cArgs != 1)
-                return DISP_E_BADPARAMCOUNT;
-            item = CComVariant(params->rgvarg[0]);
-            puts.push_back(putKind);
-            return S_OK;
-        }
-        return params->cArgs != 0 ? DISP_E_BADPARAMCOUNT : result != nullptr ? VariantCopy(result, &item) : S_OK;
-    case CellId: {
-        // Index arguments come last first, after the value of a put.
-        const UINT indexes = params->cArgs - (isPut ? 1 : 0);
-        if (params->cArgs < 2 || indexes != 2)
-            return DISP_E_BADPARAMCOUNT;
-        const VARIANT& row = params->rgvarg[params->cArgs - 1];
-        const VARIANT& column = params->rgvarg[params->cArgs - 2];
-        if (row.vt != VT_I4 || column.vt != VT_I4 || row.lVal < 0 || row.lVal > 3 || column.lVal < 0 || column.lVal > 3)
-            return DISP_E_TYPEMISMATCH;
-        std::u16string& cell = cells[row.lVal][column.lVal];
-        if (isPut) {
-            if (params->rgvarg[0].vt != VT_BSTR)
-                return DISP_E_TYPEMISMATCH;
-            cell = params->rgvarg[0].bstrVal;
-            puts.push_back(putKind);
-            return S_OK;
-        }
-        if (result != nullptr) {
-            result->vt = VT_BSTR;
-            result->bstrVal = SysAllocStringLen(cell.data(), static_cast<UINT>(cell.size()));
-        }
-        return S_OK;
-    }
-    default:
-        return DISP_E_MEMBERNOTFOUND;
-    }
+    if (row < 0 || row > 3 || column < 0 || column > 3)
+        throw CDispatchError(DISP_E_TYPEMISMATCH);
+    return cells[row][column];
 }
 
 CHostCall CallMember(IDispatch* object, const std::u16string& name, WORD flags, std::vector<CComVariant> arguments)

@@ -9,23 +9,12 @@
 
 namespace AmbrelTests {
 
-class CValueCatcher : public IDispatch {
+// Keep(values...) stores copies; Give() returns the next of `given`; Item is a property whose puts are recorded;
+// Cell(row, column) a property with two arguments over `cells`.
+class CValueCatcher : public CDispatchObject {
 public:
-    // Keep(values...) stores copies; Give() returns the next of `given`; Item is a property whose puts are recorded;
-    // Cell(row, column) a property with two arguments over `cells`.
-    enum Member : DISPID { KeepId = 1, GiveId, ItemId, CellId };
-
-    HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
-    HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
-    HRESULT Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
-        EXCEPINFO* exception, UINT* argumentError) override;
-
     // References held by others than the test, which holds the first one.
-    ULONG References() const { return count - 1; }
+    ULONG References() const { return ReferenceCount() - 1; }
 
     std::vector<CComVariant> kept;
     std::vector<CComVariant> given;
@@ -35,8 +24,11 @@ public:
     std::vector<std::string> puts;
     std::u16string cells[4][4];
 
+protected:
+    const CDispatchTable& DispatchTable() const override;
+
 private:
-    ULONG count = 1;
+    std::u16string& cell(int32_t row, int32_t column);
 };
 
 // One call of the host into an object it holds: the HRESULT, the result and the EXCEPINFO's texts.

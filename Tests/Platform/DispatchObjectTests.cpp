@@ -50,6 +50,17 @@ protected:
                 out.pvarVal->vt = VT_I4;
                 out.pvarVal->lVal = 99;
             }),
+            DispMethod(u"Join",
+                [](CSheet&, std::u16string separator, const std::vector<CComVariant>& parts) {
+                    std::u16string joined;
+                    for (const CComVariant& part : parts) {
+                        CComVariant text;
+                        if (FAILED(text.ChangeType(VT_BSTR, &part)))
+                            throw CDispatchError(DISP_E_TYPEMISMATCH);
+                        joined += (joined.empty() ? u"" : separator) + std::u16string(text.bstrVal, SysStringLen(text.bstrVal));
+                    }
+                    return joined;
+                }),
             DispNewEnum([](CSheet& self) { return self.rows; }),
         };
         return table;
@@ -154,6 +165,14 @@ TEST(DispatchObjectTests, ByReferenceArgumentsAreReadThroughAndWritable)
     call(sheet, u"Add", DISPATCH_METHOD, { byReference, byReference }, add);
     EXPECT_EQ(add.value.lVal, 6);
 
+    // The rest of the arguments, however many, references read through.
+    CCallResult joined;
+    call(sheet, u"Join", DISPATCH_METHOD, { text(u"+"), CComVariant(1), text(u"a"), byReference }, joined);
+    EXPECT_EQ(textOf(joined.value), u"1+a+3");
+    CCallResult alone;
+    call(sheet, u"Join", DISPATCH_METHOD, { text(u"+") }, alone);
+    EXPECT_EQ(textOf(alone.value), u"");
+
     CCallResult swap;
     call(sheet, u"Swap", DISPATCH_METHOD, { byReference }, swap);
     EXPECT_EQ(swap.hr, S_OK);
@@ -172,6 +191,7 @@ TEST(DispatchObjectTests, FailuresNameTheirCauseAndTheArgument)
         UINT badArgument = 0xFFFF;
     } cases[] = {
         { "too few arguments", u"Add", DISPATCH_METHOD, { CComVariant(1) }, DISP_E_BADPARAMCOUNT },
+        { "none before the rest", u"Join", DISPATCH_METHOD, {}, DISP_E_BADPARAMCOUNT },
         { "too many arguments", u"Add", DISPATCH_METHOD, { CComVariant(1), CComVariant(2), CComVariant(3) },
             DISP_E_BADPARAMCOUNT },
         { "an argument to a property without parameters", u"Name", methodOrGet, { CComVariant(1) }, DISP_E_BADPARAMCOUNT },

@@ -150,6 +150,7 @@ public sealed class ScriptDomain
                 context.Unload();
             }
         }
+        UnloadWatch.Add($"'{FriendlyName}' (domain {Id})", contexts, stopped);
         contexts.Clear();
         UnloadCollector.Collect(inPlace);
         inPlace.Clear();

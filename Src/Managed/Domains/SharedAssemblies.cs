@@ -4,10 +4,11 @@ using Ambrel.CodeProviders;
 
 namespace Ambrel.Domains;
 
-// Which assemblies script domains share with the default context: the framework's, and the component's
-// own as its deps file (Ambrel.Managed.deps.json, written by the build) names them. Other files that lie
-// beside the component, a tool's or a host's, are not shared: the domain's handlers bind them.
-// The component's own assembly is bound through each domain's storage handler instead. The late-binding
+// Which assemblies script domains share with the default context: the framework's and the script
+// runtime's always; the component's others, as its deps file (Ambrel.Managed.deps.json, written by the
+// build) names them, when the domain's handlers supply none of that name. Other files that lie beside
+// the component, a tool's or a host's, are never shared: the domain's handlers bind them. The
+// component's own assembly is bound through each domain's storage handler instead. The late-binding
 // runtimes of C# and VB keep process-wide caches of the types they bind, which would keep an unloaded
 // domain alive: each domain loads its own copy.
 internal static class SharedAssemblies

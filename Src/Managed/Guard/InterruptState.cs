@@ -42,6 +42,9 @@ public sealed class InterruptState
 
     public void CancelRequestAfter() => Interlocked.Exchange(ref deadline, null)?.Dispose();
 
+    /// <summary>The threads that still run code of this state: those a script started, and calls in progress.</summary>
+    public IReadOnlyList<Thread> Threads() => ScriptThreads.In(this);
+
     /// <summary>
     /// Marks the calling thread as running a call of this state's script, until the scope ends:
     /// a request breaks its blocking waits (Sleep, Join, Monitor, lock, wait handles, Task.Wait).

@@ -63,6 +63,20 @@ internal static class ScriptThreads
         return any;
     }
 
+    // The threads still running code of the state.
+    public static List<Thread> In(InterruptState state)
+    {
+        var found = new List<Thread>();
+        foreach (Slot slot in Volatile.Read(ref slots))
+        {
+            slot.Lock();
+            if ((slot.Flowed == state || slot.Called == state) && slot.Thread.IsAlive)
+                found.Add(slot.Thread);
+            slot.Unlock();
+        }
+        return found;
+    }
+
     private static void AfterLeaving(Slot slot, InterruptState? left)
     {
         if (left is not { IsRequested: true } || slot.Flowed is { IsRequested: true } || slot.Called is { IsRequested: true })

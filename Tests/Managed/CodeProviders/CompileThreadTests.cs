@@ -33,6 +33,29 @@ public sealed class CompileThreadTests : IDisposable
         Assert.True(File.Exists(results.PathToAssembly));
     }
 
+    // The densest nesting per character JScript has, as long as the calling thread is deemed to have room for
+    // it: were the stack a JScript compile takes per character underestimated, this would end the process.
+    [Theory]
+    [InlineData("(", ")", "1")]
+    [InlineData("[", "]", "1")]
+    [InlineData("{a:", "}", "1")]
+    [InlineData("-(", ")", "1")]
+    [InlineData("function(){return ", "}", "1")]
+    public void JScriptNestedToTheEdgeOfTheCallersStackCompiles(string open, string close, string inner)
+    {
+        const int stackSize = 8 << 20;
+        var results = OnThread(stackSize, () =>
+        {
+            const string head = "var x = ";
+            long room = ThreadStack.Remaining() - 256 * 1024;
+            int depth = (int)((room / JScriptScriptLanguage.Instance.StackPerCharacter - head.Length - inner.Length - 1) / (open.Length + close.Length));
+            string source = head + string.Concat(Enumerable.Repeat(open, depth)) + inner + string.Concat(Enumerable.Repeat(close, depth)) + ";";
+            return new JScriptScriptProvider().CompileAssemblyFromSource(_output.Parameters(), source);
+        });
+
+        Assert.False(results.Errors.HasErrors, string.Join("\n", results.Errors.Cast<System.CodeDom.Compiler.CompilerError>()));
+    }
+
     [Fact]
     public void EveryWarmUpCompilationCompiles()
     {

@@ -236,6 +236,11 @@ template <> struct CDispatchValue<std::u16string> {
     static constexpr VARTYPE Type = VT_BSTR;
     static std::u16string From(const VARIANT& v) { return std::u16string(v.bstrVal, SysStringLen(v.bstrVal)); }
 };
+// Any value, a reference read through.
+template <> struct CDispatchValue<CComVariant> {
+    static constexpr VARTYPE Type = VT_VARIANT;
+    static const CComVariant& From(const CComVariant& v) { return v; }
+};
 template <class I> struct CDispatchValue<CComPtr<I>> {
     static constexpr VARTYPE Type = std::is_base_of_v<IDispatch, I> ? VT_DISPATCH : VT_UNKNOWN;
     static CComPtr<I> From(const VARIANT& v)
@@ -268,14 +273,15 @@ template <class P> class CParameter {
 
 public:
     static constexpr bool Optional = false;
-    HRESULT Read(const VARIANT* given)
+    HRESULT Read(const CDispatchCall& call, UINT index)
     {
+        const VARIANT* given = call.Argument(index);
         if (given == nullptr) {
             return DISP_E_BADPARAMCOUNT;
         }
         return ConvertArgument(*given, CDispatchValue<TValue>::Type, converted);
     }
-    TValue Value() const { return CDispatchValue<TValue>::From(converted); }
+    decltype(auto) Value() const { return CDispatchValue<TValue>::From(converted); }
 
 private:
     CComVariant converted;
@@ -286,10 +292,10 @@ private:
 template <> class CParameter<VARIANT&> {
 public:
     static constexpr bool Optional = false;
-    HRESULT Read(const VARIANT* given)
+    HRESULT Read(const CDispatchCall& call, UINT index)
     {
-        argument = const_cast<VARIANT*>(given);
-        return given == nullptr ? DISP_E_BADPARAMCOUNT : S_OK;
+        argument = call.Argument(index);
+        return argument == nullptr ? DISP_E_BADPARAMCOUNT : S_OK;
     }
     VARIANT& Value() const { return *argument; }
 
@@ -297,25 +303,6 @@ private:
     VARIANT* argument = nullptr;
 };
 template <> class CParameter<const VARIANT&> : public CParameter<VARIANT&> { };
-
-// CComVariant: a copy of any value, a reference read through.
-template <class P>
-    requires std::is_same_v<std::remove_cvref_t<P>, CComVariant>
-class CParameter<P> {
-public:
-    static constexpr bool Optional = false;
-    HRESULT Read(const VARIANT* given)
-    {
-        if (given == nullptr) {
-            return DISP_E_BADPARAMCOUNT;
-        }
-        return VariantCopyInd(&value, given);
-    }
-    const CComVariant& Value() const { return value; }
-
-private:
-    CComVariant value;
-};
 
 // std::optional<T>: may be omitted; empty then.
 template <class T> struct CIsOptional : std::false_type { };
@@ -328,10 +315,10 @@ class CParameter<P> {
 
 public:
     static constexpr bool Optional = true;
-    HRESULT Read(const VARIANT* given)
+    HRESULT Read(const CDispatchCall& call, UINT index)
     {
-        present = !IsMissing(given);
-        return present ? inner.Read(given) : S_OK;
+        present = !IsMissing(call.Argument(index));
+        return present ? inner.Read(call, index) : S_OK;
     }
     std::optional<TValue> Value() const { return present ? std::optional<TValue>(inner.Value()) : std::nullopt; }
 
@@ -342,6 +329,38 @@ private:
 
 template <class I> I* InterfaceOf(const CComPtr<I>& pointer);
 template <class T> concept CComPointer = requires(const T& value) { InterfaceOf(value); };
+
+// std::vector<CComVariant>, as the last parameter: every argument from there on, references read through.
+template <class P>
+    requires std::is_same_v<std::remove_cvref_t<P>, std::vector<CComVariant>>
+class CParameter<P> {
+public:
+    static constexpr bool Optional = true;
+    HRESULT Read(const CDispatchCall& call, UINT index)
+    {
+        for (; index < call.Count(); ++index) {
+            const HRESULT hr = VariantCopyInd(&values.emplace_back(), call.Argument(index));
+            if (FAILED(hr)) {
+                return hr;
+            }
+        }
+        return S_OK;
+    }
+    const std::vector<CComVariant>& Value() const { return values; }
+
+private:
+    std::vector<CComVariant> values;
+};
+
+template <class... A> constexpr bool TakesTheRest()
+{
+    if constexpr (sizeof...(A) == 0) {
+        return false;
+    } else {
+        using TLast = std::remove_cvref_t<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>;
+        return std::is_same_v<TLast, std::vector<CComVariant>>;
+    }
+}
 
 template <class R> CComVariant ToVariant(R&& value)
 {
@@ -422,13 +441,13 @@ template <bool Enumerator, class F, class T, class R, class... A, size_t... I>
 CDispatchMember::THandler MakeHandler(F function, std::tuple<A...>*, std::index_sequence<I...>)
 {
     return [function](CDispatchObject& self, const CDispatchCall& call, VARIANT* result) -> HRESULT {
-        if (call.Count() < RequiredCount<A...>() || call.Count() > sizeof...(A)) {
+        if (call.Count() < RequiredCount<A...>() || (call.Count() > sizeof...(A) && !TakesTheRest<A...>())) {
             return DISP_E_BADPARAMCOUNT;
         }
         std::tuple<CParameter<A>...> parameters;
         HRESULT read = S_OK;
         UINT failed = 0;
-        ((SUCCEEDED(read) && ((read = std::get<I>(parameters).Read(call.Argument(I))), (failed = I), true)), ...);
+        ((SUCCEEDED(read) && ((read = std::get<I>(parameters).Read(call, I)), (failed = I), true)), ...);
         if (FAILED(read)) {
             call.SetBadArgument(failed);
             return read;
@@ -458,7 +477,7 @@ template <bool Enumerator = false, class F> CDispatchMember::THandler Handler(F 
 // Table entries. `handler` is a member function of the object's class or a callable taking the object
 // first; its other parameters are the call's arguments in order, each converted to its type (see
 // CDispatchValue): std::optional<T> for one that may be omitted, CComVariant for any value, VARIANT& for
-// the argument as passed (by reference included). A put handler takes the new value last. A result of
+// the argument as passed (by reference included), and last a std::vector<CComVariant> for any number more. A put handler takes the new value last. A result of
 // an interface pointer is borrowed: the caller gets its own reference.
 template <class F> CDispatchMember DispMethod(std::u16string name, F handler)
 {

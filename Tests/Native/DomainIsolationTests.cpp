@@ -146,21 +146,10 @@ TEST(DomainRealm, ThreadsOfOneDomainChangeItsBuiltInsSafely)
         (std::vector<std::u16string> { u"13" }));
 }
 
-// Load contexts of unloaded domains, waiting a while for threads that are still ending to let go.
-int liveUnloadedContextsSettled(int expected)
-{
-    int live = LiveUnloadedContexts();
-    for (int round = 0; round < 100 && live != expected; ++round) {
-        std::this_thread::sleep_for(50ms);
-        live = LiveUnloadedContexts();
-    }
-    return live;
-}
-
 // Everywhere a script can leave its code or objects: the JScript built-ins and global object, statics of
 // its own types, handlers on the process's events, a cached delegate, ThreadLocal, AsyncLocal and
 // thread-static values on the host's thread.
-TEST(DomainRealm, SixtyReleasedDomainsAreAllCollected)
+TEST(DomainUnload, SixtyReleasedDomainsAreAllCollected)
 {
     const char* const jscriptBody = "var f = function () { return tag; };\r\n"
                                     "Array.prototype.kept = f;\r\n"
@@ -201,8 +190,40 @@ TEST(DomainRealm, SixtyReleasedDomainsAreAllCollected)
         ASSERT_EQ(FailureOf([&] { domain->LoadAssemblyNoLock(path, none, none)->Execute(arguments); }), "no exception");
         ASSERT_EQ(host.log, (std::vector<std::u16string> { u"js", u"cs" }));
     }
-    EXPECT_EQ(liveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
+    EXPECT_EQ(LiveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
     EXPECT_EQ(host.References(), 1u);
+}
+
+// A thread the interrupt cannot end (blocked in native code) keeps the released domain in memory:
+// the host is told which domain and which thread, instead of a silent leak. The thread stays blocked
+// for the rest of the process, so the domain's context stays among the live ones.
+TEST(DomainUnload, AThreadLeftRunningIsReported)
+{
+    const char* const source = "using System.Runtime.InteropServices;\r\n"
+                               "using System.Threading;\r\n"
+                               "public class Main {\r\n"
+                               "    [DllImport(\"libc\")] static extern int poll(System.IntPtr fds, ulong count, int timeout);\r\n"
+                               "    public static void Execute() {\r\n"
+                               "        var started = new ManualResetEventSlim();\r\n"
+                               "        var stuck = new Thread(() => { started.Set(); poll(System.IntPtr.Zero, 0, -1); });\r\n"
+                               "        stuck.IsBackground = true;\r\n"
+                               "        stuck.Name = \"stuck in poll\";\r\n"
+                               "        stuck.Start();\r\n"
+                               "        started.Wait();\r\n"
+                               "    }\r\n"
+                               "}\r\n";
+    CWarningRecorder warnings;
+    {
+        const CPtr<IDomain> domain = Service().CreateDomain(U("left running"));
+        CArray<CCompilerError> errors;
+        const CUnicodeString path = domain->CompileAssembly(U(source), Service().CreateCompilerParams(DNL_CSharp).Ptr(), errors);
+        ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
+        ASSERT_EQ(FailureOf([&] { domain->LoadAssemblyNoLock(path, none, none)->Execute(CArray<CComVariant>()); }), "no exception");
+    }
+    const std::string warning = warnings.First();
+    EXPECT_NE(warning.find("left running"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("stays in memory"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("'stuck in poll'"), std::string::npos) << warning;
 }
 
 } // namespace
