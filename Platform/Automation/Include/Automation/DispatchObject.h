@@ -236,6 +236,11 @@ template <> struct CDispatchValue<std::u16string> {
     static constexpr VARTYPE Type = VT_BSTR;
     static std::u16string From(const VARIANT& v) { return std::u16string(v.bstrVal, SysStringLen(v.bstrVal)); }
 };
+// Any value, a reference read through.
+template <> struct CDispatchValue<CComVariant> {
+    static constexpr VARTYPE Type = VT_VARIANT;
+    static const CComVariant& From(const CComVariant& v) { return v; }
+};
 template <class I> struct CDispatchValue<CComPtr<I>> {
     static constexpr VARTYPE Type = std::is_base_of_v<IDispatch, I> ? VT_DISPATCH : VT_UNKNOWN;
     static CComPtr<I> From(const VARIANT& v)
@@ -276,7 +281,7 @@ public:
         }
         return ConvertArgument(*given, CDispatchValue<TValue>::Type, converted);
     }
-    TValue Value() const { return CDispatchValue<TValue>::From(converted); }
+    decltype(auto) Value() const { return CDispatchValue<TValue>::From(converted); }
 
 private:
     CComVariant converted;
@@ -298,26 +303,6 @@ private:
     VARIANT* argument = nullptr;
 };
 template <> class CParameter<const VARIANT&> : public CParameter<VARIANT&> { };
-
-// CComVariant: a copy of any value, a reference read through.
-template <class P>
-    requires std::is_same_v<std::remove_cvref_t<P>, CComVariant>
-class CParameter<P> {
-public:
-    static constexpr bool Optional = false;
-    HRESULT Read(const CDispatchCall& call, UINT index)
-    {
-        const VARIANT* given = call.Argument(index);
-        if (given == nullptr) {
-            return DISP_E_BADPARAMCOUNT;
-        }
-        return VariantCopyInd(&value, given);
-    }
-    const CComVariant& Value() const { return value; }
-
-private:
-    CComVariant value;
-};
 
 // std::optional<T>: may be omitted; empty then.
 template <class T> struct CIsOptional : std::false_type { };
