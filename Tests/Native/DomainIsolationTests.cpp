@@ -108,6 +108,22 @@ TEST(DomainRealm, TwoDomainsRunningAtOnceEachSeeOnlyTheirOwnChanges)
     EXPECT_EQ(secondHost.log, (std::vector<std::u16string> { u"done" }));
 }
 
+// Code that runs without the domain's execution context (a work item queued with the flow suppressed)
+// still reaches its own domain's built-ins.
+TEST(DomainRealm, CodeWithoutItsDomainsContextKeepsItsRealm)
+{
+    CTestAutomationObject host;
+    const CPtr<IDomain> domain = Service().CreateDomain(U("unsafe queue"));
+    EXPECT_EQ(run(*domain, host,
+                  "Array.prototype.mark = \"mine\";\r\n"
+                  "var seen = \"\";\r\n"
+                  "var done = new System.Threading.ManualResetEvent(false);\r\n"
+                  "System.Threading.ThreadPool.UnsafeQueueUserWorkItem(function (state) { seen = \"\" + [].mark; done.Set(); }, null);\r\n"
+                  "done.WaitOne();\r\n"
+                  "host.Log(seen);"),
+        (std::vector<std::u16string> { u"mine" }));
+}
+
 // Threads of one domain adding, changing and deleting members of the built-ins at once: no run fails,
 // every thread reads back what it wrote, and the realm works for later scripts.
 TEST(DomainRealm, ThreadsOfOneDomainChangeItsBuiltInsSafely)
