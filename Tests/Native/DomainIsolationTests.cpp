@@ -57,12 +57,13 @@ const char* const changeEverything = "Array.prototype.first = function () { retu
                                      "Function.prototype.call = function () { return \"called\"; };\r\n"
                                      "Math.answer = 42;\r\n"
                                      "parseInt = function () { return -1; };\r\n"
-                                     "host.Log([7].first() + \",\" + {} + \",\" + [].push(1) + \",\" + Math.answer + \",\" + parseInt(\"5\"));";
+                                     "Object = null;\r\n"
+                                     "host.Log([7].first() + \",\" + {} + \",\" + [].push(1) + \",\" + Math.answer + \",\" + parseInt(\"5\") + \",\" + Object);";
 
 const char* const lookAtEverything = "var a = [];\r\n"
-                                     "host.Log(typeof a.first + \",\" + {} + \",\" + a.push(1) + \",\" + typeof Math.answer + \",\" + parseInt(\"5\"));";
+                                     "host.Log(typeof a.first + \",\" + {} + \",\" + a.push(1) + \",\" + typeof Math.answer + \",\" + parseInt(\"5\") + \",\" + typeof Object);";
 
-const std::u16string untouched = u"undefined,[object Object],1,undefined,5";
+const std::u16string untouched = u"undefined,[object Object],1,undefined,5,function";
 
 TEST(DomainRealm, ChangesOfOneDomainAreInvisibleToAnotherInBothOrdersOfCreation)
 {
@@ -73,7 +74,7 @@ TEST(DomainRealm, ChangesOfOneDomainAreInvisibleToAnotherInBothOrdersOfCreation)
         if (otherMadeFirst)
             other = Service().CreateDomain(U("other"));
         const CPtr<IDomain> changing = Service().CreateDomain(U("changing"));
-        EXPECT_EQ(run(*changing, host, changeEverything), (std::vector<std::u16string> { u"7,pwned,-1,42,-1" }));
+        EXPECT_EQ(run(*changing, host, changeEverything), (std::vector<std::u16string> { u"7,pwned,-1,42,-1,null" }));
         if (!otherMadeFirst)
             other = Service().CreateDomain(U("other"));
         EXPECT_EQ(run(*other, host, lookAtEverything), (std::vector<std::u16string> { untouched }));
@@ -106,6 +107,34 @@ TEST(DomainRealm, TwoDomainsRunningAtOnceEachSeeOnlyTheirOwnChanges)
     EXPECT_EQ(secondOutcome, "no exception");
     EXPECT_EQ(firstHost.log, (std::vector<std::u16string> { u"done" }));
     EXPECT_EQ(secondHost.log, (std::vector<std::u16string> { u"done" }));
+}
+
+// The message of a thrown value is the runtime's own text: it never calls the script's replaced methods.
+TEST(DomainRealm, AThrownValuesMessageRunsNoScriptCode)
+{
+    CTestAutomationObject host;
+    const CPtr<IDomain> domain = Service().CreateDomain(U("thrown"));
+    const struct {
+        const char* thrown;
+        const char* message;
+    } cases[] = {
+        { "{}", "Exception thrown and not caught: [object Object]" },
+        { "[1, 2]", "Exception thrown and not caught: [object Array]" },
+        { "new Error(\"plain\")", "Error: plain" },
+        { "(function () { var e = new Error(\"plain\"); e.message = {}; return e; })()", "Error: [object Object]" },
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.thrown);
+        const CPtr<IAssembly> script = jscript(*domain,
+            std::string("Object.prototype.toString = function () { host.Log(\"called\"); return \"pwned\"; };\r\n"
+                        "Array.prototype.join = Object.prototype.toString;\r\n"
+                        "throw ") + item.thrown + ";");
+        ASSERT_TRUE(script);
+        host.log.clear();
+        const std::string failure = execute(*script, host);
+        EXPECT_NE(failure.find(item.message), std::string::npos) << failure;
+        EXPECT_TRUE(host.log.empty());
+    }
 }
 
 // Code that runs without the domain's execution context (a work item queued with the flow suppressed)
