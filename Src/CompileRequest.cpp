@@ -37,6 +37,7 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     raw.pragmaFileLength = pragmaFile.Length();
     raw.usesCompileCache = params.UsesCompileCache() ? 1 : 0;
     raw.outputIsNew = output.isNew ? 1 : 0;
+    raw.maxDiagnostics = params.MaxDiagnostics();
 }
 
 void CCompileRequest::SetSource(const CUnicodeString& text)

@@ -53,6 +53,13 @@ CCompilerParams::CCompilerParams(TDotNetLanguage language)
 
 CCompilerParams::~CCompilerParams() = default;
 
+void CCompilerParams::SetMaxDiagnostics(int32_t newValue)
+{
+    if (newValue < 1)
+        ThrowArgumentError(u"SetMaxDiagnostics", u"newValue", CUnicodeString::FromUtf8(std::to_string(newValue)) + u" is below 1");
+    maxDiagnostics = newValue;
+}
+
 CUnicodeString CCompilerParams::CompileCacheProblem() const
 {
     return CallManagedForString(ManagedApi().compileCacheProblem);

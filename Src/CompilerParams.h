@@ -25,6 +25,8 @@ public:
     bool UsesCompileCache() const override { return usesCompileCache; }
     void SetUsesCompileCache(bool newValue) override { usesCompileCache = newValue; }
     CUnicodeString CompileCacheProblem() const override;
+    int32_t MaxDiagnostics() const override { return maxDiagnostics; }
+    void SetMaxDiagnostics(int32_t newValue) override;
 
     // The compiler's message with display names in place of reference paths.
     CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;
@@ -43,6 +45,7 @@ private:
     Kovra::CMap<CUnicodeString, CUnicodeString> referencedAssemblies;
     bool displayedPathsHaveBackslash = true;
     bool usesCompileCache = true;
+    int32_t maxDiagnostics = 1000;
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> implicitIncludeNamespaces;
 };

@@ -105,6 +105,11 @@ public:
     // it, with the path that failed: a directory of another user, one that others may write, a link. The
     // same text went once to the warning handler.
     virtual CUnicodeString CompileCacheProblem() const = 0;
+    // How many diagnostics a compilation reports at most, 1000 unless set; past them one more line
+    // says how many were left out. A text that fails its parse with more stops after the parse.
+    // A value below 1 is the caller's error.
+    virtual int32_t MaxDiagnostics() const = 0;
+    virtual void SetMaxDiagnostics(int32_t newValue) = 0;
 };
 
 class IDomain : public virtual IObject {

@@ -83,6 +83,7 @@ struct AmbrelCompileRequest {
     int32_t domainId;  // the compiling domain, whose interrupt cancels the compile
     int32_t usesCompileCache;
     int32_t outputIsNew; // a new name in the domain's own directory: nobody reads it before it is returned
+    int32_t maxDiagnostics; // at least 1; past it one line tells how many more there were
 };
 
 // Every structure that crosses the halves, and the automation structures the managed half reads in
@@ -118,7 +119,8 @@ struct AmbrelCompileRequest {
     F(OutputAssembly, outputAssembly) F(OutputAssemblyLength, outputAssemblyLength) F(References, references) \
     F(ReferenceLengths, referenceLengths) F(ReferenceCount, referenceCount) F(Imports, imports) \
     F(ImportCount, importCount) F(Params, params) F(ParamCount, paramCount) F(Diagnostics, diagnostics) \
-    F(PathSink, pathSink) F(DomainId, domainId) F(UsesCompileCache, usesCompileCache) F(OutputIsNew, outputIsNew)
+    F(PathSink, pathSink) F(DomainId, domainId) F(UsesCompileCache, usesCompileCache) F(OutputIsNew, outputIsNew) \
+    F(MaxDiagnostics, maxDiagnostics)
 
 #define AMBREL_SAFEARRAYBOUND_FIELDS(F) F(Elements, cElements) F(LowerBound, lLbound)
 

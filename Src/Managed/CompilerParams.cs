@@ -22,7 +22,7 @@ public static class CCompilerParams
         ScriptLanguages.Get(language) ?? throw InternalError.Fail($"{language} is not a script language.");
 
     public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,
-        bool usesCompileCache, bool outputIsNew)
+        bool usesCompileCache, bool outputIsNew, int maxDiagnostics)
     {
         var parameters = new ScriptCompilerParameters
         {
@@ -31,6 +31,7 @@ public static class CCompilerParams
             OutputAssembly = outputAssembly,
             UseCompileCache = usesCompileCache,
             OutputIsNew = outputIsNew,
+            MaxDiagnostics = maxDiagnostics,
         };
         foreach (string reference in references)
             parameters.ReferencedAssemblies.Add(reference);

@@ -30,11 +30,11 @@ public static class DomainCompilation
     // Whole source when procedure is null; else the procedure wrapped into class Main. A cancelled
     // compile writes nothing and reports that alone.
     public static CompilerResults Compile(int language, string outputAssembly, IEnumerable<string> references,
-        string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew,
+        string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew, int maxDiagnostics,
         CancellationToken cancellation = default)
     {
         ScriptLanguage scriptLanguage = CCompilerParams.LanguageOf(language);
-        CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew);
+        CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics);
         ScriptSources sources = procedure == null ? ScriptSources.Of([source]) : ScriptSources.OfProcedure(scriptLanguage, procedure);
         try
         {

@@ -287,3 +287,31 @@ TEST(AutomationValues, ArraysThatNeverEndAreRefusedClearly)
 
 } // namespace
 } // namespace AmbrelTests
+
+namespace AmbrelTests {
+namespace {
+
+// A failed call of a host object is a COMException; VB on this runtime numbers every one 5.
+TEST(AutomationValues, VisualBasicSeesAFailedHostCallAsErrorFive)
+{
+    CValueCatcher host;
+    const CPtr<IDomain> domain = Service().CreateDomain(U("vb errors"));
+    const CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_VisualBasic);
+    params->AddScriptParam(ScriptParam("host", VT_DISPATCH));
+    params->AddImplicitIncludeNamespace(U("Microsoft.VisualBasic"));
+    CArray<CCompilerError> errors;
+    const CUnicodeString path = domain->CompileProcedure(
+        U("On Error Resume Next\nhost.Keep(host.Cell(9, 9))\nhost.Keep(Err.Number, LBound(New Integer() {1}))"), params.Ptr(), errors);
+    ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
+    CArray<CComVariant> arguments;
+    arguments.Add(CComVariant(static_cast<IDispatch*>(&host)));
+    EXPECT_EQ(FailureOf([&] { domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString())->Execute(arguments); }),
+        "no exception");
+    std::vector<std::string> arrived;
+    for (const CComVariant& value : host.kept)
+        arrived.push_back(describe(value));
+    EXPECT_EQ(arrived, (std::vector<std::string> { "I4 5", "I4 0" }));
+}
+
+} // namespace
+} // namespace AmbrelTests

@@ -163,6 +163,21 @@ TEST(CompileProcedure, ErrorsOnEntryAreReplaced)
     EXPECT_EQ(errors.Size(), 1); // the unused-variable warning only
 }
 
+TEST(CompileProcedure, TheHostSetsHowManyDiagnosticsComeBack)
+{
+    const CPtr<IDomain> domain = Service().CreateDomain(U("limited"));
+    const CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_CSharp);
+    auto* options = dynamic_cast<ICompileOptions*>(params.Ptr());
+    EXPECT_EQ(options->MaxDiagnostics(), 1000);
+    options->SetMaxDiagnostics(2);
+    CArray<CCompilerError> errors;
+    EXPECT_TRUE(domain->CompileProcedure(U("A();\r\nB();\r\nC();\r\nD();"), params.Ptr(), errors).IsEmpty());
+    ASSERT_EQ(errors.Size(), 3) << Describe(errors);
+    EXPECT_EQ(errors[1].line, 2);
+    EXPECT_EQ(Utf8(errors[2].message), "2 more errors and warnings are not shown: a compilation reports at most 2.");
+    EXPECT_FALSE(errors[2].isWarning);
+}
+
 TEST(CompileProcedure, OutputFileNames)
 {
     const CPtr<IDomain> domain = Service().CreateDomain(U("output"));

@@ -68,7 +68,8 @@ function(check_layout prefix libdir guide)
     message(FATAL_ERROR "Installed flat into ${libdir}: ${flat}")
   endif()
   foreach(file bin/ambrel ${libdir}/ambrel-tool/Ambrel.Host.dll ${libdir}/ambrel-tool/Ambrel.Tool.Probe.dll
-               ${libdir}/ambrel/LICENSE ${libdir}/ambrel/THIRD-PARTY-NOTICES.md)
+               ${libdir}/ambrel/LICENSE ${libdir}/ambrel/THIRD-PARTY-NOTICES.md
+               ${libdir}/ambrel/THIRD-PARTY-NOTICES.runtime-libraries.txt)
     if(NOT EXISTS ${prefix}/${file})
       message(FATAL_ERROR "Not installed: ${file}")
     endif()

@@ -1,5 +1,6 @@
 // The hosting guide's code, run against the component loaded into this process.
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,8 @@ protected:
         static const CDispatchTable none {};
         return none;
     }
+    // Owned by the test: an extra Release shows in the count instead of deleting it.
+    void FinalRelease() noexcept override { }
 };
 
 TEST(HostingExamples, TheLibraryPathNamesLibambrel)
@@ -134,6 +137,56 @@ TEST(HostingExamples, RunAndStaticObjects)
         ADD_FAILURE() << takeMessage(exception);
     }
     EXPECT_EQ(host.ReferenceCount(), 1u) << "the domain still holds references";
+}
+
+TEST(HostingExamples, TheHostFiresEventsIntoScriptsOfEachLanguage)
+{
+    const struct {
+        TDotNetLanguage language;
+        const char* subscribe;
+        std::vector<std::u16string> received;
+    } cases[] = {
+        { DNL_CSharp, "source.Subscribe(new System.Action<string>(text => source.Record(\"C# \" + text)));", { u"C# now", u"C# later" } },
+        { DNL_VisualBasic, "source.Subscribe(New System.Action(Of String)(Sub(text) source.Record(\"VB \" & text)))", { u"VB now", u"VB later" } },
+        { DNL_JScript,
+            "source.Subscribe(function (text) { source.Record(\"JScript \" + text); });\n"
+            "source.Subscribe({ OnEvent: function (text) { source.Record(\"object \" + text); } });",
+            { u"JScript now", u"object now", u"JScript later", u"object later" } },
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.language);
+        CEventSource source;
+        CPtr<IDomain> domain = service()->CreateDomain(u"events");
+        const CPtr<ICompilerParams> params = service()->CreateCompilerParams(item.language);
+        params->AddScriptParam(CScriptParam { u"source", VT_DISPATCH }); // no type name: a late-bound object
+        CArray<CCompilerError> errors;
+        const CUnicodeString path = domain->CompileProcedure(U(item.subscribe), params.Ptr(), errors);
+        ASSERT_FALSE(path.IsEmpty()) << DescribeDiagnostics("events", errors);
+        try {
+            CArray<CComVariant> arguments;
+            arguments.Add(CComVariant(static_cast<IDispatch*>(&source)));
+            LoadFromMemory(*domain, path)->Execute(arguments);
+        } catch (Kovra::CException* exception) {
+            FAIL() << takeMessage(exception);
+        }
+        EXPECT_TRUE(source.Fire(u"now").empty());
+        std::thread([&] { EXPECT_TRUE(source.Fire(u"later").empty()); }).join();
+        EXPECT_EQ(source.received, item.received);
+
+        // Once the domain let go of the source, a sink's call to it fails inside the script; once the
+        // domain is gone, the sinks are disconnected.
+        {
+            CArray<CComPtr<IUnknown>> released;
+            released.Add(CComPtr<IUnknown>(static_cast<IUnknown*>(&source)));
+            domain->ReleaseCOMObjects(released);
+        }
+        for (const std::u16string& failure : source.Fire(u"released"))
+            EXPECT_NE(failure.find(u"released"), std::u16string::npos) << CUnicodeString(failure.c_str()).ToUtf8();
+        domain = nullptr;
+        EXPECT_EQ(source.Fire(u"gone"), std::vector<std::u16string>(source.sinks.size(), u"disconnected"));
+        source.sinks.clear();
+        EXPECT_EQ(source.ReferenceCount(), 1u);
+    }
 }
 
 TEST(HostingExamples, AHostObjectOnTheSdksBase)

@@ -57,6 +57,20 @@ private:
     CNotes() = default;
 };
 
+// A host object that scripts hand event sinks to (Subscribe) and that records what they report (Record). The
+// host keeps each sink until Release is called on it, and fires events into them whenever it wants, from any
+// thread, also after Execute returned.
+class CEventSource final : public CDispatchObject {
+public:
+    std::vector<std::u16string> Fire(const std::u16string& text);
+
+    std::vector<CComPtr<IDispatch>> sinks;
+    std::vector<std::u16string> received;
+
+protected:
+    const CDispatchTable& DispatchTable() const override;
+};
+
 bool ExecuteWithin(IAssembly& assembly, const CArray<CComVariant>& arguments, std::chrono::milliseconds limit);
 
 std::string IdentityOrError(IDotNetSupport& service, const CUnicodeString& path);

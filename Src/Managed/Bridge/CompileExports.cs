@@ -18,7 +18,8 @@ internal static unsafe partial class Exports
                 ? ProcedureOf(request, CCompilerParams.HeadRulesOf(request->Language), source) : null;
             CompilerResults results = DomainCompilation.Compile(request->Language,
                 NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
-                source, procedure, request->UsesCompileCache != 0, request->OutputIsNew != 0, compile.Token);
+                source, procedure, request->UsesCompileCache != 0, request->OutputIsNew != 0,
+                request->MaxDiagnostics, compile.Token);
             *hasErrors = results.Errors.HasErrors ? 1 : 0;
             Report(results, request);
         });

@@ -43,4 +43,5 @@ internal unsafe struct NativeCompileRequest
     public int DomainId;
     public int UsesCompileCache;
     public int OutputIsNew;
+    public int MaxDiagnostics;
 }

@@ -109,6 +109,9 @@ internal static class ScriptCompiler
             ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName, PlaceholderName.For(assemblyName), CancellationToken.None).Success;
     }
 
+    internal static int DiagnosticLimitOf(CompilerParameters parameters) =>
+        parameters is ScriptCompilerParameters scriptParameters ? scriptParameters.MaxDiagnostics : DiagnosticLimit.Default;
+
     internal static CompileCache.CompileCache? CacheOf(CompilerParameters parameters) => parameters switch
     {
         ScriptCompilerParameters { UseCompileCache: false } => null,
@@ -135,6 +138,7 @@ internal static class ScriptCompiler
         ReferenceSet references, string assemblyName, string? placeholder, CancellationToken cancellation)
     {
         bool debug = parameters.IncludeDebugInformation;
+        int limit = DiagnosticLimitOf(parameters);
         Compilation Template(string name) => name == placeholder
             ? CompilationTemplates.Get(language, references, placeholder)
             : CompilationTemplates.Get(language, references, CompilationTemplates.UnnamedTemplate).WithAssemblyName(name);
@@ -142,12 +146,18 @@ internal static class ScriptCompiler
             () => CompilationTemplates.Get(language, references, placeholder ?? CompilationTemplates.UnnamedTemplate), assemblyName, debug, cancellation);
         if (!front.Succeeded)
         {
-            return EmitRenamable(assemblyName, placeholder, emittedName => new CompileOutput(emittedName, false, front.Describe([], emittedName), [], null));
+            return EmitRenamable(assemblyName, placeholder, emittedName =>
+                new CompileOutput(emittedName, false, DiagnosticLimit.Apply(front.Describe([], emittedName), limit), [], null));
+        }
+        if (DiagnosticLimit.TooManyParsed(front.Trees, limit) is { } parsed)
+        {
+            return EmitRenamable(assemblyName, placeholder, emittedName => new CompileOutput(
+                emittedName, false, DiagnosticLimit.Apply(front.Describe(parsed, emittedName), limit, isComplete: false), [], null));
         }
         var trees = WithChecks(language, front.Trees);
         var options = language.CreateOptions(parameters);
         return EmitRenamable(assemblyName, placeholder, emittedName =>
-            Emit(language, Template(emittedName).WithOptions(options).AddSyntaxTrees(trees), front, emittedName, debug, cancellation));
+            Emit(language, Template(emittedName).WithOptions(options).AddSyntaxTrees(trees), front, emittedName, debug, limit, cancellation));
     }
 
     private static IEnumerable<SyntaxTree> WithChecks(ScriptLanguage language, ImmutableArray<SyntaxTree> trees) =>
@@ -173,7 +183,7 @@ internal static class ScriptCompiler
     }
 
     private static CompileOutput Emit(ScriptLanguage language, Compilation compilation, FrontEndResult front,
-        string emittedName, bool debug, CancellationToken cancellation)
+        string emittedName, bool debug, int limit, CancellationToken cancellation)
     {
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
@@ -186,7 +196,7 @@ internal static class ScriptCompiler
             symbols?.SetLength(0);
             emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug), cancellationToken: cancellation);
         }
-        var diagnostics = front.Describe(emitted.Diagnostics, emittedName);
+        var diagnostics = DiagnosticLimit.Apply(front.Describe(emitted.Diagnostics, emittedName), limit);
         return emitted.Success
             ? new CompileOutput(emittedName, true, diagnostics, assembly.ToArray(), symbols?.ToArray())
             : new CompileOutput(emittedName, false, diagnostics, [], null);

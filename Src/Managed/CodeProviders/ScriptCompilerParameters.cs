@@ -18,6 +18,9 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     /// </summary>
     internal bool OutputIsNew { get; set; }
 
+    /// <summary>How many diagnostics the compilation reports at most; one more line tells how many were left out.</summary>
+    public int MaxDiagnostics { get; set; } = DiagnosticLimit.Default;
+
     /// <summary>A cache other than the user's, for tests.</summary>
     internal CompileCache.CompileCache? Cache { get; set; }
 }

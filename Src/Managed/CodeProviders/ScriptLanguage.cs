@@ -37,8 +37,12 @@ internal abstract class ScriptLanguage
     /// <summary>How the head of a procedure is read: comments, imports, line breaks.</summary>
     public abstract ProcedureHeadRules HeadRules { get; }
 
-    /// <summary>What besides the component's build changes the output: the builds of the language's own compiler and runtime.</summary>
-    public virtual IReadOnlyList<string> VersionParts => [];
+    /// <summary>
+    /// What besides the component's build changes the output: the builds of the language's own compiler and runtime.
+    /// A language of another assembly counts that assembly's build.
+    /// </summary>
+    public virtual IReadOnlyList<string> VersionParts =>
+        GetType().Assembly == typeof(ScriptLanguage).Assembly ? [] : [GetType().Module.ModuleVersionId.ToString()];
 
     /// <summary>Stack a compile takes per character of source, beyond a fixed base; measured on nested code of every kind.</summary>
     public virtual long StackPerCharacter => 4 * 1024;

@@ -28,8 +28,9 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject, IHostAuto
 
     ComReference IAutomationObject.Reference => reference;
 
-    // A member that refuses to be read without arguments is a property that takes them (C# and VB index what this
-    // returns); for VB's copy-back, which reads the members it passed as arguments this way, it is no property.
+    // A member that refuses to be read without arguments is a property that takes them: C# and VB index what this
+    // returns (doc.Cell[2, 3], doc.Cell(2, 3) = x). One that refuses the read's type is no property, so the binder
+    // may go on.
     public override bool TryGetMember(GetMemberBinder binder, out object? result)
     {
         DispatchMember member = Resolve(binder.Name);

@@ -33,6 +33,18 @@ public sealed class CompileThreadTests : IDisposable
         Assert.True(File.Exists(results.PathToAssembly));
     }
 
+    // JScript's front end recurses on the nesting too: such a text goes to a compiler thread of the one pool.
+    [Fact]
+    public void NestedJScriptFromASmallStackCompiles()
+    {
+        string source = "var x = " + new string('(', 600) + "1" + new string(')', 600) + ";";
+
+        var results = OnThread(256 * 1024, () => new JScriptScriptProvider().CompileAssemblyFromSource(_output.Parameters(), source));
+
+        Assert.False(results.Errors.HasErrors);
+        Assert.True(File.Exists(results.PathToAssembly));
+    }
+
     // The densest nesting per character JScript has, as long as the calling thread is deemed to have room for
     // it: were the stack a JScript compile takes per character underestimated, this would end the process.
     [Theory]

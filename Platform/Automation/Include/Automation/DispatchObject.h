@@ -163,8 +163,9 @@ private:
 
 // The base of a host object. Answers IUnknown and IDispatch; GetIDsOfNames and Invoke go through the
 // table; no type information. The reference count is atomic and starts at 1, the creator's reference;
-// the last Release deletes the object. An object owned otherwise (a member, a local) keeps that first
-// reference for its lifetime and is never deleted through Release.
+// the last Release calls FinalRelease, which deletes the object. An object owned otherwise (a member, a
+// local) keeps that first reference for its lifetime and overrides FinalRelease to do nothing, so that
+// a caller's extra Release cannot delete it.
 class AUTOMATION_API CDispatchObject : public IDispatch {
 public:
     CDispatchObject(const CDispatchObject&) = delete;
@@ -192,6 +193,7 @@ protected:
     virtual ~CDispatchObject();
 
     virtual const CDispatchTable& DispatchTable() const = 0;
+    virtual void FinalRelease() noexcept;
 
 private:
     std::atomic<ULONG> references { 1 };
@@ -236,6 +238,11 @@ template <> struct CDispatchValue<std::u16string> {
     static constexpr VARTYPE Type = VT_BSTR;
     static std::u16string From(const VARIANT& v) { return std::u16string(v.bstrVal, SysStringLen(v.bstrVal)); }
 };
+// Any value, a reference read through.
+template <> struct CDispatchValue<CComVariant> {
+    static constexpr VARTYPE Type = VT_VARIANT;
+    static const CComVariant& From(const CComVariant& v) { return v; }
+};
 template <class I> struct CDispatchValue<CComPtr<I>> {
     static constexpr VARTYPE Type = std::is_base_of_v<IDispatch, I> ? VT_DISPATCH : VT_UNKNOWN;
     static CComPtr<I> From(const VARIANT& v)
@@ -276,7 +283,7 @@ public:
         }
         return ConvertArgument(*given, CDispatchValue<TValue>::Type, converted);
     }
-    TValue Value() const { return CDispatchValue<TValue>::From(converted); }
+    decltype(auto) Value() const { return CDispatchValue<TValue>::From(converted); }
 
 private:
     CComVariant converted;
@@ -298,26 +305,6 @@ private:
     VARIANT* argument = nullptr;
 };
 template <> class CParameter<const VARIANT&> : public CParameter<VARIANT&> { };
-
-// CComVariant: a copy of any value, a reference read through.
-template <class P>
-    requires std::is_same_v<std::remove_cvref_t<P>, CComVariant>
-class CParameter<P> {
-public:
-    static constexpr bool Optional = false;
-    HRESULT Read(const CDispatchCall& call, UINT index)
-    {
-        const VARIANT* given = call.Argument(index);
-        if (given == nullptr) {
-            return DISP_E_BADPARAMCOUNT;
-        }
-        return VariantCopyInd(&value, given);
-    }
-    const CComVariant& Value() const { return value; }
-
-private:
-    CComVariant value;
-};
 
 // std::optional<T>: may be omitted; empty then.
 template <class T> struct CIsOptional : std::false_type { };

@@ -54,6 +54,7 @@ internal static class CompileCacheKey
         Add(Checks.ScriptChecks.Enabled ? "checks" : "no checks");
         Add(emittedName);
         Add($"{parameters.GenerateExecutable}|{parameters.IncludeDebugInformation}|{parameters.WarningLevel}|{parameters.TreatWarningsAsErrors}");
+        Add(ScriptCompiler.DiagnosticLimitOf(parameters).ToString());
         Add(parameters.MainClass);
         Add(parameters.CompilerOptions);
         Add(Path.GetExtension(parameters.OutputAssembly));

@@ -6,6 +6,10 @@ namespace Ambrel.JScript.Binding;
 /// <summary>Finds .NET types and namespaces among the compilation's references, through Roslyn's symbols.</summary>
 public sealed class TypeResolver
 {
+    // Metadata holds no type or namespace name this long (each name at most 1 023 bytes, a handful of
+    // them nested); looking a longer one up would cost its length again in every reference.
+    private const int LongestFullName = 16 * 1024;
+
     private readonly CSharpCompilation _compilation;
     private readonly Dictionary<string, ITypeSymbol?> _typeCache = new(StringComparer.Ordinal);
     private readonly Dictionary<string, bool> _namespaceCache = new(StringComparer.Ordinal);
@@ -28,6 +32,7 @@ public sealed class TypeResolver
     /// <summary>A public type by its full name ("System.Text.StringBuilder", nested types with '+' or '.').</summary>
     public ITypeSymbol? FindType(string fullName)
     {
+        if (fullName.Length > LongestFullName) return null;
         if (_typeCache.TryGetValue(fullName, out var cached)) return cached;
         var found = Lookup(fullName) ?? LookupNested(fullName);
         _typeCache[fullName] = found;
@@ -68,6 +73,7 @@ public sealed class TypeResolver
 
     public bool NamespaceExists(string name)
     {
+        if (name.Length > LongestFullName) return false;
         if (_namespaceCache.TryGetValue(name, out bool known)) return known;
         INamespaceSymbol? current = _compilation.GlobalNamespace;
         foreach (string part in name.Split('.'))
