@@ -206,6 +206,7 @@ TEST(DomainUnload, SixtyReleasedDomainsAreAllCollected)
     const char* const csharpBody = "kept = () => 1;\r\n"
                                    "System.AppDomain.CurrentDomain.ProcessExit += OnExit;\r\n"
                                    "System.AppDomain.CurrentDomain.UnhandledException += (s, e) => { };\r\n"
+                                   "System.Runtime.Loader.AssemblyLoadContext.Default.Resolving += (c, n) => null;\r\n"
                                    "local.Value = kept;\r\n"
                                    "flowing.Value = kept;\r\n"
                                    "perThread = kept;\r\n"
@@ -237,6 +238,27 @@ TEST(DomainUnload, SixtyReleasedDomainsAreAllCollected)
     }
     EXPECT_EQ(LiveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
     EXPECT_EQ(host.References(), 1u);
+}
+
+// Releasing a domain whose JScript still runs (on a thread it started, changing the built-ins)
+// interrupts that code first, then unloads the domain completely.
+TEST(DomainUnload, ReleasingADomainWhoseJScriptRunsInterruptsItThenUnloads)
+{
+    CTestAutomationObject host;
+    const int alreadyAlive = LiveUnloadedContexts();
+    {
+        const CPtr<IDomain> domain = Service().CreateDomain(U("still running"));
+        const CPtr<IAssembly> script = jscript(*domain,
+            "var started = new System.Threading.ManualResetEvent(false);\r\n"
+            "var spinning = new System.Threading.Thread(function () { started.Set(); for (;;) { Array.prototype.spin = [tag]; } });\r\n"
+            "spinning.Start();\r\n"
+            "started.WaitOne();\r\n"
+            "host.Log(\"left running\");");
+        ASSERT_TRUE(script);
+        ASSERT_EQ(execute(*script, host), "no exception");
+        ASSERT_EQ(host.log, (std::vector<std::u16string> { u"left running" }));
+    }
+    EXPECT_EQ(LiveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
 }
 
 // A thread the interrupt cannot end (blocked in native code) keeps the released domain in memory:
