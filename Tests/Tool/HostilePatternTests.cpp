@@ -51,23 +51,38 @@ const CPatternCase endlessPatterns[] = {
         "public class Spinner { ~Spinner() { while (true) { } } }\n"
         "public static class Main {\n  static void Make() { new Spinner(); }\n"
         "  public static void Execute() { Make(); System.GC.Collect(); System.GC.WaitForPendingFinalizers(); while (true) { } }\n}\n" },
+    { "finalizer.vb",
+        "Public Class Spinner\nProtected Overrides Sub Finalize()\nTry\nDo\nLoop\nFinally\nMyBase.Finalize()\nEnd Try\nEnd Sub\n"
+        "End Class\nPublic Class Main\nShared Sub Make()\nDim s As New Spinner()\nEnd Sub\nPublic Shared Sub Execute()\nMake()\n"
+        "System.GC.Collect()\nSystem.GC.WaitForPendingFinalizers()\nDo\nLoop\nEnd Sub\nEnd Class\n" },
 };
 
 // A finalizer that loops or sleeps is stopped after a bound of its own: the finalizer thread goes
 // on with the others, and the script with them.
 TEST(HostilePatterns, AFinalizerDoesNotHoldTheFinalizerThread)
 {
-    const CPatternCase pattern = { "finalizers.cs",
-        "public class Spinner { ~Spinner() { while (true) { } } }\n"
-        "public class Sleeper { ~Sleeper() { System.Threading.Thread.Sleep(-1); } }\n"
-        "public class Later { ~Later() { System.Console.WriteLine(\"later\"); } }\n"
-        "public static class Main {\n  static void Make() { new Spinner(); new Sleeper(); new Later(); }\n"
-        "  public static void Execute() {\n    Make();\n    System.GC.Collect();\n    System.GC.WaitForPendingFinalizers();\n"
-        "    System.Console.WriteLine(\"after\");\n  }\n}\n" };
-    const CToolResult result = runPattern(pattern, { "run" });
-    EXPECT_EQ(result.exitCode, 0) << Describe(result);
-    EXPECT_NE(result.out.find("later"), std::string::npos) << Describe(result);
-    EXPECT_NE(result.out.find("after"), std::string::npos) << Describe(result);
+    const CPatternCase patterns[] = {
+        { "finalizers.cs",
+            "public class Spinner { ~Spinner() { while (true) { } } }\n"
+            "public class Sleeper { ~Sleeper() { System.Threading.Thread.Sleep(-1); } }\n"
+            "public class Later { ~Later() { System.Console.WriteLine(\"later\"); } }\n"
+            "public static class Main {\n  static void Make() { new Spinner(); new Sleeper(); new Later(); }\n"
+            "  public static void Execute() {\n    Make();\n    System.GC.Collect();\n    System.GC.WaitForPendingFinalizers();\n"
+            "    System.Console.WriteLine(\"after\");\n  }\n}\n" },
+        { "finalizers.vb",
+            "Public Class Spinner\nProtected Overrides Sub Finalize()\nDo\nLoop\nEnd Sub\nEnd Class\n"
+            "Public Class Sleeper\nProtected Overrides Sub Finalize()\nSystem.Threading.Thread.Sleep(-1)\nEnd Sub\nEnd Class\n"
+            "Public Class Later\nProtected Overrides Sub Finalize()\nSystem.Console.WriteLine(\"later\")\nMyBase.Finalize()\nEnd Sub\n"
+            "End Class\nPublic Class Main\nShared Sub Make()\nDim a As New Spinner(), b As New Sleeper(), c As New Later()\nEnd Sub\n"
+            "Public Shared Sub Execute()\nMake()\nSystem.GC.Collect()\nSystem.GC.WaitForPendingFinalizers()\n"
+            "System.Console.WriteLine(\"after\")\nEnd Sub\nEnd Class\n" },
+    };
+    for (const CPatternCase& pattern : patterns) {
+        const CToolResult result = runPattern(pattern, { "run" });
+        EXPECT_EQ(result.exitCode, 0) << pattern.file << "\n" << Describe(result);
+        EXPECT_NE(result.out.find("later"), std::string::npos) << pattern.file << "\n" << Describe(result);
+        EXPECT_NE(result.out.find("after"), std::string::npos) << pattern.file << "\n" << Describe(result);
+    }
 }
 
 TEST(HostilePatterns, EndAsInterruptedAtTheirTimeout)
@@ -108,6 +123,7 @@ const CPatternCase recursions[] = {
         "Public Class Main\nShared ReadOnly Property P As Integer\nGet\nReturn Main.P + 1\nEnd Get\nEnd Property\n"
         "Public Shared Sub Execute()\nSystem.Console.Write(P)\nEnd Sub\nEnd Class\n" },
     { "catch.js", "function f(n) { try { return f(n + 1) + 1; } catch (e) { return f(n + 1); } }\nf(0);\n" },
+    { "finally.js", "function f(n) { try { return f(n + 1) + 1; } finally { f(n + 1); } }\nf(0);\n" },
     { "closure.js", "var f = function (n) { return f(n + 1) + 1; };\nf(0);\n" },
 };
 
