@@ -1,7 +1,6 @@
 using System.Collections;
 using System.Dynamic;
 using System.Linq.Expressions;
-using Ambrel.JScript.Runtime;
 
 namespace Ambrel.Interop;
 
@@ -10,7 +9,7 @@ namespace Ambrel.Interop;
 /// and typed proxies. Member names are resolved case-insensitively and their DISPIDs cached. A collection
 /// enumerates through its _NewEnum member.
 /// </summary>
-public sealed class DispatchObject : DynamicObject, IAutomationObject, IHostAutomationObject, IEnumerable
+public sealed class DispatchObject : DynamicObject, IAutomationObject, IEnumerable
 {
     private const ushort MethodOrGet = DispatchInterface.Method | DispatchInterface.PropertyGet;
     private static readonly DispatchMember DefaultMember = new(null, DispatchInterface.DispIdValue);
@@ -144,7 +143,7 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject, IHostAuto
     }
 
     internal static bool PutsByReference(DynamicMetaObjectBinder binder, object? value) =>
-        (VisualBasicCopyBack.IsVisualBasic(binder) || binder.GetType().Assembly == typeof(Undefined).Assembly)
+        (VisualBasicCopyBack.IsVisualBasic(binder) || JScriptValues.IsRuntime(binder.GetType().Assembly))
         && VariantWriter.IsObjectReference(value);
 
     private bool TryInvoke(DispatchMember member, ushort flags, object?[] arguments, int[] namedIds, bool[]? byReference,
