@@ -13,6 +13,10 @@ int RunMemoryGrowth();
 // "threads N": domain cycles per second on N threads at once, each thread with its own domains.
 int RunThreadedCycles(int threads);
 
+// "turnover [SECONDS] [THREADS]": domain cycles per second on THREADS threads (16) for SECONDS (120),
+// unpaced, in three languages, with the peaks of the process's mappings and resident set.
+int RunTurnover(int seconds, int threads);
+
 // "stages [CYCLES] [jscript]": the time of each step of a domain cycle, median with min-max over CYCLES
 // cycles; with jscript the procedure is untyped JScript, the execute step its first run in the domain.
 int RunCycleStages(int cycles, bool jscript);

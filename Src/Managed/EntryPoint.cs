@@ -24,7 +24,8 @@ internal sealed class EntryPoint
         Method = method;
         Parameters = method.GetParameters();
         types = [.. Parameters.Select(parameter => parameter.ParameterType)];
-        slots = [.. types.Select(type => new Slot(type))];
+        bool isJScript = JScriptValues.IsCompiledFromJScript(method.Module.Assembly);
+        slots = [.. types.Select(type => new Slot(type, isJScript && type == typeof(object)))];
         valueTypes = [.. slots.Select(slot => slot.Type)];
     }
 
@@ -74,7 +75,8 @@ internal sealed class EntryPoint
     }
 
     // One parameter's type, taken apart once.
-    private sealed class Slot(Type parameterType)
+    // An untyped parameter of JScript takes the host's values as JScript reads them.
+    private sealed class Slot(Type parameterType, bool takesJScriptValues)
     {
         private readonly Type type = parameterType.IsByRef ? parameterType.GetElementType()! : parameterType;
         private readonly bool byRef = parameterType.IsByRef;
@@ -87,6 +89,8 @@ internal sealed class EntryPoint
         // What reflection would pass: null is the default of a value type; a by-ref value gets its own box.
         public object? Fit(object? argument)
         {
+            if (takesJScriptValues)
+                return JScriptValues.FromAutomation(argument);
             if (argument == null)
                 return type.IsValueType ? Activator.CreateInstance(type) : null;
             if (argument.GetType() != type && !Accepted.IsInstanceOfType(argument))

@@ -61,6 +61,7 @@ public sealed class CManagedObjectStorage
 
     public static ScriptDomain CreateDomain(string domainName)
     {
+        TurnoverBound.WaitForRoom();
         CManagedObjectStorage storage = GetStorage();
         ScriptDomain domain = ScriptDomain.CreateDomain(domainName);
         CInitializeStorageOnDomain initializer = domain.CreateInstance(() => new CInitializeStorageOnDomain());

@@ -162,6 +162,8 @@ protected:
         };
         return table;
     }
+    // Owned by the test: an extra Release shows in the count instead of deleting it.
+    void FinalRelease() noexcept override { }
 };
 
 // Checks the host's array and the one Give returns at every index, then hands both back, with a

@@ -315,3 +315,34 @@ TEST(AutomationValues, VisualBasicSeesAFailedHostCallAsErrorFive)
 
 } // namespace
 } // namespace AmbrelTests
+
+namespace AmbrelTests {
+namespace {
+
+TEST(AutomationValues, JScriptParametersReadEmptyAndNullAsItsOwn)
+{
+    CValueCatcher host;
+    const CPtr<IDomain> domain = Service().CreateDomain(U("jscript parameters"));
+    const CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_JScript);
+    params->AddScriptParam(ScriptParam("host", VT_DISPATCH));
+    params->AddScriptParam(ScriptParam("empty", VT_VARIANT));
+    params->AddScriptParam(ScriptParam("nothing", VT_VARIANT));
+    CArray<CCompilerError> errors;
+    const CUnicodeString path = domain->CompileProcedure(
+        U("host.Keep(empty === undefined, typeof empty, nothing === null, typeof nothing);"), params.Ptr(), errors);
+    ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
+    CArray<CComVariant> arguments;
+    arguments.Add(CComVariant(static_cast<IDispatch*>(&host)));
+    arguments.Add(CComVariant());
+    arguments.Add(CComVariant());
+    arguments[2].vt = VT_NULL;
+    EXPECT_EQ(FailureOf([&] { domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString())->Execute(arguments); }),
+        "no exception");
+    std::vector<std::string> arrived;
+    for (const CComVariant& value : host.kept)
+        arrived.push_back(describe(value));
+    EXPECT_EQ(arrived, (std::vector<std::string> { "BOOL true", "BSTR undefined", "BOOL true", "BSTR object" }));
+}
+
+} // namespace
+} // namespace AmbrelTests

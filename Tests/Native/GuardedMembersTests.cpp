@@ -97,6 +97,17 @@ const CMemberCase memberCases[] = {
         "    ((dynamic)host).Log(sum == 10 ? \"ok\" : sum.ToString());\r\n"
         "  }\r\n"
         "}\r\n" },
+    { "C# code on a thread with a small stack", DNL_CSharp,
+        "public class Main {\r\n"
+        "  static int Depth(int n) => n == 0 ? 0 : Depth(n - 1) + 1;\r\n"
+        "  public static void Execute(object host) {\r\n"
+        "    int depth = 0;\r\n"
+        "    var thread = new System.Threading.Thread(() => depth = Depth(200), 256 * 1024);\r\n"
+        "    thread.Start();\r\n"
+        "    thread.Join();\r\n"
+        "    ((dynamic)host).Log(depth == 200 ? \"ok\" : depth.ToString());\r\n"
+        "  }\r\n"
+        "}\r\n" },
     { "VB constructors calling another constructor first", DNL_VisualBasic,
         "Public Class Fault\r\n"
         "  Inherits System.Exception\r\n"

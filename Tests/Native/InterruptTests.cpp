@@ -58,6 +58,16 @@ struct Interrupt : testing::Test {
         return FailureOf([&] { script.Execute(arguments); });
     }
 
+    // Whether a finally block of the last script said it ran; asks a script of its own, as the
+    // interrupted one can call the host no more.
+    bool finallyRan()
+    {
+        const CPtr<IAssembly> check = procedure(DNL_CSharp,
+            "((dynamic)host).Log(System.AppDomain.CurrentDomain.GetData(\"finally ran\") as string ?? \"no\");\r\n"
+            "System.AppDomain.CurrentDomain.SetData(\"finally ran\", null);");
+        return check && execute(*check) == "no exception" && host.log.back() == u"yes";
+    }
+
     // Runs the script on a thread of its own, interrupts it once it has logged "started" and
     // returns what its Execute threw.
     std::string executeAndInterrupt(IAssembly& script)
@@ -83,7 +93,8 @@ struct CLoopCase {
     const char* name;
     TDotNetLanguage language;
     const char* body;
-    bool logsFinally;
+    // Its finally block runs, which the script after it sees.
+    bool runsFinally;
 };
 
 const CLoopCase loopCases[] = {
@@ -102,7 +113,7 @@ const CLoopCase loopCases[] = {
     { "C# filter and finally", DNL_CSharp,
         "((dynamic)host).Log(\"started\");\r\n"
         "try { for (;;) { try { } catch (System.Exception e) when (e != null) { } } }\r\n"
-        "finally { ((dynamic)host).Log(\"finally\"); }",
+        "finally { System.AppDomain.CurrentDomain.SetData(\"finally ran\", \"yes\"); }",
         true },
     { "C# lambda", DNL_CSharp,
         "System.Action spin = () => { while (true) { } };\r\n((dynamic)host).Log(\"started\");\r\nspin();", false },
@@ -113,7 +124,7 @@ const CLoopCase loopCases[] = {
     { "VB catch everything", DNL_VisualBasic,
         "host.Log(\"started\")\r\nDo\r\nTry\r\nDo : Loop\r\nCatch ex As System.Exception\r\nCatch\r\nEnd Try\r\nLoop", false },
     { "VB finally", DNL_VisualBasic,
-        "host.Log(\"started\")\r\nTry\r\nDo While True\r\nLoop\r\nFinally\r\nhost.Log(\"finally\")\r\nEnd Try", true },
+        "host.Log(\"started\")\r\nTry\r\nDo While True\r\nLoop\r\nFinally\r\nSystem.AppDomain.CurrentDomain.SetData(\"finally ran\", \"yes\")\r\nEnd Try", true },
     { "VB On Error Resume Next, Do Loop", DNL_VisualBasic,
         "On Error Resume Next\r\nhost.Log(\"started\")\r\nDo\r\nLoop", false },
     { "VB On Error Resume Next, While", DNL_VisualBasic,
@@ -133,7 +144,7 @@ const CLoopCase loopCases[] = {
     { "JScript catch everything", DNL_JScript,
         "host.Log(\"started\");\r\nwhile (true) { try { for (;;) { } } catch (e) { } }", false },
     { "JScript finally", DNL_JScript,
-        "host.Log(\"started\");\r\ntry { while (true) { } } finally { host.Log(\"finally\"); }", true },
+        "host.Log(\"started\");\r\ntry { while (true) { } } finally { System.AppDomain.CurrentDomain.SetData(\"finally ran\", \"yes\"); }", true },
     { "JScript function", DNL_JScript,
         "function spin() { for (var i = 0; ; i++) { } }\r\nhost.Log(\"started\");\r\nspin();", false },
 };
@@ -147,7 +158,7 @@ TEST_F(Interrupt, StopsEveryLoopOfEveryLanguageAndCannotBeCaught)
         ASSERT_TRUE(script);
         const std::string failure = executeAndInterrupt(*script);
         EXPECT_TRUE(contains(failure, "ScriptInterruptedException: The script was interrupted.")) << failure;
-        EXPECT_EQ(host.log.back() == u"finally", loop.logsFinally);
+        EXPECT_EQ(finallyRan(), loop.runsFinally);
     }
 }
 
@@ -176,7 +187,7 @@ const CLoopCase waitCases[] = {
         "((dynamic)host).Log(\"started\");\r\nnew System.Threading.SemaphoreSlim(0).Wait();", false },
     { "C# a finally that waits again", DNL_CSharp,
         "((dynamic)host).Log(\"started\");\r\n"
-        "try { System.Threading.Thread.Sleep(-1); } finally { ((dynamic)host).Log(\"finally\"); System.Threading.Thread.Sleep(-1); }",
+        "try { System.Threading.Thread.Sleep(-1); } finally { System.AppDomain.CurrentDomain.SetData(\"finally ran\", \"yes\"); System.Threading.Thread.Sleep(-1); }",
         true },
     { "VB Sleep", DNL_VisualBasic, "host.Log(\"started\")\r\nSystem.Threading.Thread.Sleep(-1)", false },
     { "VB sleep loop that catches everything", DNL_VisualBasic,
@@ -203,7 +214,37 @@ TEST_F(Interrupt, EndsEveryKindOfBlockingWait)
         ASSERT_TRUE(script);
         const std::string failure = executeAndInterrupt(*script);
         EXPECT_TRUE(contains(failure, "ScriptInterruptedException: The script was interrupted.")) << failure;
-        EXPECT_EQ(host.log.back() == u"finally", wait.logsFinally);
+        EXPECT_EQ(finallyRan(), wait.runsFinally);
+    }
+}
+
+// Once Interrupt() has returned, the script's next call into a host object throws the interrupt
+// instead, in straight-line code too.
+TEST_F(Interrupt, NoCallReachesTheHostAfterTheInterruptReturned)
+{
+    host.onLog = [&] {
+        if (host.log.back() == u"first")
+            control().Interrupt();
+    };
+    const struct {
+        const char* name;
+        TDotNetLanguage language;
+        const char* body;
+    } cases[] = {
+        { "C#", DNL_CSharp, "((dynamic)host).Log(\"first\");\r\n((dynamic)host).Log(\"second\");" },
+        { "VB", DNL_VisualBasic, "host.Log(\"first\")\r\nhost.Log(\"second\")" },
+        { "JScript", DNL_JScript, "host.Log(\"first\");\r\nhost.Log(\"second\");" },
+        { "C# catching everything", DNL_CSharp,
+            "((dynamic)host).Log(\"first\");\r\ntry { ((dynamic)host).Log(\"second\"); } catch { }\r\n"
+            "((dynamic)host).Log(\"third\");" },
+    };
+    for (const auto& script : cases) {
+        SCOPED_TRACE(script.name);
+        host.log.clear();
+        const CPtr<IAssembly> assembly = procedure(script.language, script.body);
+        ASSERT_TRUE(assembly);
+        EXPECT_TRUE(contains(execute(*assembly), "The script was interrupted."));
+        EXPECT_EQ(host.log, std::vector<std::u16string> { u"first" });
     }
 }
 

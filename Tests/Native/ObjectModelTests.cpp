@@ -115,6 +115,33 @@ TEST(ObjectModel, ScriptsUseTheHostsObjectsAsTheyAreDeclared)
     }
 }
 
+TEST(ObjectModel, TypedCollectionsEnumerateThroughNewEnum)
+{
+    const struct {
+        const char* name;
+        TDotNetLanguage language;
+        const char* body;
+        const char* type;
+        bool givesDocuments;
+    } cases[] = {
+        { "IEnumerable", DNL_CSharp, "foreach (Host.IDocument d in app.Documents) app.Log(d.Title);", "IApplication", false },
+        { "IEnumerable", DNL_VisualBasic, "For Each d As Host.IDocument In app.Documents\r\napp.Log(d.Title)\r\nNext", "IApplication", false },
+        { "DISPID_NEWENUM", DNL_CSharp,
+            "string t = \"\";\r\nforeach (Host.IDocument d in app) t += d.Title;\r\nif (t != \"firstsecond\") throw new System.Exception(t);",
+            "IDocumentList", true },
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(std::string(item.name) + " in language " + std::to_string(item.language));
+        CObjectModel model;
+        IDispatch* given = item.givesDocuments ? static_cast<IDispatch*>(&model.documents) : &model.application;
+        EXPECT_EQ(RunProcedure(item.language, item.body, ScriptParam("app", VT_DISPATCH, "Host", item.type), given, true), "no exception");
+        if (!item.givesDocuments)
+            EXPECT_EQ(model.output, (std::vector<std::u16string> { u"first", u"second" }));
+        EXPECT_EQ(model.liveEnumerators.load(), 0);
+        EXPECT_EQ(model.documents.References(), 0u);
+    }
+}
+
 TEST(ObjectModel, TypedHostObjectsAlsoAnswerLateBoundCallsByName)
 {
     // Greet is not a member of the interface the parameter is typed with.

@@ -25,6 +25,8 @@ public:
 
 protected:
     const CDispatchTable& DispatchTable() const override;
+    // Owned by the test: an extra Release shows in the count instead of deleting it.
+    void FinalRelease() noexcept override { }
 
 private:
     void Log(std::u16string text);

@@ -26,6 +26,9 @@ public:
 protected:
     CObjectModel& model;
 
+    // Owned by the model: an extra Release shows in the count instead of deleting it.
+    void FinalRelease() noexcept override { }
+
 private:
     std::string describe(DISPID id, WORD flags, const DISPPARAMS* params) const;
 

@@ -26,6 +26,8 @@ public:
 
 protected:
     const CDispatchTable& DispatchTable() const override;
+    // Owned by the test: an extra Release shows in the count instead of deleting it.
+    void FinalRelease() noexcept override { }
 
 private:
     std::u16string& cell(int32_t row, int32_t column);

@@ -249,6 +249,8 @@ protected:
         static const CDispatchTable table { DispPropertyGet(u"Value", [](CValueObject&) { return 7.5; }).WithId(DISPID_VALUE) };
         return table;
     }
+    // Owned by the test: an extra Release shows in the count instead of deleting it.
+    void FinalRelease() noexcept override { }
 };
 
 TEST(VariantChangeTypeTests, ObjectsAndTypesThatDoNotConvert)

@@ -12,6 +12,18 @@ struct CPatternCase {
     const char* content;
 };
 
+// Runs the pattern, a whole source when it declares the class Main.
+CToolResult runPattern(const CPatternCase& pattern, std::vector<std::string> arguments)
+{
+    const CScratchDirectory scratch;
+    scratch.Write(pattern.file, pattern.content);
+    const std::string content = pattern.content;
+    if (content.find("class Main") != std::string::npos || content.find("Class Main") != std::string::npos)
+        arguments.push_back("--assembly");
+    arguments.push_back(pattern.file);
+    return RunAmbrel(arguments, scratch.Path(), {});
+}
+
 // A try block and its finally block that both have no way out faulted the runtime's JIT.
 const CPatternCase endlessPatterns[] = {
     { "finally.cs", "try { for (;;) { } } finally { for (;;) { } }\n" },
@@ -35,14 +47,48 @@ const CPatternCase endlessPatterns[] = {
         "Dim o As New Object()\nDim held As New System.Threading.ManualResetEventSlim()\n"
         "Dim t As New System.Threading.Thread(Sub()\nSyncLock o\nheld.Set()\nSystem.Threading.Thread.Sleep(-1)\nEnd SyncLock\nEnd Sub)\n"
         "t.Start()\nheld.Wait()\nSyncLock o\nEnd SyncLock\n" },
+    { "finalizer.cs",
+        "public class Spinner { ~Spinner() { while (true) { } } }\n"
+        "public static class Main {\n  static void Make() { new Spinner(); }\n"
+        "  public static void Execute() { Make(); System.GC.Collect(); System.GC.WaitForPendingFinalizers(); while (true) { } }\n}\n" },
+    { "finalizer.vb",
+        "Public Class Spinner\nProtected Overrides Sub Finalize()\nTry\nDo\nLoop\nFinally\nMyBase.Finalize()\nEnd Try\nEnd Sub\n"
+        "End Class\nPublic Class Main\nShared Sub Make()\nDim s As New Spinner()\nEnd Sub\nPublic Shared Sub Execute()\nMake()\n"
+        "System.GC.Collect()\nSystem.GC.WaitForPendingFinalizers()\nDo\nLoop\nEnd Sub\nEnd Class\n" },
 };
+
+// A finalizer that loops or sleeps is stopped after a bound of its own: the finalizer thread goes
+// on with the others, and the script with them.
+TEST(HostilePatterns, AFinalizerDoesNotHoldTheFinalizerThread)
+{
+    const CPatternCase patterns[] = {
+        { "finalizers.cs",
+            "public class Spinner { ~Spinner() { while (true) { } } }\n"
+            "public class Sleeper { ~Sleeper() { System.Threading.Thread.Sleep(-1); } }\n"
+            "public class Later { ~Later() { System.Console.WriteLine(\"later\"); } }\n"
+            "public static class Main {\n  static void Make() { new Spinner(); new Sleeper(); new Later(); }\n"
+            "  public static void Execute() {\n    Make();\n    System.GC.Collect();\n    System.GC.WaitForPendingFinalizers();\n"
+            "    System.Console.WriteLine(\"after\");\n  }\n}\n" },
+        { "finalizers.vb",
+            "Public Class Spinner\nProtected Overrides Sub Finalize()\nDo\nLoop\nEnd Sub\nEnd Class\n"
+            "Public Class Sleeper\nProtected Overrides Sub Finalize()\nSystem.Threading.Thread.Sleep(-1)\nEnd Sub\nEnd Class\n"
+            "Public Class Later\nProtected Overrides Sub Finalize()\nSystem.Console.WriteLine(\"later\")\nMyBase.Finalize()\nEnd Sub\n"
+            "End Class\nPublic Class Main\nShared Sub Make()\nDim a As New Spinner(), b As New Sleeper(), c As New Later()\nEnd Sub\n"
+            "Public Shared Sub Execute()\nMake()\nSystem.GC.Collect()\nSystem.GC.WaitForPendingFinalizers()\n"
+            "System.Console.WriteLine(\"after\")\nEnd Sub\nEnd Class\n" },
+    };
+    for (const CPatternCase& pattern : patterns) {
+        const CToolResult result = runPattern(pattern, { "run" });
+        EXPECT_EQ(result.exitCode, 0) << pattern.file << "\n" << Describe(result);
+        EXPECT_NE(result.out.find("later"), std::string::npos) << pattern.file << "\n" << Describe(result);
+        EXPECT_NE(result.out.find("after"), std::string::npos) << pattern.file << "\n" << Describe(result);
+    }
+}
 
 TEST(HostilePatterns, EndAsInterruptedAtTheirTimeout)
 {
     for (const CPatternCase& pattern : endlessPatterns) {
-        const CScratchDirectory scratch;
-        scratch.Write(pattern.file, pattern.content);
-        const CToolResult result = RunAmbrel({ "run", "--timeout", "0.5", pattern.file }, scratch.Path(), {});
+        const CToolResult result = runPattern(pattern, { "run", "--timeout", "0.5" });
         EXPECT_EQ(result.exitCode, 4) << pattern.file << "\n" << Describe(result);
         EXPECT_EQ(result.err, std::string(pattern.file) + ": the script was interrupted after 0.5 s\n") << pattern.file;
     }
@@ -77,18 +123,14 @@ const CPatternCase recursions[] = {
         "Public Class Main\nShared ReadOnly Property P As Integer\nGet\nReturn Main.P + 1\nEnd Get\nEnd Property\n"
         "Public Shared Sub Execute()\nSystem.Console.Write(P)\nEnd Sub\nEnd Class\n" },
     { "catch.js", "function f(n) { try { return f(n + 1) + 1; } catch (e) { return f(n + 1); } }\nf(0);\n" },
+    { "finally.js", "function f(n) { try { return f(n + 1) + 1; } finally { f(n + 1); } }\nf(0);\n" },
     { "closure.js", "var f = function (n) { return f(n + 1) + 1; };\nf(0);\n" },
 };
 
 TEST(HostilePatterns, EndlessRecursionEndsInTheGuardsException)
 {
     for (const CPatternCase& pattern : recursions) {
-        const CScratchDirectory scratch;
-        scratch.Write(pattern.file, pattern.content);
-        const std::string content = pattern.content;
-        const bool whole = content.find("class Main") != std::string::npos || content.find("Class Main") != std::string::npos;
-        const CToolResult result = whole ? RunAmbrel({ "run", "--assembly", pattern.file }, scratch.Path(), {})
-                                         : RunAmbrel({ "run", pattern.file }, scratch.Path(), {});
+        const CToolResult result = runPattern(pattern, { "run" });
         EXPECT_EQ(result.exitCode, 3) << pattern.file << "\n" << Describe(result);
         EXPECT_NE(result.err.find("InsufficientExecutionStackException"), std::string::npos) << pattern.file << "\n" << Describe(result);
     }

@@ -58,6 +58,8 @@ protected:
         static const CDispatchTable none {};
         return none;
     }
+    // Owned by the test: an extra Release shows in the count instead of deleting it.
+    void FinalRelease() noexcept override { }
 };
 
 TEST(HostingExamples, TheLibraryPathNamesLibambrel)

@@ -160,9 +160,14 @@ ULONG CDispatchObject::Release()
 {
     const ULONG remaining = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (remaining == 0) {
-        delete this;
+        FinalRelease();
     }
     return remaining;
+}
+
+void CDispatchObject::FinalRelease() noexcept
+{
+    delete this;
 }
 
 HRESULT CDispatchObject::GetTypeInfoCount(UINT* pctinfo)

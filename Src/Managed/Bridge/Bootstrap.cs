@@ -43,6 +43,7 @@ public static unsafe class Bootstrap
         SharedAssemblies.Load();
         ResolveComponentDependencies();
         ScriptThreadFailures.Install();
+        FinalizerBounds.Attach();
         attached = true;
         CodeProviders.CompilerWarmUp.Start();
     }

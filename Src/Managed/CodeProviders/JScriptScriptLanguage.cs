@@ -30,9 +30,6 @@ internal sealed class JScriptScriptLanguage : ScriptLanguage
     public override IReadOnlyList<string> VersionParts { get; } =
         [typeof(JScriptCompiler).Module.ModuleVersionId.ToString(), typeof(JScript.Runtime.JSObject).Module.ModuleVersionId.ToString()];
 
-    // The lowered program is several times the script's length, and the front end recurses on the script's nesting too.
-    public override long StackPerCharacter => 16 * 1024;
-
     /// <summary>A single script has no file name; several are numbered.</summary>
     public override string SourceName(string assemblyName, int index, int count) => count == 1 ? "" : $"source{index + 1}.js";
 

@@ -44,7 +44,7 @@ internal static class ScriptCompiler
             }
             return Finish(language.OutputFileErrorNumber, output, assemblyName, assemblyPath, moduleId: null, parameters);
         }
-        if (FitsCallerStack(language, sources.Texts))
+        if (FitsCallerStack(sources.Texts))
         {
             cancellation.ThrowIfCancellationRequested();
             return Compile();
@@ -52,15 +52,17 @@ internal static class ScriptCompiler
         return CompilerThread.Run(Compile, cancellation);
     }
 
-    // Measured on nested C# of every kind: a compile takes under 100 KB of stack and at most about 1 KB
-    // more per character of source. A text that fits four times over is compiled on the calling thread,
-    // which spares two thread switches; any other on a compiler thread.
+    // Measured on nested code of every kind and language: a compile takes under 100 KB of stack and at most
+    // about 1 KB more per character of source (JScript's front end and the compile of its lowered code
+    // included). A text that fits four times over is compiled on the calling thread, which spares two thread
+    // switches; any other on a compiler thread.
     private const long StackBase = 256 * 1024;
+    internal const long StackPerCharacter = 4 * 1024;
 
-    private static bool FitsCallerStack(ScriptLanguage language, IReadOnlyList<string> sources)
+    private static bool FitsCallerStack(IReadOnlyList<string> sources)
     {
         long characters = sources.Sum(source => (long)source.Length);
-        return StackBase + language.StackPerCharacter * characters <= ThreadStack.Remaining();
+        return StackBase + StackPerCharacter * characters <= ThreadStack.Remaining();
     }
 
     private static List<NamedSource> NamedSources(ScriptLanguage language, ScriptSources sources, string assemblyName)

@@ -44,9 +44,6 @@ internal abstract class ScriptLanguage
     public virtual IReadOnlyList<string> VersionParts =>
         GetType().Assembly == typeof(ScriptLanguage).Assembly ? [] : [GetType().Module.ModuleVersionId.ToString()];
 
-    /// <summary>Stack a compile takes per character of source, beyond a fixed base; measured on nested code of every kind.</summary>
-    public virtual long StackPerCharacter => 4 * 1024;
-
     /// <summary>The file name a source without one is reported under.</summary>
     public abstract string SourceName(string assemblyName, int index, int count);
 

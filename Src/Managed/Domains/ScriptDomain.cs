@@ -134,7 +134,7 @@ public sealed class ScriptDomain
             DomainUnload?.Invoke(this, EventArgs.Empty);
         // Threads the domain's scripts started would keep its load contexts alive.
         InterruptState stopped = Interrupts.State;
-        Interrupts.Interrupt();
+        Interrupts.End();
         IsUnloaded = true;
         JScriptRealm.Drop();
         ComObjects.Dispose();
@@ -174,10 +174,12 @@ public sealed class ScriptDomain
             + "they are disconnected, later calls on them fail and releasing them still works.");
     }
 
+    // Script code of an interrupted domain asks the host nothing more: the binding fails with the interrupt.
     internal Assembly? RaiseAssemblyResolve(AssemblyName name)
     {
         if (AssemblyResolve is not { } handlers)
             return null;
+        ScriptGuard.ThrowIfStopped();
         using var scope = DomainScope.Enter(this);
         var args = new ResolveEventArgs(name.FullName);
         foreach (ResolveEventHandler handler in handlers.GetInvocationList().Cast<ResolveEventHandler>())
@@ -211,6 +213,7 @@ public sealed class ScriptDomain
         if (IsDefaultAppDomain)
             throw new InvalidOperationException("Assemblies are loaded into script domains only.");
         var added = new ScriptLoadContext(this, $"{FriendlyName}#{contexts.Count}");
+        JScriptRealm.Own(added);
         contexts.Add(added);
         return added;
     }

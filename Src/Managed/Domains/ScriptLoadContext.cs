@@ -20,6 +20,8 @@ internal sealed class ScriptLoadContext : AssemblyLoadContext
         this.domain = domain;
     }
 
+    public ScriptDomain Domain => domain;
+
     protected override Assembly? Load(AssemblyName assemblyName)
     {
         if (SharedAssemblies.IsAlwaysShared(assemblyName))

@@ -9,6 +9,7 @@ public sealed class InterruptState
 
     private volatile bool requested;
     private Timer? repeating;
+    private Timer? deadline;
 
     public bool IsRequested => requested;
 
@@ -31,6 +32,15 @@ public sealed class InterruptState
     }
 
     public void Clear() => requested = false;
+
+    /// <summary>Requests the stop once the time has passed, unless cancelled first.</summary>
+    public void RequestAfter(TimeSpan time)
+    {
+        using (ExecutionContext.SuppressFlow())
+            deadline = new Timer(_ => Request(), null, time, Timeout.InfiniteTimeSpan);
+    }
+
+    public void CancelRequestAfter() => Interlocked.Exchange(ref deadline, null)?.Dispose();
 
     /// <summary>The threads that still run code of this state: those a script started, and calls in progress.</summary>
     public IReadOnlyList<Thread> Threads() => ScriptThreads.In(this);

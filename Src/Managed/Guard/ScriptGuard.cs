@@ -43,12 +43,11 @@ public static class ScriptGuard
     /// <summary>Whether an exception ends script code because its domain was interrupted (a wait it broke, for one).</summary>
     public static bool IsInterrupt(Exception exception)
     {
-        if (exception is ScriptInterruptedException)
-            return true;
         Exception innermost = exception;
         while (innermost.InnerException != null)
             innermost = innermost.InnerException;
-        return innermost is ThreadInterruptedException && Stopping();
+        return exception is ScriptInterruptedException || innermost is ScriptInterruptedException
+            || innermost is ThreadInterruptedException && Stopping();
     }
 
     /// <summary>At a loop back-edge.</summary>
@@ -74,7 +73,10 @@ public static class ScriptGuard
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public static bool Stopping() => current is { IsRequested: true };
 
-    /// <summary>After the script has returned: throws if it returned because its domain was interrupted.</summary>
+    /// <summary>
+    /// After the script has returned, and before each call of script code into the host: throws if
+    /// the domain was interrupted.
+    /// </summary>
     [StackTraceHidden]
     public static void ThrowIfStopped()
     {

@@ -15,25 +15,25 @@ internal static unsafe class StackFloor
     // pthread_attr_t is 56 bytes on 64-bit glibc; more room does no harm.
     private const int AttributesSize = 128;
 
-    /// <summary>The floor for the calling thread, or 0 where its stack's limits are unknown.</summary>
+    /// <summary>The floor for the calling thread, or 0 where its stack's limits are unknown. A small stack keeps half.</summary>
     public static nuint OfThisThread()
     {
-        nuint low = ThreadStackLow();
-        return low == 0 ? 0 : low + Reserve;
+        (nuint low, nuint size) = ThreadStack();
+        return low == 0 ? 0 : low + Math.Min(Reserve, size / 2);
     }
 
-    private static nuint ThreadStackLow()
+    private static (nuint Low, nuint Size) ThreadStack()
     {
         if (!OperatingSystem.IsLinux())
-            return 0;
+            return (0, 0);
         byte* attributes = stackalloc byte[AttributesSize];
         try
         {
             if (pthread_getattr_np(pthread_self(), attributes) != 0)
-                return 0;
+                return (0, 0);
             try
             {
-                return pthread_attr_getstack(attributes, out nuint low, out nuint _) == 0 ? low : 0;
+                return pthread_attr_getstack(attributes, out nuint low, out nuint size) == 0 ? (low, size) : (0, 0);
             }
             finally
             {
@@ -42,7 +42,7 @@ internal static unsafe class StackFloor
         }
         catch (Exception exception) when (exception is DllNotFoundException or EntryPointNotFoundException)
         {
-            return 0;
+            return (0, 0);
         }
     }
 

@@ -1,8 +1,12 @@
 using System.Runtime.InteropServices;
+using Ambrel.Guard;
 
 namespace Ambrel.Interop;
 
-/// <summary>Calls through the IDispatch vtable (slots 3 to 6 follow IUnknown).</summary>
+/// <summary>
+/// Calls through the IDispatch vtable (slots 3 to 6 follow IUnknown). Script code whose domain was
+/// interrupted calls the host no more: each call throws the interrupt instead.
+/// </summary>
 internal static unsafe class DispatchInterface
 {
     public const int DispIdValue = 0;
@@ -18,6 +22,7 @@ internal static unsafe class DispatchInterface
     /// <summary>Resolves <paramref name="names"/> (a member, then its parameter names) to DISPIDs.</summary>
     public static int GetIDsOfNames(IntPtr dispatch, string[] names, int[] dispIds)
     {
+        ScriptGuard.ThrowIfStopped();
         var copies = new IntPtr[names.Length];
         try
         {
@@ -39,6 +44,7 @@ internal static unsafe class DispatchInterface
     public static int Invoke(IntPtr dispatch, int dispId, ushort flags, DispParams* parameters,
         NativeVariant* result, ExcepInfo* exception, uint* argumentError)
     {
+        ScriptGuard.ThrowIfStopped();
         Guid none = Guid.Empty;
         var call = (delegate* unmanaged<IntPtr, int, Guid*, uint, ushort, DispParams*, NativeVariant*, ExcepInfo*, uint*, int>)
             UnknownInterface.Slot(dispatch, 6);

@@ -1,7 +1,6 @@
 using System.Collections;
 using System.Dynamic;
 using System.Linq.Expressions;
-using Ambrel.JScript.Runtime;
 
 namespace Ambrel.Interop;
 
@@ -10,7 +9,7 @@ namespace Ambrel.Interop;
 /// and typed proxies. Member names are resolved case-insensitively and their DISPIDs cached. A collection
 /// enumerates through its _NewEnum member.
 /// </summary>
-public sealed class DispatchObject : DynamicObject, IAutomationObject, IHostAutomationObject, IEnumerable
+public sealed class DispatchObject : DynamicObject, IAutomationObject, IEnumerable
 {
     private const ushort MethodOrGet = DispatchInterface.Method | DispatchInterface.PropertyGet;
     private static readonly DispatchMember DefaultMember = new(null, DispatchInterface.DispIdValue);
@@ -28,8 +27,9 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject, IHostAuto
 
     ComReference IAutomationObject.Reference => reference;
 
-    // A member that refuses to be read without arguments is a property that takes them (C# and VB index what this
-    // returns); for VB's copy-back, which reads the members it passed as arguments this way, it is no property.
+    // A member that refuses to be read without arguments is a property that takes them: C# and VB index what this
+    // returns (doc.Cell[2, 3], doc.Cell(2, 3) = x). One that refuses the read's type is no property, so the binder
+    // may go on.
     public override bool TryGetMember(GetMemberBinder binder, out object? result)
     {
         DispatchMember member = Resolve(binder.Name);
@@ -143,7 +143,7 @@ public sealed class DispatchObject : DynamicObject, IAutomationObject, IHostAuto
     }
 
     internal static bool PutsByReference(DynamicMetaObjectBinder binder, object? value) =>
-        (VisualBasicCopyBack.IsVisualBasic(binder) || binder.GetType().Assembly == typeof(Undefined).Assembly)
+        (VisualBasicCopyBack.IsVisualBasic(binder) || JScriptValues.IsRuntime(binder.GetType().Assembly))
         && VariantWriter.IsObjectReference(value);
 
     private bool TryInvoke(DispatchMember member, ushort flags, object?[] arguments, int[] namedIds, bool[]? byReference,

@@ -1,5 +1,4 @@
 using System.Reflection;
-using Ambrel.JScript.Runtime;
 
 namespace Ambrel.Interop;
 
@@ -24,8 +23,8 @@ internal static unsafe class ScriptException
     /// <summary>A JScript error as its name and message; another exception as its source and message.</summary>
     private static (string Source, string Description) Texts(Exception exception)
     {
-        if (exception is JScriptException { Value: ErrorObject error })
-            return (JSConvert.ToString(error.Get("name")), JSConvert.ToString(error.Get("message")));
+        if (JScriptValues.IsFromRuntime(exception) && JScriptValues.ErrorTexts(exception) is { } texts)
+            return texts;
         return (exception.Source ?? exception.GetType().FullName ?? "script", exception.Message);
     }
 }

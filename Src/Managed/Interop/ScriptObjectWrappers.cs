@@ -1,5 +1,4 @@
 using Ambrel.Domains;
-using Ambrel.JScript.Runtime;
 
 namespace Ambrel.Interop;
 
@@ -74,8 +73,8 @@ public sealed class ScriptObjectWrappers
 
     private ScriptMembers MembersOf(object target)
     {
-        if (target is JSObject)
-            return new JScriptObjectMembers();
+        if (JScriptValues.IsFromRuntime(target) && JScriptValues.MembersOf(target) is { } scriptMembers)
+            return scriptMembers;
         Type type = target.GetType();
         if (!clrMembers.TryGetValue(type, out ClrScriptMembers? members))
         {

@@ -1,6 +1,8 @@
+using System.Collections;
 using System.Dynamic;
 using System.Linq.Expressions;
 using System.Reflection;
+using System.Runtime.InteropServices;
 
 namespace Ambrel.Interop;
 
@@ -38,6 +40,34 @@ internal abstract class TypedProxy : IAutomationObject, IDynamicMetaObjectProvid
         }
         if (method.IsSpecialName && (name.StartsWith("add_", StringComparison.Ordinal) || name.StartsWith("remove_", StringComparison.Ordinal)))
             throw new NotSupportedException($"Events of {method.DeclaringType} cannot be used on an automation object.");
+        if (IsNewEnum(method))
+            return new TypedItems(Target.GetEnumerator(), ItemInterface());
         return Target.CallMethod(name, arguments);
+    }
+
+    /// <summary>IEnumerable.GetEnumerator, or a GetEnumerator with the DISPID of _NewEnum: the collection's enumerator.</summary>
+    private static bool IsNewEnum(MethodInfo method) =>
+        method.ReturnType == typeof(IEnumerator) && method.GetParameters().Length == 0
+        && (method.Name == nameof(IEnumerable.GetEnumerator) || method.GetCustomAttribute<DispIdAttribute>()?.Value == DispatchInterface.DispIdNewEnum);
+
+    /// <summary>The interface the collection's Item member returns, which its enumerated items then implement.</summary>
+    private Type? ItemInterface() =>
+        GetType().GetInterfaces()
+            .SelectMany(implemented => implemented.GetMember("Item"))
+            .Select(member => member switch { PropertyInfo property => property.PropertyType, MethodInfo item => item.ReturnType, _ => null })
+            .FirstOrDefault(type => type is { IsInterface: true });
+
+    /// <summary>The items of a typed collection, each host object as a proxy of the item interface.</summary>
+    private sealed class TypedItems(IEnumerator items, Type? itemInterface) : IEnumerator, IDisposable
+    {
+        public object? Current => itemInterface != null && items.Current is DispatchObject item
+            ? TypedProxyFactory.CreateTypedProxy(itemInterface, item)
+            : items.Current;
+
+        public bool MoveNext() => items.MoveNext();
+
+        public void Reset() => items.Reset();
+
+        public void Dispose() => (items as IDisposable)?.Dispose();
     }
 }

@@ -1,5 +1,4 @@
 using Ambrel.Domains;
-using Ambrel.JScript.Runtime;
 using Ambrel.Native;
 using System.Reflection;
 
@@ -23,7 +22,7 @@ public static unsafe class VariantWriter
         *target = default;
         switch (value)
         {
-            case null or Undefined:
+            case null:
                 return;
             case DBNull:
                 target->VarType = VarType.Null;
@@ -46,23 +45,27 @@ public static unsafe class VariantWriter
             target->VarType = reference.IsDispatch ? VarType.Dispatch : VarType.Unknown;
             return;
         }
-        if (IsScriptObject(value))
+        if (ElementTypes.TryGetVarType(value.GetType(), out ushort vt) && vt != VarType.Variant)
         {
-            target->Value = ScriptDomain.Current.ScriptObjects.GetOrCreate(value);
-            target->VarType = VarType.Dispatch;
+            ScalarValue.Write(vt, value, NativeVariant.SlotOf(target, vt));
+            target->VarType = vt;
             return;
         }
-        if (!ElementTypes.TryGetVarType(value.GetType(), out ushort vt) || vt == VarType.Variant)
+        if (IsUndefined(value))
+            return;
+        if (!IsScriptObject(value))
             throw new NotSupportedException($"Values of type {value.GetType()} cannot be passed as a VARIANT.");
-        ScalarValue.Write(vt, value, NativeVariant.SlotOf(target, vt));
-        target->VarType = vt;
+        target->Value = ScriptDomain.Current.ScriptObjects.GetOrCreate(value);
+        target->VarType = VarType.Dispatch;
     }
 
     /// <summary>Whether <paramref name="value"/> goes to the host as an object reference (VT_DISPATCH or VT_UNKNOWN).</summary>
     public static bool IsObjectReference(object? value) => value is IAutomationObject || (value != null && IsScriptObject(value));
 
     private static bool IsScriptObject(object value) =>
-        !value.GetType().IsValueType && value is not (string or Array or DBNull or Missing or IAutomationObject or Undefined);
+        !value.GetType().IsValueType && value is not (string or Array or DBNull or Missing or IAutomationObject) && !IsUndefined(value);
+
+    private static bool IsUndefined(object value) => JScriptValues.IsFromRuntime(value) && JScriptValues.IsUndefined(value);
 
     /// <summary>
     /// Frees what <paramref name="variant"/> owns (BSTR, interface reference, SAFEARRAY) and leaves it VT_EMPTY,

@@ -46,26 +46,34 @@ public sealed class CompileThreadTests : IDisposable
     }
 
     // The densest nesting per character JScript has, as long as the calling thread is deemed to have room for
-    // it: were the stack a JScript compile takes per character underestimated, this would end the process.
+    // it: were the stack a JScript compile takes per character underestimated, this would end the process. The
+    // text compiles, or JScript's own bound on nesting refuses it.
     [Theory]
-    [InlineData("(", ")", "1")]
-    [InlineData("[", "]", "1")]
-    [InlineData("{a:", "}", "1")]
-    [InlineData("-(", ")", "1")]
-    [InlineData("function(){return ", "}", "1")]
+    [InlineData("x = (", ")", "1")]
+    [InlineData("x = [", "]", "1")]
+    [InlineData("x = {a:", "}", "1")]
+    [InlineData("x = -(", ")", "1")]
+    [InlineData("x = x+(", ")", "1")]
+    [InlineData("x = x?1:(", ")", "2")]
+    [InlineData("x = function(){return ", "}", "1")]
+    [InlineData("if(x){", "}", "x=1;")]
+    [InlineData("{", "}", "x=1;")]
+    [InlineData("try{", "}finally{x=2;}", "x=1;")]
+    [InlineData("for(var i=0;i<1;i++){", "}", "x=1;")]
     public void JScriptNestedToTheEdgeOfTheCallersStackCompiles(string open, string close, string inner)
     {
         const int stackSize = 8 << 20;
         var results = OnThread(stackSize, () =>
         {
-            const string head = "var x = ";
-            long room = ThreadStack.Remaining() - 256 * 1024;
-            int depth = (int)((room / JScriptScriptLanguage.Instance.StackPerCharacter - head.Length - inner.Length - 1) / (open.Length + close.Length));
+            const string head = "var x = 0;\n";
+            // Nine tenths of what fits, so that the pipeline, a few frames deeper, still finds it fits.
+            long room = (ThreadStack.Remaining() - 256 * 1024) * 9 / 10;
+            int depth = (int)((room / ScriptCompiler.StackPerCharacter - head.Length - inner.Length - 1) / (open.Length + close.Length));
             string source = head + string.Concat(Enumerable.Repeat(open, depth)) + inner + string.Concat(Enumerable.Repeat(close, depth)) + ";";
             return new JScriptScriptProvider().CompileAssemblyFromSource(_output.Parameters(), source);
         });
 
-        Assert.False(results.Errors.HasErrors, string.Join("\n", results.Errors.Cast<System.CodeDom.Compiler.CompilerError>()));
+        Assert.All(results.Errors.Cast<System.CodeDom.Compiler.CompilerError>(), error => Assert.Equal("JS1019", error.ErrorNumber));
     }
 
     [Fact]

@@ -163,8 +163,9 @@ private:
 
 // The base of a host object. Answers IUnknown and IDispatch; GetIDsOfNames and Invoke go through the
 // table; no type information. The reference count is atomic and starts at 1, the creator's reference;
-// the last Release deletes the object. An object owned otherwise (a member, a local) keeps that first
-// reference for its lifetime and is never deleted through Release.
+// the last Release calls FinalRelease, which deletes the object. An object owned otherwise (a member, a
+// local) keeps that first reference for its lifetime and overrides FinalRelease to do nothing, so that
+// a caller's extra Release cannot delete it.
 class AUTOMATION_API CDispatchObject : public IDispatch {
 public:
     CDispatchObject(const CDispatchObject&) = delete;
@@ -192,6 +193,7 @@ protected:
     virtual ~CDispatchObject();
 
     virtual const CDispatchTable& DispatchTable() const = 0;
+    virtual void FinalRelease() noexcept;
 
 private:
     std::atomic<ULONG> references { 1 };

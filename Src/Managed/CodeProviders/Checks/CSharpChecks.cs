@@ -26,6 +26,8 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
     private static readonly StatementSyntax EntryCheck = Invisible(SyntaxFactory.ParseStatement($"{Guard}.Enter();"));
     private static readonly ExpressionSyntax OutsideStackFault = Invisible(SyntaxFactory.ParseExpression($"!{Guard}.InStackFault()"));
     private static readonly ExpressionSyntax Entered = Invisible(SyntaxFactory.ParseExpression($"{Guard}.Entered"));
+    private static readonly StatementSyntax FinalizerRun =
+        Invisible(SyntaxFactory.ParseStatement("global::Ambrel.Guard.ScriptFinalizers.Run(this, () => { });"));
     private static readonly TypeSyntax CatchAllType = Invisible(SyntaxFactory.ParseTypeName("global::System.Exception"));
 
     private CSharpChecks()
@@ -109,8 +111,19 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
     public override SyntaxNode? VisitConstructorDeclaration(ConstructorDeclarationSyntax node) =>
         WithEntryCheck((ConstructorDeclarationSyntax)base.VisitConstructorDeclaration(node)!, returns: false);
 
-    public override SyntaxNode? VisitDestructorDeclaration(DestructorDeclarationSyntax node) =>
-        WithEntryCheck((DestructorDeclarationSyntax)base.VisitDestructorDeclaration(node)!, returns: false);
+    // ~C() { ... }  as  ~C() { ScriptFinalizers.Run(this, () => { check; ... }); }: a finalizer runs on
+    // the runtime's one finalizer thread, under a bound of its own.
+    public override SyntaxNode? VisitDestructorDeclaration(DestructorDeclarationSyntax node)
+    {
+        var visited = WithEntryCheck((DestructorDeclarationSyntax)base.VisitDestructorDeclaration(node)!, returns: false);
+        if (visited.Body is not { } body)
+            return visited;
+        var run = (ExpressionStatementSyntax)FinalizerRun;
+        var lambda = run.DescendantNodes().OfType<ParenthesizedLambdaExpressionSyntax>().Single();
+        StatementSyntax bounded = run.ReplaceNode(lambda, lambda.WithBlock(body));
+        return visited.WithBody(SyntaxFactory.Block(InvisibleToken(SyntaxKind.OpenBraceToken),
+            SyntaxFactory.SingletonList(bounded), InvisibleToken(SyntaxKind.CloseBraceToken)));
+    }
 
     public override SyntaxNode? VisitOperatorDeclaration(OperatorDeclarationSyntax node) =>
         WithEntryCheck((OperatorDeclarationSyntax)base.VisitOperatorDeclaration(node)!, returns: true);

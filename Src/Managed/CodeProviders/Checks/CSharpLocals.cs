@@ -60,10 +60,12 @@ internal static class CSharpLocals
                 _ => false,
             });
 
+    // "_ = e" is taken for a discard (as the JScript lowering writes it), not for a variable named _.
     private static bool MayBeVariable(ExpressionSyntax target) => target switch
     {
         MemberAccessExpressionSyntax access => access.Expression is ThisExpressionSyntax,
         ElementAccessExpressionSyntax => false,
+        IdentifierNameSyntax { Identifier.ValueText: "_" } => false,
         _ => true,
     };
 

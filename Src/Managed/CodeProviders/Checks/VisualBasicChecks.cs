@@ -17,6 +17,8 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
     private static readonly StatementSyntax LoopCheck = Invisible(SyntaxFactory.ParseExecutableStatement($"{Guard}.Loop()"));
     private static readonly StatementSyntax EntryCheck = Invisible(SyntaxFactory.ParseExecutableStatement($"{Guard}.Enter()"));
     private static readonly ExpressionSyntax OutsideStackFault = Invisible(SyntaxFactory.ParseExpression($"Not {Guard}.InStackFault()"));
+    private static readonly StatementSyntax FinalizerRun =
+        Invisible(SyntaxFactory.ParseExecutableStatement("Global.Ambrel.Guard.ScriptFinalizers.Run(Me, Sub()\r\nEnd Sub)"));
     private static readonly SimpleAsClauseSyntax CatchAllClause =
         Invisible(SyntaxFactory.SimpleAsClause(SyntaxFactory.ParseTypeName("Global.System.Exception")));
 
@@ -103,8 +105,24 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
     {
         var visited = (MethodBlockSyntax)InMethod(node, node.IsKind(SyntaxKind.FunctionBlock) ? "Exit Function" : "Return",
             base.VisitMethodBlock)!;
+        if (IsFinalizer(visited.SubOrFunctionStatement) && visited.Statements.Count > 0)
+            visited = visited.WithStatements(SyntaxFactory.SingletonList(Bounded(visited.Statements)));
         (var header, StatementSyntax check) = Borrow(EntryCheck, visited.SubOrFunctionStatement);
         return visited.WithSubOrFunctionStatement(header).WithStatements(visited.Statements.Insert(0, check));
+    }
+
+    // Protected Overrides Sub Finalize(): it runs on the runtime's one finalizer thread, under a bound of its own.
+    private static bool IsFinalizer(MethodStatementSyntax method) =>
+        method.IsKind(SyntaxKind.SubStatement)
+        && string.Equals(method.Identifier.ValueText, "Finalize", StringComparison.OrdinalIgnoreCase)
+        && method.ParameterList is not { Parameters.Count: > 0 }
+        && method.Modifiers.Any(SyntaxKind.OverridesKeyword);
+
+    // The body as  ScriptFinalizers.Run(Me, Sub() ... End Sub).
+    private static StatementSyntax Bounded(SyntaxList<StatementSyntax> body)
+    {
+        var lambda = FinalizerRun.DescendantNodes().OfType<MultiLineLambdaExpressionSyntax>().Single();
+        return FinalizerRun.ReplaceNode(lambda, lambda.WithStatements(body));
     }
 
     // After the call of another constructor, which VB requires first.

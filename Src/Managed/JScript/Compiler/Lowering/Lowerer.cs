@@ -35,6 +35,7 @@ public sealed partial class Lowerer
         w.Line("#nullable enable annotations");
         w.Line("#pragma warning disable");
         w.Line("using " + R + " = global::Ambrel.JScript.Runtime;");
+        w.Line("[assembly: " + R + ".JScriptAssembly]");
         EmitGlobalScope(w);
         foreach (var scriptClass in _program.Classes) EmitTypeDeclaration(w, scriptClass);
         EmitSites(w);

@@ -25,7 +25,7 @@ internal static class EnumeratorBuiltins
     {
         Undefined => Array.Empty<object>(),
         JSArray array => ArrayItems(array),
-        IHostAutomationObject and IEnumerable items => HostItems(items),
+        IEnumerable items when AutomationValues.IsHostObject(items) => HostItems(items),
         string => throw Errors.TypeError("Object is not a collection"),
         IEnumerable items => items,
         _ => throw Errors.TypeError("Object is not a collection"),

@@ -1,14 +1,6 @@
 namespace Ambrel.JScript.Runtime;
 
 /// <summary>
-/// An object of the host reached through automation. JScript values cross to it as the platform's JScript sends
-/// them (<see cref="AutomationValues"/>), not as .NET methods take them.
-/// </summary>
-public interface IHostAutomationObject
-{
-}
-
-/// <summary>
 /// JScript values as automation values and back: undefined is VT_EMPTY (null here) and null is VT_NULL
 /// (<see cref="DBNull"/>); an array is a SAFEARRAY of VARIANT (an <c>object[]</c>); a Date is a VT_DATE in local
 /// time; an integral number that fits is a VT_I4, others VT_R8. Other objects go as they are.
@@ -17,6 +9,13 @@ public static class AutomationValues
 {
     /// <summary>How deep arrays may nest in one value passed to the host.</summary>
     public const int MaxArrayDepth = 64;
+
+    // The component's wrapper of a host's IDispatch, named and not referenced: the runtime depends on nothing of the
+    // component, which leaves the runtime out when a host compiles no JScript.
+    private const string HostObjectType = "Ambrel.Interop.DispatchObject";
+
+    /// <summary>Whether <paramref name="value"/> is a host object reached through automation, to which values cross as automation values.</summary>
+    public static bool IsHostObject(object? value) => value?.GetType().FullName == HostObjectType;
 
     public static object? ToAutomation(object? value) => ToAutomation(value, []);
 

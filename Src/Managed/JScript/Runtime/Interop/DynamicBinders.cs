@@ -71,14 +71,14 @@ public static class DynamicMembers
 
     /// <summary>A value for <paramref name="target"/>: as automation sends it to a host object, else <see cref="ForDotNet(object?)"/>.</summary>
     internal static object? ForDotNet(object target, object? value) =>
-        target is IHostAutomationObject ? AutomationValues.ToAutomation(value) : ForDotNet(value);
+        AutomationValues.IsHostObject(target) ? AutomationValues.ToAutomation(value) : ForDotNet(value);
 
     internal static object?[] ForDotNet(object target, object?[] values) =>
         Array.ConvertAll(values, value => ForDotNet(target, value));
 
     /// <summary>What <paramref name="target"/> returned, as the script sees it.</summary>
     internal static object? FromDotNet(object target, object? value) =>
-        target is IHostAutomationObject ? AutomationValues.FromAutomation(value) : value;
+        AutomationValues.IsHostObject(target) ? AutomationValues.FromAutomation(value) : value;
 
     private static bool IsInt32(double d) =>
         d >= int.MinValue && d <= int.MaxValue && d == Math.Truncate(d) && !(d == 0 && double.IsNegative(d));

@@ -129,7 +129,7 @@ public static class Members
     public static object? GetIndices(object? target, object?[] keys)
     {
         if (target is Array { Rank: > 1 } array && array.Rank == keys.Length) return array.GetValue(ElementIndices(keys));
-        if (target is DynamicObject d and IHostAutomationObject && d.TryGetIndex(new ScriptGetIndexBinder(keys.Length), DynamicMembers.ForDotNet(d, keys)!, out object? value)) return DynamicMembers.FromDotNet(d, value);
+        if (target is DynamicObject d && AutomationValues.IsHostObject(d) && d.TryGetIndex(new ScriptGetIndexBinder(keys.Length), DynamicMembers.ForDotNet(d, keys)!, out object? value)) return DynamicMembers.FromDotNet(d, value);
         return GetIndex(target, keys[^1]);
     }
 
@@ -140,7 +140,7 @@ public static class Members
             array.SetValue(ClrConversion.To(value, array.GetType().GetElementType()!), ElementIndices(keys));
             return value;
         }
-        if (target is DynamicObject d and IHostAutomationObject && d.TrySetIndex(new ScriptSetIndexBinder(keys.Length), DynamicMembers.ForDotNet(d, keys)!, DynamicMembers.ForDotNet(d, value))) return value;
+        if (target is DynamicObject d && AutomationValues.IsHostObject(d) && d.TrySetIndex(new ScriptSetIndexBinder(keys.Length), DynamicMembers.ForDotNet(d, keys)!, DynamicMembers.ForDotNet(d, value))) return value;
         return SetIndex(target, keys[^1], value);
     }
 

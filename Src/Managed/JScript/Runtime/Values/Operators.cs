@@ -217,7 +217,7 @@ public static class Operators
                 return e.ExpandoProperties.EnumerableKeys();
             case Array { Rank: 1 } array:
                 return Enumerable.Range(0, array.Length).Select(i => (object?)JSConvert.ToPropertyKey(i));
-            case IHostAutomationObject and System.Collections.IEnumerable items:
+            case System.Collections.IEnumerable items when AutomationValues.IsHostObject(items):
                 return items.Cast<object?>().Select(AutomationValues.FromAutomation);
             case System.Collections.IEnumerable items:
                 return items.Cast<object?>();
