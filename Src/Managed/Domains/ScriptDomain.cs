@@ -211,6 +211,7 @@ public sealed class ScriptDomain
         if (IsDefaultAppDomain)
             throw new InvalidOperationException("Assemblies are loaded into script domains only.");
         var added = new ScriptLoadContext(this, $"{FriendlyName}#{contexts.Count}");
+        JScriptRealm.Own(added);
         contexts.Add(added);
         return added;
     }
