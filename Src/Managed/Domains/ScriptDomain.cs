@@ -103,7 +103,9 @@ public sealed class ScriptDomain
     {
         using var imageStream = new MemoryStream(image, writable: false);
         using var symbolStream = symbols == null ? null : new MemoryStream(symbols, writable: false);
-        return NewContext().LoadFromStream(imageStream, symbolStream);
+        ScriptLoadContext context = NewContext();
+        context.LoadedImage = (image, symbols);
+        return context.LoadFromStream(imageStream, symbolStream);
     }
 
     // How many load contexts of unloaded domains have not been collected yet.
