@@ -14,6 +14,7 @@
 #include <Ambrel/ComponentPath.h>
 
 #include "BridgeDescription.h"
+#include "CallerErrors.h"
 #include "NativeCallbacks.h"
 
 namespace Ambrel {
@@ -226,10 +227,8 @@ void ExchangeBridgeTables(const std::u16string& description)
 
 const AmbrelManagedApi& ManagedApi()
 {
-    if (!started.load(std::memory_order_acquire)) {
-        KOVRA_INTERNAL_ERROR();
-        throw new CException(u"The component is not initialised: load it with Kovra::LoadModule first.");
-    }
+    if (!started.load(std::memory_order_acquire))
+        ThrowInternalError(u"The component is not initialised: load it with Kovra::LoadModule first.");
     return managedApi;
 }
 

@@ -20,7 +20,7 @@ internal static partial class CheckedFile
     private const int NotADirectory = 20;
 
     // These two differ between the architectures' open flags.
-    private static readonly int Directory = RuntimeInformation.ProcessArchitecture == Architecture.Arm64 ? 0x4000 : 0x10000;
+    private static readonly int DirectoryOnly = RuntimeInformation.ProcessArchitecture == Architecture.Arm64 ? 0x4000 : 0x10000;
     private static readonly int NoFollow = RuntimeInformation.ProcessArchitecture == Architecture.Arm64 ? 0x8000 : 0x20000;
 
     /// <summary>The user whose files the component trusts.</summary>
@@ -65,7 +65,7 @@ internal static partial class CheckedFile
     /// <summary>The status of the directory at <paramref name="path"/>, which must not be a symbolic link.</summary>
     public static FileStatus DirectoryStatus(string path)
     {
-        using var directory = Open(path, ReadOnly | Directory | NoFollow, out var status);
+        using var directory = Open(path, ReadOnly | DirectoryOnly | NoFollow, out var status);
         return status;
     }
 
