@@ -38,6 +38,7 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     raw.usesCompileCache = params.UsesCompileCache() ? 1 : 0;
     raw.outputIsNew = output.isNew ? 1 : 0;
     raw.maxDiagnostics = params.MaxDiagnostics();
+    raw.optimize = params.OptimizesCode() ? 1 : 0;
 }
 
 void CCompileRequest::SetSource(const CUnicodeString& text)

@@ -27,6 +27,8 @@ public:
     CUnicodeString CompileCacheProblem() const override;
     int32_t MaxDiagnostics() const override { return maxDiagnostics; }
     void SetMaxDiagnostics(int32_t newValue) override;
+    bool OptimizesCode() const override { return optimizesCode; }
+    void SetOptimizesCode(bool newValue) override { optimizesCode = newValue; }
 
     // The compiler's message with display names in place of reference paths.
     CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;
@@ -46,6 +48,7 @@ private:
     bool displayedPathsHaveBackslash = true;
     bool usesCompileCache = true;
     int32_t maxDiagnostics = 1000;
+    bool optimizesCode = false;
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> implicitIncludeNamespaces;
 };

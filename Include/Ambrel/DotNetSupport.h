@@ -110,6 +110,11 @@ public:
     // A value below 1 is the caller's error.
     virtual int32_t MaxDiagnostics() const = 0;
     virtual void SetMaxDiagnostics(int32_t newValue) = 0;
+    // Whether the script is compiled to optimized code; false unless set. Unoptimized code names the
+    // line and column of every failing statement, the runtime's own checks included, with a frame per
+    // script method; optimized code runs faster and a failure names the nearest line it kept.
+    virtual bool OptimizesCode() const = 0;
+    virtual void SetOptimizesCode(bool newValue) = 0;
 };
 
 class IDomain : public virtual IObject {

@@ -22,7 +22,7 @@ public static class CCompilerParams
         ScriptLanguages.Get(language) ?? throw InternalError.Fail($"{language} is not a script language.");
 
     public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,
-        bool usesCompileCache, bool outputIsNew, int maxDiagnostics)
+        bool usesCompileCache, bool outputIsNew, int maxDiagnostics, bool optimize)
     {
         var parameters = new ScriptCompilerParameters
         {
@@ -32,6 +32,7 @@ public static class CCompilerParams
             UseCompileCache = usesCompileCache,
             OutputIsNew = outputIsNew,
             MaxDiagnostics = maxDiagnostics,
+            Optimize = optimize,
         };
         foreach (string reference in references)
             parameters.ReferencedAssemblies.Add(reference);

@@ -31,10 +31,10 @@ public static class DomainCompilation
     // compile writes nothing and reports that alone.
     public static CompilerResults Compile(int language, string outputAssembly, IEnumerable<string> references,
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew, int maxDiagnostics,
-        CancellationToken cancellation = default)
+        bool optimize, CancellationToken cancellation = default)
     {
         ScriptLanguage scriptLanguage = CCompilerParams.LanguageOf(language);
-        CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics);
+        CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics, optimize);
         ScriptSources sources = procedure == null ? ScriptSources.Of([source]) : ScriptSources.OfProcedure(scriptLanguage, procedure);
         try
         {

@@ -21,9 +21,13 @@ public sealed class ScriptHost : IDisposable
     public string OutputPath(string name = "script") => Path.Combine(_directory, name + ".dll");
 
     /// <summary>Compiles through the component's compile pipeline, without its cache.</summary>
-    public JScriptCompileResult Compile(string text, string fileName = "test.js", IReadOnlyList<MetadataReference>? references = null, bool debug = false)
+    public JScriptCompileResult Compile(string text, string fileName = "test.js", IReadOnlyList<MetadataReference>? references = null, bool debug = false,
+        bool optimize = false)
     {
-        var parameters = new ScriptCompilerParameters { OutputAssembly = OutputPath(Guid.NewGuid().ToString("N")), IncludeDebugInformation = debug, UseCompileCache = false };
+        var parameters = new ScriptCompilerParameters
+        {
+            OutputAssembly = OutputPath(Guid.NewGuid().ToString("N")), IncludeDebugInformation = debug, UseCompileCache = false, Optimize = optimize,
+        };
         foreach (var reference in (references ?? References()).OfType<PortableExecutableReference>())
         {
             parameters.ReferencedAssemblies.Add(reference.FilePath);
@@ -36,9 +40,9 @@ public sealed class ScriptHost : IDisposable
     }
 
     /// <summary>Compiles, failing the test with the diagnostics if there are errors, and loads the library.</summary>
-    public Assembly Load(string text, IReadOnlyList<MetadataReference>? references = null)
+    public Assembly Load(string text, IReadOnlyList<MetadataReference>? references = null, bool optimize = false)
     {
-        var result = Compile(text, references: references);
+        var result = Compile(text, references: references, optimize: optimize);
         Assert.True(result.Success, string.Join("\n", result.Diagnostics));
         var context = new AssemblyLoadContext("script", isCollectible: true);
         _contexts.Add(context);

@@ -19,7 +19,8 @@ public sealed class TypedCodeTests : IDisposable
         Assert.Contains("(i < n)", code);
         Assert.Contains("((total) = unchecked(total + i))", code);
 
-        var assembly = _host.Load(script);
+        // Optimized: unoptimized code keeps a local for the loop's condition.
+        var assembly = _host.Load(script, optimize: true);
         var method = assembly.GetTypes().Single(t => t.Name == "Loop").GetMethod("Sum")!;
         Assert.Equal(typeof(int), method.ReturnType);
         Assert.Equal(typeof(int), method.GetParameters()[0].ParameterType);

@@ -57,12 +57,13 @@ const char* const changeEverything = "Array.prototype.first = function () { retu
                                      "Function.prototype.call = function () { return \"called\"; };\r\n"
                                      "Math.answer = 42;\r\n"
                                      "parseInt = function () { return -1; };\r\n"
-                                     "host.Log([7].first() + \",\" + {} + \",\" + [].push(1) + \",\" + Math.answer + \",\" + parseInt(\"5\"));";
+                                     "Object = null;\r\n"
+                                     "host.Log([7].first() + \",\" + {} + \",\" + [].push(1) + \",\" + Math.answer + \",\" + parseInt(\"5\") + \",\" + Object);";
 
 const char* const lookAtEverything = "var a = [];\r\n"
-                                     "host.Log(typeof a.first + \",\" + {} + \",\" + a.push(1) + \",\" + typeof Math.answer + \",\" + parseInt(\"5\"));";
+                                     "host.Log(typeof a.first + \",\" + {} + \",\" + a.push(1) + \",\" + typeof Math.answer + \",\" + parseInt(\"5\") + \",\" + typeof Object);";
 
-const std::u16string untouched = u"undefined,[object Object],1,undefined,5";
+const std::u16string untouched = u"undefined,[object Object],1,undefined,5,function";
 
 TEST(DomainRealm, ChangesOfOneDomainAreInvisibleToAnotherInBothOrdersOfCreation)
 {
@@ -73,7 +74,7 @@ TEST(DomainRealm, ChangesOfOneDomainAreInvisibleToAnotherInBothOrdersOfCreation)
         if (otherMadeFirst)
             other = Service().CreateDomain(U("other"));
         const CPtr<IDomain> changing = Service().CreateDomain(U("changing"));
-        EXPECT_EQ(run(*changing, host, changeEverything), (std::vector<std::u16string> { u"7,pwned,-1,42,-1" }));
+        EXPECT_EQ(run(*changing, host, changeEverything), (std::vector<std::u16string> { u"7,pwned,-1,42,-1,null" }));
         if (!otherMadeFirst)
             other = Service().CreateDomain(U("other"));
         EXPECT_EQ(run(*other, host, lookAtEverything), (std::vector<std::u16string> { untouched }));
@@ -106,6 +107,50 @@ TEST(DomainRealm, TwoDomainsRunningAtOnceEachSeeOnlyTheirOwnChanges)
     EXPECT_EQ(secondOutcome, "no exception");
     EXPECT_EQ(firstHost.log, (std::vector<std::u16string> { u"done" }));
     EXPECT_EQ(secondHost.log, (std::vector<std::u16string> { u"done" }));
+}
+
+// The message of a thrown value is the runtime's own text: it never calls the script's replaced methods.
+TEST(DomainRealm, AThrownValuesMessageRunsNoScriptCode)
+{
+    CTestAutomationObject host;
+    const CPtr<IDomain> domain = Service().CreateDomain(U("thrown"));
+    const struct {
+        const char* thrown;
+        const char* message;
+    } cases[] = {
+        { "{}", "Exception thrown and not caught: [object Object]" },
+        { "[1, 2]", "Exception thrown and not caught: [object Array]" },
+        { "new Error(\"plain\")", "Error: plain" },
+        { "(function () { var e = new Error(\"plain\"); e.message = {}; return e; })()", "Error: [object Object]" },
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.thrown);
+        const CPtr<IAssembly> script = jscript(*domain,
+            std::string("Object.prototype.toString = function () { host.Log(\"called\"); return \"pwned\"; };\r\n"
+                        "Array.prototype.join = Object.prototype.toString;\r\n"
+                        "throw ") + item.thrown + ";");
+        ASSERT_TRUE(script);
+        host.log.clear();
+        const std::string failure = execute(*script, host);
+        EXPECT_NE(failure.find(item.message), std::string::npos) << failure;
+        EXPECT_TRUE(host.log.empty());
+    }
+}
+
+// Code that runs without the domain's execution context (a work item queued with the flow suppressed)
+// still reaches its own domain's built-ins.
+TEST(DomainRealm, CodeWithoutItsDomainsContextKeepsItsRealm)
+{
+    CTestAutomationObject host;
+    const CPtr<IDomain> domain = Service().CreateDomain(U("unsafe queue"));
+    EXPECT_EQ(run(*domain, host,
+                  "Array.prototype.mark = \"mine\";\r\n"
+                  "var seen = \"\";\r\n"
+                  "var done = new System.Threading.ManualResetEvent(false);\r\n"
+                  "System.Threading.ThreadPool.UnsafeQueueUserWorkItem(function (state) { seen = \"\" + [].mark; done.Set(); }, null);\r\n"
+                  "done.WaitOne();\r\n"
+                  "host.Log(seen);"),
+        (std::vector<std::u16string> { u"mine" }));
 }
 
 // Threads of one domain adding, changing and deleting members of the built-ins at once: no run fails,
@@ -161,6 +206,7 @@ TEST(DomainUnload, SixtyReleasedDomainsAreAllCollected)
     const char* const csharpBody = "kept = () => 1;\r\n"
                                    "System.AppDomain.CurrentDomain.ProcessExit += OnExit;\r\n"
                                    "System.AppDomain.CurrentDomain.UnhandledException += (s, e) => { };\r\n"
+                                   "System.Runtime.Loader.AssemblyLoadContext.Default.Resolving += (c, n) => null;\r\n"
                                    "local.Value = kept;\r\n"
                                    "flowing.Value = kept;\r\n"
                                    "perThread = kept;\r\n"
@@ -192,6 +238,27 @@ TEST(DomainUnload, SixtyReleasedDomainsAreAllCollected)
     }
     EXPECT_EQ(LiveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
     EXPECT_EQ(host.References(), 1u);
+}
+
+// Releasing a domain whose JScript still runs (on a thread it started, changing the built-ins)
+// interrupts that code first, then unloads the domain completely.
+TEST(DomainUnload, ReleasingADomainWhoseJScriptRunsInterruptsItThenUnloads)
+{
+    CTestAutomationObject host;
+    const int alreadyAlive = LiveUnloadedContexts();
+    {
+        const CPtr<IDomain> domain = Service().CreateDomain(U("still running"));
+        const CPtr<IAssembly> script = jscript(*domain,
+            "var started = new System.Threading.ManualResetEvent(false);\r\n"
+            "var spinning = new System.Threading.Thread(function () { started.Set(); for (;;) { Array.prototype.spin = [tag]; } });\r\n"
+            "spinning.Start();\r\n"
+            "started.WaitOne();\r\n"
+            "host.Log(\"left running\");");
+        ASSERT_TRUE(script);
+        ASSERT_EQ(execute(*script, host), "no exception");
+        ASSERT_EQ(host.log, (std::vector<std::u16string> { u"left running" }));
+    }
+    EXPECT_EQ(LiveUnloadedContextsSettled(alreadyAlive), alreadyAlive);
 }
 
 // A thread the interrupt cannot end (blocked in native code) keeps the released domain in memory:

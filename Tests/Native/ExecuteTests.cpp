@@ -169,10 +169,9 @@ TEST_F(Execute, ScriptFailuresCarryTheScriptsOwnException)
     const CPtr<IAssembly> nested = procedure(DNL_CSharp,
         "throw new System.Exception(\"outer\", new System.InvalidOperationException(\"middle\", new System.ArgumentException(\"innermost\")));",
         {});
-    const std::string innermost = FailureOf([&] { nested->Execute(args({})); });
-    EXPECT_EQ(innermost.rfind("System.ArgumentException: innermost", 0), 0u) << innermost;
-    EXPECT_EQ(innermost.find("outer"), std::string::npos) << innermost;
-    EXPECT_EQ(innermost.find("middle"), std::string::npos) << innermost;
+    const std::string chain = FailureOf([&] { nested->Execute(args({})); });
+    EXPECT_EQ(chain.rfind("System.Exception: outer\n ---> System.InvalidOperationException: middle\n ---> System.ArgumentException: innermost\n", 0), 0u)
+        << chain;
 
     EXPECT_NE(FailureOf([&] { script->Execute(args({})); }).find("TargetParameterCountException"), std::string::npos);
     EXPECT_NE(FailureOf([&] { script->Execute(args({ CComVariant(int32_t(1)) })); }).find("ArgumentException"),

@@ -70,6 +70,25 @@ TEST_F(Resolver, ScriptLoadBySimpleNameGoesToTheHost)
     EXPECT_EQ(callback.requests[0].find("Version="), std::string::npos) << callback.requests[0];
 }
 
+// Once the domain was interrupted, its script asks the host's resolver nothing more.
+TEST_F(Resolver, AnInterruptedScriptAsksTheHostNoMore)
+{
+    const CPtr<IAssembly> registered = domain->LoadAssemblyNoLock(Fixture("BaseLib", "BaseLib.dll"), none, none);
+    callback.answer = [&](IDomain*, const std::string&) {
+        dynamic_cast<IScriptControl*>(domain.Ptr())->Interrupt();
+        return registered;
+    };
+    CArray<CCompilerError> errors;
+    const CUnicodeString path = domain->CompileProcedure(
+        U("System.Reflection.Assembly.Load(\"BaseLib\");\r\nSystem.Reflection.Assembly.Load(\"Elsewhere\");"),
+        Service().CreateCompilerParams(DNL_CSharp).Ptr(), errors);
+    ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
+    const std::string failure
+        = FailureOf([&] { domain->LoadAssemblyNoLock(path, none, none)->Execute(CArray<CComVariant>()); });
+    EXPECT_NE(failure.find("The script was interrupted."), std::string::npos) << failure;
+    EXPECT_EQ(callback.requests.size(), 1u);
+}
+
 TEST_F(Resolver, NoAnswerOrNoCallbackLeavesTheDependencyUnbound)
 {
     // The entry lookup does not throw for a type that cannot load: the assembly is not executable.

@@ -292,6 +292,25 @@ TEST(Run, AFailedScriptIsReportedAtItsLine)
         { "a static constructor reports the inner failure", "s.cs",
             "public static class Main {\n  static readonly int Value = int.Parse(\"x\");\n  public static void Execute() { System.Console.WriteLine(Value); }\n}\n",
             { "--assembly" }, "s.cs(2,3): error: System.FormatException: The input string 'x' was not in a correct format.\n   at Main..cctor() in s.cs:line 2\n" },
+        { "C# index the runtime checks", "i.cs", "var a = new int[3];\nhost.Write(\"\");\nhost.Write(a[5].ToString());\n", {},
+            "i.cs(3,1): error: System.IndexOutOfRangeException: Index was outside the bounds of the array.\n   at Main.Execute(IHost host) in i.cs:line 3\n" },
+        { "C# null the runtime checks, optimized: the nearest line kept", "n.cs", "string s = null;\nhost.Write(s.Length.ToString());\n",
+            { "--optimize" }, "n.cs(1,1): error: System.NullReferenceException: Object reference not set to an instance of an object.\n"
+            "   at Main.Execute(IHost host) in n.cs:line 1\n" },
+        { "VB index the runtime checks", "i.vb", "Dim a(2) As Integer\nhost.Write(\"\")\nhost.Write(a(5).ToString())\n", {},
+            "i.vb(3,1): error: System.IndexOutOfRangeException: Index was outside the bounds of the array.\n   at Main.Execute(IHost host) in i.vb:line 3\n" },
+        { "C# chain: the exception the script threw, then its inner one", "x.cs",
+            "try {\n  throw new System.IO.IOException(\"disk\");\n} catch (System.IO.IOException e) {\n"
+            "  throw new System.ApplicationException(\"could not start the app\", e);\n}\n", {},
+            "x.cs(4,3): error: System.ApplicationException: could not start the app\n ---> System.IO.IOException: disk\n"
+            "   at Main.Execute(IHost host) in x.cs:line 2\n   --- End of inner exception stack trace ---\n   at Main.Execute(IHost host) in x.cs:line 4\n" },
+        { "C# aggregate: every inner exception", "a.cs",
+            "var one = System.Threading.Tasks.Task.Run(() => throw new System.Exception(\"one\"));\n"
+            "var two = System.Threading.Tasks.Task.Run(() => throw new System.Exception(\"two\"));\n"
+            "System.Threading.Tasks.Task.WaitAll(one, two);\n", {},
+            "a.cs(3,1): error: System.AggregateException: One or more errors occurred. (one) (two)\n ---> System.Exception: one\n"
+            "   at Execute.anonymous() in a.cs:line 1\n   --- End of inner exception stack trace ---\n   at Main.Execute(IHost host) in a.cs:line 3\n"
+            " ---> (Inner Exception #1) System.Exception: two\n   at Execute.anonymous() in a.cs:line 2<---\n" },
     };
     for (const auto& item : cases) {
         const CToolResult result = runScript(item.file, item.content, item.options, {});

@@ -44,4 +44,5 @@ internal unsafe struct NativeCompileRequest
     public int UsesCompileCache;
     public int OutputIsNew;
     public int MaxDiagnostics;
+    public int Optimize;
 }

@@ -1,4 +1,5 @@
 using Ambrel.Native;
+using System.Reflection;
 using System.Runtime.InteropServices;
 
 namespace Ambrel.Bridge;
@@ -23,11 +24,11 @@ internal struct Failure
             failure->NativeException = carrier.NativeException;
             return CarriedNative;
         }
-        Exception innermost = Innermost(exception);
+        Exception escaped = Escaped(exception);
         try
         {
-            NativeCallbacks.SetString(failure->FullText, FailureText.Of(innermost));
-            NativeCallbacks.SetString(failure->PlainMessage, innermost.Message);
+            NativeCallbacks.SetString(failure->FullText, FailureText.Of(escaped));
+            NativeCallbacks.SetString(failure->PlainMessage, FailureText.MessageOf(escaped));
         }
         catch (NativeExceptionCarrier textFailure)
         {
@@ -41,11 +42,16 @@ internal struct Failure
         return ManagedFailure;
     }
 
-    public static Exception Innermost(Exception exception)
+    // What the script let escape: without the wrappers around it, the TargetInvocationException of the
+    // component's reflection call (it has no frame of script code; one the script's own call raised has)
+    // and the TypeInitializationException of a static constructor that failed.
+    public static Exception Escaped(Exception exception)
     {
         Exception current = exception;
-        while (current.InnerException != null)
-            current = current.InnerException;
+        while (current is TargetInvocationException { InnerException: { } invoked } && FailureText.ScriptFrames(current).Length == 0)
+            current = invoked;
+        while (current is TypeInitializationException { InnerException: { } initializing })
+            current = initializing;
         return current;
     }
 }

@@ -21,6 +21,13 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     /// <summary>How many diagnostics the compilation reports at most; one more line tells how many were left out.</summary>
     public int MaxDiagnostics { get; set; } = DiagnosticLimit.Default;
 
+    /// <summary>
+    /// Whether the code is optimized; false by default, which gives every statement its line, the runtime's own
+    /// checks included, and every method its frame. A plain <see cref="CompilerParameters"/> is optimized unless
+    /// it asks for debug information.
+    /// </summary>
+    public bool Optimize { get; set; }
+
     /// <summary>A cache other than the user's, for tests.</summary>
     internal CompileCache.CompileCache? Cache { get; set; }
 }

@@ -70,6 +70,11 @@ internal abstract class ScriptLanguage
     /// <summary>The compilation to emit: the sources as built, or rewritten where the language's defaults mislead.</summary>
     public virtual Compilation Prepare(Compilation compilation) => compilation;
 
-    protected static OptimizationLevel OptimizationOf(CompilerParameters parameters) =>
-        parameters.IncludeDebugInformation ? OptimizationLevel.Debug : OptimizationLevel.Release;
+    internal static OptimizationLevel OptimizationOf(CompilerParameters parameters) =>
+        parameters switch
+        {
+            ScriptCompilerParameters { Optimize: true } => OptimizationLevel.Release,
+            ScriptCompilerParameters => OptimizationLevel.Debug,
+            _ => parameters.IncludeDebugInformation ? OptimizationLevel.Debug : OptimizationLevel.Release,
+        };
 }

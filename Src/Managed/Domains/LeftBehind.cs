@@ -13,7 +13,7 @@ namespace Ambrel.Domains;
 internal static class LeftBehind
 {
     private const BindingFlags StaticFields = BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.DeclaredOnly;
-    private const BindingFlags InstanceFields = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic;
+    private const BindingFlags InstanceFields = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.DeclaredOnly;
 
     // The delegate fields behind the process's events, with the object that holds each (null for a static).
     private static readonly Lazy<(FieldInfo Field, object? Owner)[]> processEvents = new(FindProcessEvents);
@@ -30,11 +30,11 @@ internal static class LeftBehind
     private static (FieldInfo, object?)[] FindProcessEvents()
     {
         Type[] staticOwners = [typeof(AppContext), typeof(AssemblyLoadContext), typeof(TaskScheduler), typeof(Console)];
-        object[] instanceOwners = [AppDomain.CurrentDomain, AssemblyLoadContext.Default];
+        (Type Declaring, object Owner)[] instanceOwners = [(typeof(AppDomain), AppDomain.CurrentDomain), (typeof(AssemblyLoadContext), AssemblyLoadContext.Default)];
         return
         [
             .. staticOwners.SelectMany(type => type.GetFields(StaticFields)).Where(IsDelegate).Select(field => (field, (object?)null)),
-            .. instanceOwners.SelectMany(owner => owner.GetType().GetFields(InstanceFields).Where(IsDelegate).Select(field => (field, (object?)owner))),
+            .. instanceOwners.SelectMany(owner => owner.Declaring.GetFields(InstanceFields).Where(IsDelegate).Select(field => (field, (object?)owner.Owner))),
         ];
     }
 

@@ -103,7 +103,9 @@ public sealed class ScriptDomain
     {
         using var imageStream = new MemoryStream(image, writable: false);
         using var symbolStream = symbols == null ? null : new MemoryStream(symbols, writable: false);
-        return NewContext().LoadFromStream(imageStream, symbolStream);
+        ScriptLoadContext context = NewContext();
+        context.LoadedImage = (image, symbols);
+        return context.LoadFromStream(imageStream, symbolStream);
     }
 
     // How many load contexts of unloaded domains have not been collected yet.
@@ -211,6 +213,7 @@ public sealed class ScriptDomain
         if (IsDefaultAppDomain)
             throw new InvalidOperationException("Assemblies are loaded into script domains only.");
         var added = new ScriptLoadContext(this, $"{FriendlyName}#{contexts.Count}");
+        JScriptRealm.Own(added);
         contexts.Add(added);
         return added;
     }

@@ -11,6 +11,9 @@ internal sealed class ScriptLoadContext : AssemblyLoadContext
 {
     private readonly ScriptDomain domain;
 
+    /// <summary>The image and symbols of an assembly loaded from memory, where a failure's report reads its lines.</summary>
+    public (byte[] Image, byte[]? Symbols)? LoadedImage { get; set; }
+
     public ScriptLoadContext(ScriptDomain domain, string name)
         : base(name, isCollectible: true)
     {

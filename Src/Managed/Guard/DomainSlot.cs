@@ -1,3 +1,7 @@
+using System.Reflection;
+using System.Runtime.CompilerServices;
+using System.Runtime.Loader;
+
 namespace Ambrel.Guard;
 
 /// <summary>
@@ -16,6 +20,10 @@ public sealed class DomainSlot
 
     private static readonly AsyncLocal<DomainSlot?> flowing = new(change => current = change.CurrentValue);
 
+    // The slot of each load context of a domain, for code that runs without its domain's context.
+    private static readonly ConditionalWeakTable<AssemblyLoadContext, DomainSlot> byContext = new();
+    private static volatile bool anyOwned;
+
     private readonly Lock gate = new();
     private volatile object? value;
     private bool dropped;
@@ -25,6 +33,20 @@ public sealed class DomainSlot
     {
         get => current;
         set => flowing.Value = value;
+    }
+
+    /// <summary>Whether any load context belongs to a domain's slot: else no code runs in a domain.</summary>
+    public static bool AnyOwned => anyOwned;
+
+    /// <summary>The slot of the domain whose load context holds the assembly; null for the process's own.</summary>
+    public static DomainSlot? Of(Assembly assembly) =>
+        AssemblyLoadContext.GetLoadContext(assembly) is { } context && byContext.TryGetValue(context, out DomainSlot? slot) ? slot : null;
+
+    /// <summary>Makes this the slot of the code a load context of the domain holds.</summary>
+    public void Own(AssemblyLoadContext context)
+    {
+        byContext.AddOrUpdate(context, this);
+        anyOwned = true;
     }
 
     /// <summary>The value once made, until the domain unloads; null otherwise.</summary>

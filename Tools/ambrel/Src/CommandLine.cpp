@@ -114,6 +114,7 @@ const std::map<std::string, TFlagOption>& flagOptions()
         { "--assembly", [](CCommandLine& line) { line.wholeSource = true; } },
         { "--no-default-imports", [](CCommandLine& line) { line.defaultImports = false; } },
         { "--no-cache", [](CCommandLine& line) { line.noCache = true; } },
+        { "--optimize", [](CCommandLine& line) { line.optimize = true; } },
         { "-h", showHelp },
         { "--help", showHelp },
     };

@@ -47,6 +47,8 @@ struct CCommandLine {
     std::vector<std::string> staticObjects;
     // --no-cache: the compile cache neither answers nor keeps this compilation.
     bool noCache = false;
+    // --optimize: optimized code; a failure names the nearest line the optimizer kept.
+    bool optimize = false;
     // Empty: the compiled assembly is not kept.
     std::string outputDirectory;
     // run: the script is interrupted after this many seconds; 0, without --timeout, gives no limit.

@@ -9,6 +9,12 @@ namespace AmbrelTool {
 namespace {
 
 constexpr std::string_view FrameStart = "   at ";
+// The lines that tie an exception to its inner ones.
+constexpr std::string_view InnerStart = " ---> ";
+constexpr std::string_view InnerEnd = "   --- End of inner exception stack trace ---";
+constexpr std::string_view AggregatedEnd = "<---";
+// Between the frames of an awaited exception and those of its await; left out with the frames it parts.
+constexpr std::string_view RethrowMark = "--- End of stack trace from previous location";
 constexpr std::string_view FileStart = " in ";
 constexpr std::string_view LineStart = ":line ";
 // Where the frames of a procedure lie: the component's name for the host's text.
@@ -73,25 +79,51 @@ int firstColumn(const std::string& scriptText, int line)
 std::string FailureReport(
     const std::string& file, const std::string& scriptText, const std::string& fullText, const std::string& severity)
 {
-    std::string heading;
-    std::vector<CFrame> frames;
-    bool inFrames = false;
+    // Each exception's heading, the lines that tie it to its inner ones and its script frames; a message
+    // of several lines on one.
+    std::vector<std::string> lines;
+    std::optional<CFrame> failed;
+    std::optional<CFrame> firstFrame;
+    int depth = 0;
     for (const std::string& line : splitLines(fullText)) {
-        inFrames = inFrames || line.rfind(FrameStart, 0) == 0;
-        if (!inFrames) {
-            heading += (heading.empty() ? "" : " ") + line;
+        const bool endsAggregated = line.size() >= AggregatedEnd.size()
+            && line.compare(line.size() - AggregatedEnd.size(), AggregatedEnd.size(), AggregatedEnd) == 0;
+        if (endsAggregated)
+            --depth;
+        if (line.rfind(RethrowMark, 0) == 0)
             continue;
+        if (line.rfind(FrameStart, 0) == 0) {
+            std::optional<CFrame> frame = parseFrame(line);
+            if (!frame || !isScriptFile(frame->file)) {
+                if (endsAggregated && !lines.empty())
+                    lines.back() += std::string(AggregatedEnd);
+                continue;
+            }
+            if (!failed && depth == 0)
+                failed = frame;
+            if (!firstFrame)
+                firstFrame = frame;
+            lines.push_back(std::string(FrameStart) + frame->method + " in " + file + ":line " + std::to_string(frame->line)
+                + (endsAggregated ? std::string(AggregatedEnd) : ""));
+        } else if (line.rfind(InnerStart, 0) == 0) {
+            ++depth;
+            lines.push_back(line);
+        } else if (line == InnerEnd) {
+            --depth;
+            lines.push_back(line);
+        } else if (lines.empty() || lines.back().rfind(FrameStart, 0) == 0 || lines.back() == InnerEnd) {
+            lines.push_back(line);
+        } else {
+            lines.back() += " " + line;
         }
-        if (std::optional<CFrame> frame = parseFrame(line); frame && isScriptFile(frame->file))
-            frames.push_back(*frame);
     }
-    std::string report = frames.empty()
+    if (!failed)
+        failed = firstFrame;
+    std::string report = !failed
         ? file + ": " + severity + ": "
-        : file + "(" + std::to_string(frames.front().line) + ","
-            + std::to_string(firstColumn(scriptText, frames.front().line)) + "): " + severity + ": ";
-    report += heading + "\n";
-    for (const CFrame& frame : frames)
-        report += std::string(FrameStart) + frame.method + " in " + file + ":line " + std::to_string(frame.line) + "\n";
+        : file + "(" + std::to_string(failed->line) + "," + std::to_string(firstColumn(scriptText, failed->line)) + "): " + severity + ": ";
+    for (const std::string& line : lines)
+        report += line + "\n";
     return report;
 }
 

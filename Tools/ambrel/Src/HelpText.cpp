@@ -51,6 +51,8 @@ Options (before FILE; what follows FILE is the script's arguments; --name=value 
   -s, --static NAME   run: pass the host object to NAME.Initialize before running
   -o DIR              keep the compiled assembly (and its symbols) in DIR
   --no-cache          compile without the compile cache (also AMBREL_COMPILE_CACHE=0)
+  --optimize          compile optimized code: faster, and a failure names the nearest
+                      line the optimizer kept (by default every statement's own line)
   --timeout SECONDS   run: interrupt the script after SECONDS (exit code 4); one that
                       does not stop (in a native call) is abandoned 1.5 s later
   --                  end of options; FILE follows

@@ -70,8 +70,10 @@ CPtr<ICompilerParams> compilerParams(const CCommandLine& line, const CScript& sc
             params->AddImplicitIncludeNamespace(Utf16(name));
     for (const std::string& name : line.imports)
         params->AddImplicitIncludeNamespace(Utf16(name));
-    if (auto* options = dynamic_cast<ICompileOptions*>(params.Ptr()))
+    if (auto* options = dynamic_cast<ICompileOptions*>(params.Ptr())) {
         options->SetUsesCompileCache(!line.noCache);
+        options->SetOptimizesCode(line.optimize);
+    }
     return params;
 }
 

@@ -1,3 +1,4 @@
+using System.Diagnostics;
 using Ambrel.Guard;
 
 namespace Ambrel.JScript.Runtime;
@@ -82,8 +83,24 @@ public sealed class Realm
 
     public static object? GetGlobal(string name) => Current.Global.Get(name);
 
-    private static Realm Find() =>
-        building ?? (DomainSlot.Current is { } slot ? (Realm)slot.GetOrCreate(() => new Realm()) : outsideDomains.Value);
+    private static Realm Find()
+    {
+        if (building is { } made) return made;
+        DomainSlot? slot = DomainSlot.Current ?? CallersSlot();
+        return slot is null ? outsideDomains.Value : (Realm)slot.GetOrCreate(() => new Realm());
+    }
+
+    // Code of a domain that runs without the domain's context (on a thread started with the flow suppressed, in a
+    // finalizer) belongs to the domain of its innermost frame.
+    private static DomainSlot? CallersSlot()
+    {
+        if (!DomainSlot.AnyOwned) return null;
+        foreach (StackFrame frame in new StackTrace(2, false).GetFrames())
+        {
+            if (frame.GetMethod()?.Module.Assembly is { } assembly && DomainSlot.Of(assembly) is { } slot) return slot;
+        }
+        return null;
+    }
 
     // Every object of the realm, reached from the global object and the prototypes, becomes one that the threads of
     // the domain may change at once.

@@ -20,10 +20,11 @@ public sealed class ErrorObject : JSObject
 
     public override string ClassName => "Error";
 
+    /// <summary>"name: message", without running script code.</summary>
     public string Describe()
     {
-        string name = JSConvert.ToString(Get("name"));
-        string message = JSConvert.ToString(Get("message"));
+        string name = JSConvert.ToDisplayString(Get("name"));
+        string message = JSConvert.ToDisplayString(Get("message"));
         return message.Length == 0 ? name : name + ": " + message;
     }
 }

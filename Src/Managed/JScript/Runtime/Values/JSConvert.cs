@@ -48,6 +48,17 @@ public static class JSConvert
         _ => ClrToString(value),
     };
 
+    /// <summary>
+    /// The value as a string for a message of the runtime, without running script code: an object by its class, a
+    /// value of a script's own .NET type by the type's name.
+    /// </summary>
+    public static string ToDisplayString(object? value) => value switch
+    {
+        JSObject o => "[object " + o.ClassName + "]",
+        not null when value.GetType().Assembly.IsCollectible => "[object " + value.GetType().Name + "]",
+        _ => ToString(value),
+    };
+
     public static string ToString(int value) => value.ToString(CultureInfo.InvariantCulture);
 
     public static string ToString(double value) => NumberFormatter.ToString(value);

@@ -22,15 +22,6 @@ public sealed class JScriptException : Exception
     private static string Describe(object? value) =>
         value is ErrorObject error ? error.Describe() : "Exception thrown and not caught: " + DescribeValue(value);
 
-    private static string DescribeValue(object? value)
-    {
-        try
-        {
-            return value is string s ? "\"" + s + "\"" : JSConvert.ToString(value);
-        }
-        catch (JScriptException)
-        {
-            return "[object]";
-        }
-    }
+    // The message never runs script code: a script's toString could fail, loop or change what it throws.
+    private static string DescribeValue(object? value) => value is string s ? "\"" + s + "\"" : JSConvert.ToDisplayString(value);
 }
