@@ -45,7 +45,7 @@ internal sealed class JScriptScriptLanguage : ScriptLanguage
         ImmutableArray<ScriptDiagnostic> Described(IReadOnlyList<JScriptDiagnostic> diagnostics) =>
             [.. diagnostics.Select(d => new ScriptDiagnostic(d.FileName, d.Line, d.Column, d.Code, references.AsGiven(d.Message), d.IsWarning))];
         return lowering.Tree is { } tree
-            ? new FrontEndResult([tree], (diagnostics, _) => Described(lowering.With(diagnostics)))
+            ? new FrontEndResult([tree], (diagnostics, compilation, _) => Described(lowering.With(diagnostics, compilation)))
             : FrontEndResult.Failed(_ => Described(lowering.Diagnostics));
     }
 

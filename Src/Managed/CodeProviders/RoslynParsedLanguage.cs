@@ -63,7 +63,7 @@ internal abstract class RoslynParsedLanguage : ScriptLanguage
             }
             trees.Add(tree!);
         }
-        return new FrontEndResult(trees.MoveToImmutable(), (diagnostics, emittedName) =>
+        return new FrontEndResult(trees.MoveToImmutable(), (diagnostics, _, emittedName) =>
         [
             .. diagnostics
                 .Where(CompilerErrors.IsReported)

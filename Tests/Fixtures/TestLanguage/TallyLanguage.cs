@@ -49,7 +49,7 @@ internal sealed class TallyLanguage : ScriptLanguage
     public override FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
         string assemblyName, bool debug, System.Threading.CancellationToken cancellation) =>
         new([.. sources.Select(source => CSharpSyntaxTree.ParseText(source.Text, path: source.FileName, encoding: Encoding.UTF8))],
-            (diagnostics, emittedName) =>
+            (diagnostics, _, emittedName) =>
             [
                 .. diagnostics.Where(CompilerErrors.IsReported)
                     .Select(diagnostic => CompilerErrors.From(diagnostic, references, assemblyName, emittedName, diagnostic.Location)),
