@@ -88,6 +88,7 @@ TEST(ScriptObjectLifetime, ASinkAnswersAfterExecuteFromAnyThreadUntilItsDomainGo
         std::u16string name = u"Fired";
         LPOLESTR names[] = { name.data() };
         EXPECT_EQ(sink->GetIDsOfNames(IID_NULL, names, 1, 0, &id), RPC_E_DISCONNECTED);
+        EXPECT_EQ(LiveUnloadedContexts(), alreadyAlive) << "a disconnected sink keeps its domain's code";
         EXPECT_EQ(sink->AddRef(), 2u);
         EXPECT_EQ(sink->Release(), 1u);
         EXPECT_EQ(sink->Release(), 0u);
