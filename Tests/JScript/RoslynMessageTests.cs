@@ -54,10 +54,9 @@ public sealed class RoslynMessageTests
     public void WordsEachErrorFromTheCodeAtItsPlace(string code, string id, string[] messages)
     {
         var compilation = Compile(code);
+        var reworded = new RoslynMessages(compilation);
         var errors = compilation.GetDiagnostics().Where(d => d.Id == id).ToList();
-        Assert.Equal(
-            messages.Order(StringComparer.Ordinal),
-            errors.Select((d, i) => RoslynMessages.Reword(d, compilation, i).Text).Order(StringComparer.Ordinal));
+        Assert.Equal(messages.Order(StringComparer.Ordinal), errors.Select(d => reworded.Reword(d).Text).Order(StringComparer.Ordinal));
     }
 
     [Fact]
@@ -69,7 +68,7 @@ public sealed class RoslynMessageTests
         {
             var compilation = Compile("class C {}").AddReferences(MetadataReference.CreateFromFile(path));
             var error = Assert.Single(compilation.GetDiagnostics(), d => d.Id == "CS0009");
-            string text = RoslynMessages.Reword(error, compilation).Text;
+            string text = new RoslynMessages(compilation).Reword(error).Text;
             Assert.StartsWith("Assembly '" + path + "' could not be read: ", text);
             Assert.True(text.Length > ("Assembly '" + path + "' could not be read: ").Length, text);
         }
