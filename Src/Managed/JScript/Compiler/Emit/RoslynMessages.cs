@@ -60,9 +60,16 @@ public sealed class RoslynMessages(Compilation? compilation)
                 return Mismatch("the constant {0} does not fit in '{1}'", site.Constant(node is CastExpressionSyntax c ? c.Expression : node), TypeName(Target(site)));
             case "CS0428":
                 return Mismatch("the method '{0}' is not a value of type '{1}'", SimpleName(LastName(node)), TypeName(site.ConvertedType(node)));
-            case "CS0019" when node is BinaryExpressionSyntax or AssignmentExpressionSyntax:
-                var (left, right) = node is BinaryExpressionSyntax b ? (b.Left, b.Right) : (((AssignmentExpressionSyntax)node).Left, ((AssignmentExpressionSyntax)node).Right);
-                return Mismatch("operator '" + OperatorOf(node) + "' does not apply to '{0}' and '{1}'", OperandType(site, left), OperandType(site, right));
+            case "CS0019":
+                (ExpressionSyntax, ExpressionSyntax)? operands = node switch
+                {
+                    BinaryExpressionSyntax binary => (binary.Left, binary.Right),
+                    AssignmentExpressionSyntax compound => (compound.Left, compound.Right),
+                    _ => null,
+                };
+                return operands is var (left, right)
+                    ? Mismatch("operator '" + OperatorOf(node) + "' does not apply to '{0}' and '{1}'", OperandType(site, left), OperandType(site, right))
+                    : null;
             case "CS0023":
                 var operand = node switch
                 {
@@ -258,7 +265,7 @@ public sealed class RoslynMessages(Compilation? compilation)
         var parameterType = parameter is { IsParams: true, Type: IArrayTypeSymbol array } && index >= method!.Parameters.Length - 1 && arguments.Count != method.Parameters.Length
             ? array.ElementType
             : parameter?.Type;
-        return (OperandType(site, (ExpressionSyntax)site.Node), index + 1, TypeName(parameterType));
+        return (site.Node is ExpressionSyntax given ? OperandType(site, given) : null, index + 1, TypeName(parameterType));
     }
 
     /// <summary>The constructor Roslyn found no arguments for: the base class's that a constructor or class calls without any, or the call's.</summary>
