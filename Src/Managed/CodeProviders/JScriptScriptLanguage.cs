@@ -35,7 +35,7 @@ internal sealed class JScriptScriptLanguage : ScriptLanguage
 
     public override CodeDomProvider CreateProvider(CancellationToken cancellation) => new JScriptScriptProvider { Cancellation = cancellation };
 
-    public override string WriteProcedure(ProcedureText procedure) => JScriptModelWriter.Write(DomainCompilation.createCompileUnit(procedure));
+    public override string WriteProcedure(ProcedureText procedure) => JScriptModelWriter.Write(DomainCompilation.CreateCompileUnit(procedure));
 
     public override FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
         string assemblyName, bool debug, CancellationToken cancellation)

@@ -44,7 +44,7 @@ internal sealed class TallyLanguage : ScriptLanguage
     }
 
     private static string TypeOf(ProcedureParameter parameter) =>
-        parameter.Type == 9 ? parameter.TypeName : DomainCompilation.getTypeFromVARTYPE(parameter.Type).FullName!;
+        parameter.Type == 9 ? parameter.TypeName : DomainCompilation.TypeOfVarType(parameter.Type).FullName!;
 
     public override FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
         string assemblyName, bool debug, System.Threading.CancellationToken cancellation) =>
