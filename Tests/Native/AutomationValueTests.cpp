@@ -79,6 +79,38 @@ std::string describe(const VARIANT& value)
     }
 }
 
+// What the host kept, each described.
+std::vector<std::string> keptOf(const CValueCatcher& host)
+{
+    std::vector<std::string> described;
+    for (const CComVariant& value : host.kept)
+        described.push_back(describe(value));
+    return described;
+}
+
+// Compiles and runs a procedure whose first parameter is `host`, untyped, with the other parameters and arguments.
+std::string runProcedure(TDotNetLanguage language, const char* body, CValueCatcher& host,
+    std::initializer_list<CScriptParam> more = {}, std::initializer_list<CComVariant> arguments = {},
+    const char* import = nullptr)
+{
+    const CPtr<IDomain> domain = Service().CreateDomain(U("procedure"));
+    const CPtr<ICompilerParams> params = Service().CreateCompilerParams(language);
+    params->AddScriptParam(ScriptParam("host", VT_DISPATCH));
+    for (const CScriptParam& param : more)
+        params->AddScriptParam(param);
+    if (import != nullptr)
+        params->AddImplicitIncludeNamespace(U(import));
+    CArray<CCompilerError> errors;
+    const CUnicodeString path = domain->CompileProcedure(U(body), params.Ptr(), errors);
+    if (path.IsEmpty())
+        return Describe(errors);
+    CArray<CComVariant> values;
+    values.Add(CComVariant(static_cast<IDispatch*>(&host)));
+    for (const CComVariant& value : arguments)
+        values.Add(value);
+    return FailureOf([&] { domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString())->Execute(values); });
+}
+
 // 2024-02-29 06:30 as VT_DATE.
 constexpr const char* LeapMorning = "DATE 45351.3";
 
@@ -129,18 +161,10 @@ host.Keep(ints, texts, square, [1, "a", 2.5, [true]], c, new Date(2024, 1, 29, 6
         CValueCatcher host;
         const CPtr<IDomain> domain = Service().CreateDomain(U("values"));
         ASSERT_EQ(RunScript(*domain, item.source, &host), "no exception") << item.name;
-        std::vector<std::string> arrived;
-        for (const CComVariant& value : host.kept)
-            arrived.push_back(describe(value));
-        EXPECT_EQ(arrived, item.expected) << item.name;
+        EXPECT_EQ(keptOf(host), item.expected) << item.name;
     }
 }
 
-} // namespace
-} // namespace AmbrelTests
-
-namespace AmbrelTests {
-namespace {
 
 // An object value goes by PUTREF where the platform's late binder sends it so (VB, JScript), by PUT from C#; a
 // property with arguments is read and written from C# and VB.
@@ -177,19 +201,11 @@ host.Keep(host.Cell(1, 2));
         ASSERT_EQ(RunScript(*domain, item.source, &host), "no exception") << item.name;
         EXPECT_EQ(host.puts, item.puts) << item.name;
         EXPECT_EQ(host.item.vt, VT_DISPATCH) << item.name;
-        std::vector<std::string> arrived;
-        for (const CComVariant& value : host.kept)
-            arrived.push_back(describe(value));
-        EXPECT_EQ(arrived, item.kept) << item.name;
+        EXPECT_EQ(keptOf(host), item.kept) << item.name;
         host.item.Clear();
     }
 }
 
-} // namespace
-} // namespace AmbrelTests
-
-namespace AmbrelTests {
-namespace {
 
 TEST(AutomationValues, AnAutomationParameterWithoutATypeNameIsLateBound)
 {
@@ -246,19 +262,11 @@ host.Keep(v.dimensions(), v.lbound() + ".." + v.ubound(), v.lbound(2) + ".." + v
 try { v.getItem(3, 0); } catch (e) { host.Keep(e.message); }
 )" };
     ASSERT_EQ(RunScript(*domain, source, &host), "no exception");
-    std::vector<std::string> arrived;
-    for (const CComVariant& value : host.kept)
-        arrived.push_back(describe(value));
-    EXPECT_EQ(arrived, (std::vector<std::string> { "BSTR undefined", "BOOL true", "BOOL true", "BSTR object",
+    EXPECT_EQ(keptOf(host), (std::vector<std::string> { "BSTR undefined", "BOOL true", "BOOL true", "BSTR object",
                            "BSTR 2024-2-29 7:30", "DATE 45351.3", "I4 9", "I4 21", "I4 5", "I4 2", "BSTR 1..2",
                            "BSTR -1..1", "I4 19", "BSTR 9,19,10,20,11,21", "BSTR Subscript out of range" }));
 }
 
-} // namespace
-} // namespace AmbrelTests
-
-namespace AmbrelTests {
-namespace {
 
 TEST(AutomationValues, ArraysThatNeverEndAreRefusedClearly)
 {
@@ -285,63 +293,28 @@ TEST(AutomationValues, ArraysThatNeverEndAreRefusedClearly)
     }
 }
 
-} // namespace
-} // namespace AmbrelTests
-
-namespace AmbrelTests {
-namespace {
 
 // A failed call of a host object is a COMException; VB on this runtime numbers every one 5.
 TEST(AutomationValues, VisualBasicSeesAFailedHostCallAsErrorFive)
 {
     CValueCatcher host;
-    const CPtr<IDomain> domain = Service().CreateDomain(U("vb errors"));
-    const CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_VisualBasic);
-    params->AddScriptParam(ScriptParam("host", VT_DISPATCH));
-    params->AddImplicitIncludeNamespace(U("Microsoft.VisualBasic"));
-    CArray<CCompilerError> errors;
-    const CUnicodeString path = domain->CompileProcedure(
-        U("On Error Resume Next\nhost.Keep(host.Cell(9, 9))\nhost.Keep(Err.Number, LBound(New Integer() {1}))"), params.Ptr(), errors);
-    ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
-    CArray<CComVariant> arguments;
-    arguments.Add(CComVariant(static_cast<IDispatch*>(&host)));
-    EXPECT_EQ(FailureOf([&] { domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString())->Execute(arguments); }),
+    EXPECT_EQ(runProcedure(DNL_VisualBasic,
+                  "On Error Resume Next\nhost.Keep(host.Cell(9, 9))\nhost.Keep(Err.Number, LBound(New Integer() {1}))", host, {},
+                  {}, "Microsoft.VisualBasic"),
         "no exception");
-    std::vector<std::string> arrived;
-    for (const CComVariant& value : host.kept)
-        arrived.push_back(describe(value));
-    EXPECT_EQ(arrived, (std::vector<std::string> { "I4 5", "I4 0" }));
+    EXPECT_EQ(keptOf(host), (std::vector<std::string> { "I4 5", "I4 0" }));
 }
 
-} // namespace
-} // namespace AmbrelTests
-
-namespace AmbrelTests {
-namespace {
 
 TEST(AutomationValues, JScriptParametersReadEmptyAndNullAsItsOwn)
 {
     CValueCatcher host;
-    const CPtr<IDomain> domain = Service().CreateDomain(U("jscript parameters"));
-    const CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_JScript);
-    params->AddScriptParam(ScriptParam("host", VT_DISPATCH));
-    params->AddScriptParam(ScriptParam("empty", VT_VARIANT));
-    params->AddScriptParam(ScriptParam("nothing", VT_VARIANT));
-    CArray<CCompilerError> errors;
-    const CUnicodeString path = domain->CompileProcedure(
-        U("host.Keep(empty === undefined, typeof empty, nothing === null, typeof nothing);"), params.Ptr(), errors);
-    ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
-    CArray<CComVariant> arguments;
-    arguments.Add(CComVariant(static_cast<IDispatch*>(&host)));
-    arguments.Add(CComVariant());
-    arguments.Add(CComVariant());
-    arguments[2].vt = VT_NULL;
-    EXPECT_EQ(FailureOf([&] { domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString())->Execute(arguments); }),
+    CComVariant null;
+    null.vt = VT_NULL;
+    EXPECT_EQ(runProcedure(DNL_JScript, "host.Keep(empty === undefined, typeof empty, nothing === null, typeof nothing);", host,
+                  { ScriptParam("empty", VT_VARIANT), ScriptParam("nothing", VT_VARIANT) }, { CComVariant(), null }),
         "no exception");
-    std::vector<std::string> arrived;
-    for (const CComVariant& value : host.kept)
-        arrived.push_back(describe(value));
-    EXPECT_EQ(arrived, (std::vector<std::string> { "BOOL true", "BSTR undefined", "BOOL true", "BSTR object" }));
+    EXPECT_EQ(keptOf(host), (std::vector<std::string> { "BOOL true", "BSTR undefined", "BOOL true", "BSTR object" }));
 }
 
 } // namespace

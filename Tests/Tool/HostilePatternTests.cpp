@@ -106,6 +106,9 @@ const CPatternCase recursions[] = {
     { "filter.cs", "int F(int n) { try { return F(n + 1) + 1; } catch (System.Exception) when (F(n + 1) > 0) { return 0; } }\nF(0);\n" },
     { "lambda.cs", "System.Func<int, int> f = null;\nf = n => f(n + 1) + 1;\nf(0);\n" },
     { "call.cs", "System.Func<int, int> f = null;\nf = n => f(n + 1);\nf(0);\n" },
+    { "field.cs",
+        "public static class Main {\n  static System.Func<int, int> F = n => F(n + 1);\n"
+        "  public static void Execute() { F(0); }\n}\n" },
     { "property.cs", "public static class Main {\n  static int P => P + 1;\n  public static void Execute() { System.Console.Write(P); }\n}\n" },
     { "indexer.cs",
         "public class Main {\n  int this[int i] => this[i + 1];\n  public static void Execute() { System.Console.Write(new Main()[0]); }\n}\n" },

@@ -15,7 +15,8 @@ internal sealed unsafe class ScriptObjectBinding
     private const int InvalidPointer = unchecked((int)0x80004003);
 
     private readonly ScriptObjectWrappers owner;
-    private readonly ScriptMembers members;
+    // Both go at disconnection: the members' reflection would keep the domain's code loaded.
+    private volatile ScriptMembers? members;
     private volatile object? target;
 
     public ScriptObjectBinding(ScriptObjectWrappers owner, object target, ScriptMembers members)
@@ -31,7 +32,11 @@ internal sealed unsafe class ScriptObjectBinding
 
     public string TypeName { get; }
 
-    public void Disconnect() => target = null;
+    public void Disconnect()
+    {
+        target = null;
+        members = null;
+    }
 
     public void OnFinalRelease(IntPtr wrapper) => owner.OnFinalRelease(this, wrapper);
 
@@ -40,13 +45,14 @@ internal sealed unsafe class ScriptObjectBinding
         if (names == null || ids == null)
             return InvalidPointer;
         object? current = target;
-        if (current == null)
+        ScriptMembers? currentMembers = members;
+        if (current == null || currentMembers == null)
             return Disconnected;
         if (count == 0)
             return 0;
         if (names[0] == null)
             return InvalidPointer;
-        ids[0] = members.IdOf(current, new string(names[0]));
+        ids[0] = currentMembers.IdOf(current, new string(names[0]));
         bool known = ids[0] != DispatchInterface.DispIdUnknown;
         // Parameter names are not looked up: named arguments are refused by Invoke.
         for (uint index = 1; index < count; index++)
@@ -61,7 +67,8 @@ internal sealed unsafe class ScriptObjectBinding
         uint* argumentError)
     {
         object? current = target;
-        if (current == null || owner.Domain is not { IsUnloaded: false } domain)
+        ScriptMembers? currentMembers = members;
+        if (current == null || currentMembers == null || owner.Domain is not { IsUnloaded: false } domain)
             return Disconnected;
         if (parameters == null || (parameters->ArgumentCount > 0 && parameters->Arguments == null))
             return InvalidArgument;
@@ -75,7 +82,7 @@ internal sealed unsafe class ScriptObjectBinding
         object?[] arguments;
         try
         {
-            arguments = ReadArguments(parameters, domain.ComObjects);
+            arguments = ReadArguments(currentMembers, parameters, domain.ComObjects);
         }
         catch (DispatchError error)
         {
@@ -84,7 +91,7 @@ internal sealed unsafe class ScriptObjectBinding
         object? value;
         try
         {
-            value = members.Invoke(current, dispId, flags, arguments);
+            value = currentMembers.Invoke(current, dispId, flags, arguments);
         }
         catch (DispatchError error)
         {
@@ -98,7 +105,7 @@ internal sealed unsafe class ScriptObjectBinding
             return 0;
         try
         {
-            VariantWriter.Write(members.ResultToHost(value), result);
+            VariantWriter.Write(currentMembers.ResultToHost(value), result);
             return 0;
         }
         catch (Exception failure)
@@ -122,7 +129,7 @@ internal sealed unsafe class ScriptObjectBinding
     }
 
     /// <summary>The arguments in natural order (DISPPARAMS holds them last first).</summary>
-    private object?[] ReadArguments(DispParams* parameters, ComObjectCache cache)
+    private static object?[] ReadArguments(ScriptMembers members, DispParams* parameters, ComObjectCache cache)
     {
         int count = (int)parameters->ArgumentCount;
         var arguments = new object?[count];

@@ -72,7 +72,7 @@ public sealed partial class CacheOwnershipTests : IDisposable
 
         string? problem = CacheDirectory.Prepare(Root, "compile");
 
-        Assert.Equal($"{Root}: it is a symbolic link, which is not followed here.", problem);
+        Assert.Equal($"{Root}: it is a symbolic link, which is not followed here", problem);
         Assert.Empty(Directory.GetFileSystemEntries(target.Path));
     }
 
@@ -82,7 +82,7 @@ public sealed partial class CacheOwnershipTests : IDisposable
         Directory.CreateDirectory(Root);
         File.WriteAllText(Folder, "");
 
-        Assert.Equal($"{Folder}: it is not a directory.", CacheDirectory.Prepare(Root, "compile"));
+        Assert.Equal($"{Folder}: it is not a directory", CacheDirectory.Prepare(Root, "compile"));
     }
 
     [AsRootFact]

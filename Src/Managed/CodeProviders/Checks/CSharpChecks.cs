@@ -149,8 +149,9 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
         WithLambdaCheck((SimpleLambdaExpressionSyntax)base.VisitSimpleLambdaExpression(node)!);
 
     // An expression body that may or may not have a value (a call, an assignment, an await...) is
-    // known only after binding: it keeps its form, and a call of a delegate variable gets the check
-    // as "Entered(f)(...)". Any other expression body becomes a block that returns it.
+    // known only after binding: it keeps its form, and a call of a delegate variable, field or
+    // property gets the check as "Entered(f)(...)". Any other expression body becomes a block that
+    // returns it.
     private static LambdaExpressionSyntax WithLambdaCheck(LambdaExpressionSyntax lambda)
     {
         if (lambda.Block is { } block)
@@ -164,7 +165,7 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
                 .WithBlock(BlockOf(arrow, InvisibleToken(SyntaxKind.SemicolonToken), returns: true));
         }
         if (body is InvocationExpressionSyntax { Expression: IdentifierNameSyntax callee } call
-            && CSharpLocals.IsVariableInScope(callee))
+            && CSharpLocals.IsValueInScope(callee))
         {
             ExpressionSyntax checkedCallee = SyntaxFactory.InvocationExpression(Entered,
                 SyntaxFactory.ArgumentList(InvisibleToken(SyntaxKind.OpenParenToken),

@@ -63,7 +63,7 @@ internal static class CacheDirectory
         }
         catch (Exception failure) when (failure is IOException or UnauthorizedAccessException)
         {
-            return failure.Message.Replace($"'{directory}' ", "it ");
+            return failure.Message.Replace($"'{directory}' ", "it ").TrimEnd('.');
         }
     }
 }
