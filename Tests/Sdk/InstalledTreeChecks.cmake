@@ -210,7 +210,7 @@ function(run_tool_cases prefix scripts)
     COMMAND ${ambrel} run --timeout 1 spin.js)
   tool(NAME "standard input" DIR ${scripts} INPUT ${scripts}/stdin.vb OUT "^VB from standard input\n$"
     COMMAND ${ambrel} run --lang vb -)
-  tool(NAME "compile error" DIR ${scripts} EXIT 1 OUT "^uses\\.cs\\(1,[0-9]+\\): error: "
+  tool(NAME "compile error" DIR ${scripts} EXIT 1 OUT "^uses\\.cs\\(1,[0-9]+\\): error CS0103: "
     COMMAND ${ambrel} check uses.cs)
   set(path $ENV{PATH})
   set(ENV{PATH} "${prefix}/bin:${path}")
@@ -249,7 +249,7 @@ endfunction()
 
 function(expect_example_host_output executable)
   run(${executable})
-  if(NOT last_output MATCHES "\\(1,38\\): error: The name 'nmae' does not exist" OR NOT last_output MATCHES "Hello, host")
+  if(NOT last_output MATCHES "\\(1,38\\): error CS0103: The name 'nmae' does not exist" OR NOT last_output MATCHES "Hello, host")
     message(FATAL_ERROR "The host example printed:\n${last_output}")
   endif()
 endfunction()
