@@ -172,6 +172,8 @@ struct AmbrelCompileRequest {
     X(int32_t, reportInternalError, (const char16_t* file, int32_t fileLength, int32_t line, void** parked)) \
     /* Reports a warning of the managed half, for the host's warning handler. */ \
     X(int32_t, reportWarning, (const char16_t* text, int32_t length, void** parked)) \
+    /* 1 when the host installed a warning handler of its own, 0 when warnings would go to stderr. */ \
+    X(int32_t, hostHandlesWarnings, ()) \
     /* Asks the host callback (an IAssemblyResolveCallback*) for an assembly for the IDomain* domain. */ \
     /* *outcome is an AmbrelResolveOutcome. */ \
     X(int32_t, resolveThroughHost, (const void* callback, void* domain, const char16_t* name, int32_t nameLength, \

@@ -9,6 +9,7 @@ internal unsafe struct NativeApi
     public delegate* unmanaged<IntPtr, char*, int, IntPtr*, int> SetString;
     public delegate* unmanaged<char*, int, int, IntPtr*, int> ReportInternalError;
     public delegate* unmanaged<char*, int, IntPtr*, int> ReportWarning;
+    public delegate* unmanaged<int> HostHandlesWarnings;
     public delegate* unmanaged<IntPtr, IntPtr, char*, int, IntPtr, int*, IntPtr*, int> ResolveThroughHost;
     public delegate* unmanaged<IntPtr, void> DeleteNativeException;
     public delegate* unmanaged<IntPtr> NewString;
@@ -88,6 +89,9 @@ internal static unsafe class NativeCallbacks
             status = api.ReportWarning(chars, text.Length, &parked);
         NativeExceptionCarrier.DiscardIfParked(status, parked);
     }
+
+    // Whether the host installed a warning handler; without one a warning would go to stderr.
+    public static bool HostHandlesWarnings => api.HostHandlesWarnings != null && api.HostHandlesWarnings() != 0;
 
     public static HostResolveOutcome ResolveThroughHost(IntPtr callback, IntPtr domain, string name, IntPtr fullNameSink)
     {
