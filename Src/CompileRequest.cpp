@@ -12,7 +12,7 @@ namespace {
 // The declared type's full name for an automation-object parameter, joined even when a part is empty.
 CUnicodeString declaredTypeName(const CScriptParam& param)
 {
-    return param.type == VT_DISPATCH ? param.typeNamespace + TypeNameDelimeter + param.typeName : CUnicodeString();
+    return param.type == VT_DISPATCH ? param.typeNamespace + TypeNameSeparator + param.typeName : CUnicodeString();
 }
 
 } // namespace

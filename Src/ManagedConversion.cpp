@@ -4,7 +4,7 @@
 
 namespace Ambrel {
 
-void UnicodeStr(void* sink, const char16_t* text, int32_t length)
+void FillStringSink(void* sink, const char16_t* text, int32_t length)
 {
     auto& target = *static_cast<CUnicodeString*>(sink);
     const int32_t count = text == nullptr ? 0 : std::max(length, 0);

@@ -10,7 +10,7 @@
 namespace Ambrel {
 
 // String sink of the bridge: the managed string's UTF-16 code units become the library string.
-void UnicodeStr(void* sink, const char16_t* text, int32_t length);
+void FillStringSink(void* sink, const char16_t* text, int32_t length);
 
 [[noreturn]] void ThrowDotNetException(const CUnicodeString& fullText, const CUnicodeString& plainMessage);
 

@@ -35,7 +35,7 @@ template <class TBody> int32_t parkExceptions(void** parked, TBody&& body) noexc
 
 int32_t setString(void* sink, const char16_t* text, int32_t length, void** parked) noexcept
 {
-    return parkExceptions(parked, [&] { UnicodeStr(sink, text, length); });
+    return parkExceptions(parked, [&] { FillStringSink(sink, text, length); });
 }
 
 int32_t reportInternalError(const char16_t* file, int32_t fileLength, int32_t line, void** parked) noexcept

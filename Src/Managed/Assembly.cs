@@ -30,13 +30,13 @@ public sealed class CAssemblyProxy : IDomainBound
 
     public AssemblyName AssemblyName => assembly.GetName();
 
-    public bool IsExecutable => findExecuteMethod() != null;
+    public bool IsExecutable => FindExecuteMethod() != null;
 
     // Runs Main.Execute with the host's VARIANTs, read in place; nothing is written back. Script code
     // that an interrupt made return early (VB with On Error) ends as interrupted all the same.
     public void ExecuteAssembly(IntPtr variants, int count)
     {
-        EntryPoint entry = entryPoint ??= new EntryPoint(findExecuteMethod()
+        EntryPoint entry = entryPoint ??= new EntryPoint(FindExecuteMethod()
             ?? throw new MissingMethodException(
                 $"The assembly '{assembly.FullName}' has no public method {MainClassName}.{MainMethodName} to run."));
         RunScript(() => entry.Invoke(variants, count, Domain.ComObjects));
@@ -79,5 +79,5 @@ public sealed class CAssemblyProxy : IDomainBound
         ScriptGuard.ThrowIfStopped();
     }
 
-    private MethodInfo? findExecuteMethod() => assembly.GetType(MainClassName)?.GetMethod(MainMethodName);
+    private MethodInfo? FindExecuteMethod() => assembly.GetType(MainClassName)?.GetMethod(MainMethodName);
 }

@@ -33,8 +33,8 @@ public static class DomainCompilation
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew, int maxDiagnostics,
         bool optimize, CancellationToken cancellation = default)
     {
-        ScriptLanguage scriptLanguage = CCompilerParams.LanguageOf(language);
-        CompilerParameters parameters = CCompilerParams.CreateCompilerParams(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics, optimize);
+        ScriptLanguage scriptLanguage = CodeProviderFactory.LanguageOf(language);
+        CompilerParameters parameters = CodeProviderFactory.CreateCompilerParameters(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics, optimize);
         ScriptSources sources = procedure == null ? ScriptSources.Of([source]) : ScriptSources.OfProcedure(scriptLanguage, procedure);
         try
         {
@@ -57,7 +57,7 @@ public static class DomainCompilation
 
     // One class Main in the global namespace with one public static Execute whose body is the procedure. An
     // automation object without a type name is declared lateBoundType, the language's late-bound object.
-    internal static CodeCompileUnit createCompileUnit(ProcedureText procedure, string lateBoundType = "System.Object")
+    internal static CodeCompileUnit CreateCompileUnit(ProcedureText procedure, string lateBoundType = "System.Object")
     {
         var method = new CodeMemberMethod
         {
@@ -66,7 +66,7 @@ public static class DomainCompilation
             ReturnType = null,
         };
         foreach (ProcedureParameter parameter in procedure.Parameters)
-            method.Parameters.Add(new CodeParameterDeclarationExpression(parameterType(parameter, lateBoundType), parameter.Name));
+            method.Parameters.Add(new CodeParameterDeclarationExpression(ParameterTypeOf(parameter, lateBoundType), parameter.Name));
         method.Statements.Add(new CodeSnippetStatement(procedure.Body)
         {
             LinePragma = new CodeLinePragma(procedure.PragmaFile, procedure.BodyLine),
@@ -89,13 +89,13 @@ public static class DomainCompilation
     }
 
     // "." joins the two empty parts of an automation object declared without a type name.
-    private static CodeTypeReference parameterType(ProcedureParameter parameter, string lateBoundType)
+    private static CodeTypeReference ParameterTypeOf(ProcedureParameter parameter, string lateBoundType)
         => parameter.Type == VarType.Dispatch
             ? new CodeTypeReference(parameter.TypeName is "" or "." ? lateBoundType : parameter.TypeName)
-            : new CodeTypeReference(getTypeFromVARTYPE(parameter.Type));
+            : new CodeTypeReference(TypeOfVarType(parameter.Type));
 
     // The type of a script parameter by its VARTYPE, compared as a whole.
-    internal static Type? getTypeFromVARTYPE(ushort type)
+    internal static Type? TypeOfVarType(ushort type)
     {
         switch (type)
         {

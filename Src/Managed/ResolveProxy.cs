@@ -11,7 +11,7 @@ public sealed class CDomainAssemblyResolveProxy : IDisposable, IDomainBound
     private readonly Dictionary<string, Assembly> dictionary = new(StringComparer.Ordinal);
     private readonly IntPtr domain;
     private IntPtr externalCallback;
-    private bool isFinalized;
+    private bool uninitialized;
 
     public CDomainAssemblyResolveProxy(IntPtr nativeDomainPtr)
     {
@@ -69,7 +69,7 @@ public sealed class CDomainAssemblyResolveProxy : IDisposable, IDomainBound
 
     public void Uninitialize()
     {
-        if (isFinalized)
+        if (uninitialized)
             return;
         try
         {
@@ -82,7 +82,7 @@ public sealed class CDomainAssemblyResolveProxy : IDisposable, IDomainBound
         }
         finally
         {
-            isFinalized = true;
+            uninitialized = true;
         }
     }
 

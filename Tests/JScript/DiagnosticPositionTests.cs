@@ -38,6 +38,8 @@ public sealed class DiagnosticPositionTests : IDisposable
         { "with (Math) { }", 0, 1, "The 'with' statement is not supported" },
         { "var a = arguments;", 0, 9, "The 'arguments' object is not available in fast mode" },
         { "function f() {}\r\nf = 2;", 1, 1, "Function 'f' cannot be assigned to; functions are constants" },
+        { "var f = 1;\r\nfunction f() {}", 0, 5, "Function 'f' cannot be assigned to; functions are constants" },
+        { "function f() {}\r\nfor (var f in {}) {}", 1, 10, "Function 'f' cannot be assigned to; functions are constants" },
         { "return 5;", 0, 8, "This function cannot return a value" },
         { "var x : int = 1;\r\nx.Foo.Bar = new System.Text.NoSuchBuilder();", 1, 29, "Type 'System.Text.NoSuchBuilder' not found" },
         { "var grid : int[,] = new int[2, 3];\r\n  grid[0] = 1;", 1, 3, "Wrong number of indices: the array has 2 dimensions" },

@@ -287,8 +287,15 @@ TEST(DomainUnload, AThreadLeftRunningIsReported)
         ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
         ASSERT_EQ(FailureOf([&] { domain->LoadAssemblyNoLock(path, none, none)->Execute(CArray<CComVariant>()); }), "no exception");
     }
-    const std::string warning = warnings.First();
-    EXPECT_NE(warning.find("left running"), std::string::npos) << warning;
+    // Another test's domain may be reported first.
+    std::string warning = "no warning about the domain";
+    for (int round = 0; round < 200 && warning.find("'left running'") == std::string::npos; ++round) {
+        for (const std::string& said : warnings.All()) {
+            if (said.find("'left running'") != std::string::npos)
+                warning = said;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
     EXPECT_NE(warning.find("stays in memory"), std::string::npos) << warning;
     EXPECT_NE(warning.find("'stuck in poll'"), std::string::npos) << warning;
 }

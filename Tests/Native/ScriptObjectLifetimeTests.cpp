@@ -98,6 +98,24 @@ TEST(ScriptObjectLifetime, ASinkAnswersAfterExecuteFromAnyThreadUntilItsDomainGo
     EXPECT_EQ(LiveUnloadedContexts(), alreadyAlive);
 }
 
+// Code the script starts runs outside any call of the host: its objects still belong to the script's domain.
+TEST(ScriptObjectLifetime, AnObjectFromAThreadTheScriptStartedGoesWithItsDomain)
+{
+    CWarningRecorder warnings;
+    CValueCatcher host;
+    CPtr<IDomain> domain = Service().CreateDomain(U("started"));
+    const CScriptSource source { DNL_CSharp,
+        "dynamic h = host;\nSystem.Threading.Tasks.Task.Run(() => h.Keep(new System.Text.StringBuilder(\"x\"), new System.Func<int, int>(n => n + 1))).Wait();" };
+    ASSERT_EQ(RunScript(*domain, source, &host), "no exception");
+    ASSERT_EQ(host.kept.size(), 2u);
+    EXPECT_EQ(CallMember(host.kept[1].pdispVal, u"", DISPATCH_METHOD, { CComVariant(1) }).result.lVal, 2);
+    domain = nullptr;
+    ASSERT_EQ(warnings.All().size(), 1u);
+    EXPECT_NE(warnings.All()[0].find("still held 1 of its script objects (1 Func`2)"), std::string::npos) << warnings.All()[0];
+    EXPECT_EQ(CallMember(host.kept[1].pdispVal, u"", DISPATCH_METHOD, { CComVariant(1) }).hr, RPC_E_DISCONNECTED);
+    host.kept.clear();
+}
+
 TEST(ScriptObjectLifetime, CallsTheObjectRefusesGetDispatchCodes)
 {
     for (const CScriptSource& source : Sinks) {

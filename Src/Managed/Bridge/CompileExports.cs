@@ -15,7 +15,7 @@ internal static unsafe partial class Exports
             using DomainInterrupts.Compile compile = Storage.Get<ScriptDomain>(request->DomainId).Interrupts.BeginCompile();
             string source = NativeText.ReadWhole(request->Source, request->SourceLength);
             ProcedureText? procedure = request->IsProcedure != 0
-                ? ProcedureOf(request, CCompilerParams.HeadRulesOf(request->Language), source) : null;
+                ? ProcedureOf(request, CodeProviderFactory.HeadRulesOf(request->Language), source) : null;
             CompilerResults results = DomainCompilation.Compile(request->Language,
                 NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
                 source, procedure, request->UsesCompileCache != 0, request->OutputIsNew != 0,

@@ -132,6 +132,6 @@ internal static class CompilerWarmUp
     {
         var procedure = new ProcedureText([], [new ProcedureParameter("text", VarType.Bstr, "")], ProcedureBody, 1, "warm-up");
         return DomSourceWriter.Write(new CSharpScriptProvider(), CSharpScriptLanguage.Instance,
-            [DomainCompilation.createCompileUnit(procedure)])[0];
+            [DomainCompilation.CreateCompileUnit(procedure)])[0];
     }
 }

@@ -35,7 +35,7 @@ internal sealed class JScriptScriptLanguage : ScriptLanguage
 
     public override CodeDomProvider CreateProvider(CancellationToken cancellation) => new JScriptScriptProvider { Cancellation = cancellation };
 
-    public override string WriteProcedure(ProcedureText procedure) => JScriptModelWriter.Write(DomainCompilation.createCompileUnit(procedure));
+    public override string WriteProcedure(ProcedureText procedure) => JScriptModelWriter.Write(DomainCompilation.CreateCompileUnit(procedure));
 
     public override FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
         string assemblyName, bool debug, CancellationToken cancellation)
@@ -45,7 +45,7 @@ internal sealed class JScriptScriptLanguage : ScriptLanguage
         ImmutableArray<ScriptDiagnostic> Described(IReadOnlyList<JScriptDiagnostic> diagnostics) =>
             [.. diagnostics.Select(d => new ScriptDiagnostic(d.FileName, d.Line, d.Column, d.Code, references.AsGiven(d.Message), d.IsWarning))];
         return lowering.Tree is { } tree
-            ? new FrontEndResult([tree], (diagnostics, _) => Described(lowering.With(diagnostics)))
+            ? new FrontEndResult([tree], (diagnostics, compilation, _) => Described(lowering.With(diagnostics, compilation)))
             : FrontEndResult.Failed(_ => Described(lowering.Diagnostics));
     }
 

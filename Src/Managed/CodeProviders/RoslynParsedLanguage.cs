@@ -46,7 +46,7 @@ internal abstract class RoslynParsedLanguage : ScriptLanguage
     public override string WriteProcedure(ProcedureText procedure)
     {
         using var provider = CreateProvider(CancellationToken.None);
-        return DomSourceWriter.Write(provider, this, [DomainCompilation.createCompileUnit(procedure, LateBoundType)])[0];
+        return DomSourceWriter.Write(provider, this, [DomainCompilation.CreateCompileUnit(procedure, LateBoundType)])[0];
     }
 
     /// <summary>Each source parsed, unless one nests deeper than the bounds: then its error alone.</summary>
@@ -63,7 +63,7 @@ internal abstract class RoslynParsedLanguage : ScriptLanguage
             }
             trees.Add(tree!);
         }
-        return new FrontEndResult(trees.MoveToImmutable(), (diagnostics, emittedName) =>
+        return new FrontEndResult(trees.MoveToImmutable(), (diagnostics, _, emittedName) =>
         [
             .. diagnostics
                 .Where(CompilerErrors.IsReported)

@@ -149,12 +149,12 @@ internal static class ScriptCompiler
         if (!front.Succeeded)
         {
             return EmitRenamable(assemblyName, placeholder, emittedName =>
-                new CompileOutput(emittedName, false, DiagnosticLimit.Apply(front.Describe([], emittedName), limit), [], null));
+                new CompileOutput(emittedName, false, DiagnosticLimit.Apply(front.Describe([], null, emittedName), limit), [], null));
         }
         if (DiagnosticLimit.TooManyParsed(front.Trees, limit) is { } parsed)
         {
             return EmitRenamable(assemblyName, placeholder, emittedName => new CompileOutput(
-                emittedName, false, DiagnosticLimit.Apply(front.Describe(parsed, emittedName), limit, isComplete: false), [], null));
+                emittedName, false, DiagnosticLimit.Apply(front.Describe(parsed, null, emittedName), limit, isComplete: false), [], null));
         }
         var trees = WithChecks(language, front.Trees);
         var options = language.CreateOptions(parameters);
@@ -190,15 +190,17 @@ internal static class ScriptCompiler
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
         var prepared = language.Prepare(compilation);
+        var reporting = prepared;
         var emitted = prepared.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug), cancellationToken: cancellation);
         if (!emitted.Success && prepared != compilation)
         {
             // Errors are reported against the sources as written.
             assembly.SetLength(0);
             symbols?.SetLength(0);
+            reporting = compilation;
             emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug), cancellationToken: cancellation);
         }
-        var diagnostics = DiagnosticLimit.Apply(front.Describe(emitted.Diagnostics, emittedName), limit);
+        var diagnostics = DiagnosticLimit.Apply(front.Describe(emitted.Diagnostics, reporting, emittedName), limit);
         return emitted.Success
             ? new CompileOutput(emittedName, true, diagnostics, assembly.ToArray(), symbols?.ToArray())
             : new CompileOutput(emittedName, false, diagnostics, [], null);

@@ -10,16 +10,17 @@ internal sealed record NamedSource(string Text, string FileName);
 /// <summary>
 /// What a language's front end made of its sources: the syntax trees Roslyn compiles, or none when it found
 /// errors; and every diagnostic of the compile as the script's author reads it, given Roslyn's on those trees
-/// (none when the front end failed) and the name the image is emitted under.
+/// (none when the front end failed), the compilation that reported them (none before one was made) and the name the
+/// image is emitted under.
 /// </summary>
 internal sealed record FrontEndResult(
     ImmutableArray<SyntaxTree> Trees,
-    Func<ImmutableArray<Diagnostic>, string, ImmutableArray<ScriptDiagnostic>> Describe)
+    Func<ImmutableArray<Diagnostic>, Compilation?, string, ImmutableArray<ScriptDiagnostic>> Describe)
 {
     public bool Succeeded => !Trees.IsDefault;
 
     public static FrontEndResult Failed(Func<string, ImmutableArray<ScriptDiagnostic>> errors) =>
-        new(default, (_, emittedName) => errors(emittedName));
+        new(default, (_, _, emittedName) => errors(emittedName));
 }
 
 /// <summary>

@@ -13,7 +13,7 @@ public static unsafe class VariantWriter
 
     /// <summary>
     /// Overwrites <paramref name="target"/> without freeing it; on failure it is left VT_EMPTY. A script object
-    /// (a class instance, a delegate, a JScript object) goes as a VT_DISPATCH of the current domain's wrappers.
+    /// (a class instance, a delegate, a JScript object) goes as a VT_DISPATCH of its domain's wrappers.
     /// </summary>
     public static void Write(object? value, NativeVariant* target)
     {
@@ -55,9 +55,16 @@ public static unsafe class VariantWriter
             return;
         if (!IsScriptObject(value))
             throw new NotSupportedException($"Values of type {value.GetType()} cannot be passed as a VARIANT.");
-        target->Value = ScriptDomain.Current.ScriptObjects.GetOrCreate(value);
+        target->Value = DomainOf(value).ScriptObjects.GetOrCreate(value);
         target->VarType = VarType.Dispatch;
     }
+
+    /// <summary>The domain whose code the object's class or delegate's method is, else (a JScript object) the current one.</summary>
+    private static ScriptDomain DomainOf(object value) =>
+        System.Runtime.Loader.AssemblyLoadContext.GetLoadContext(value is Delegate code ? code.Method.Module.Assembly : value.GetType().Assembly)
+            is ScriptLoadContext context
+            ? context.Domain
+            : ScriptDomain.Current;
 
     /// <summary>Whether <paramref name="value"/> goes to the host as an object reference (VT_DISPATCH or VT_UNKNOWN).</summary>
     public static bool IsObjectReference(object? value) => value is IAutomationObject || (value != null && IsScriptObject(value));

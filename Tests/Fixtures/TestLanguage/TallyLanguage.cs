@@ -44,12 +44,12 @@ internal sealed class TallyLanguage : ScriptLanguage
     }
 
     private static string TypeOf(ProcedureParameter parameter) =>
-        parameter.Type == 9 ? parameter.TypeName : DomainCompilation.getTypeFromVARTYPE(parameter.Type).FullName!;
+        parameter.Type == 9 ? parameter.TypeName : DomainCompilation.TypeOfVarType(parameter.Type).FullName!;
 
     public override FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
         string assemblyName, bool debug, System.Threading.CancellationToken cancellation) =>
         new([.. sources.Select(source => CSharpSyntaxTree.ParseText(source.Text, path: source.FileName, encoding: Encoding.UTF8))],
-            (diagnostics, emittedName) =>
+            (diagnostics, _, emittedName) =>
             [
                 .. diagnostics.Where(CompilerErrors.IsReported)
                     .Select(diagnostic => CompilerErrors.From(diagnostic, references, assemblyName, emittedName, diagnostic.Location)),

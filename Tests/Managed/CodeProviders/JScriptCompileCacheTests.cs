@@ -208,15 +208,15 @@ public sealed class JScriptCompileCacheTests : IDisposable
 
     private CompilerResults CompileAs(string name, string source, CompileCache cache, Action<ScriptCompilerParameters>? change = null)
     {
-        using var provider = CCompilerParams.GetCodeProvider(CCompilerParams.JScript);
+        using var provider = CodeProviderFactory.CreateProvider(CodeProviderFactory.JScript);
         return provider.CompileAssemblyFromSource(Parameters(name, cache, change), source);
     }
 
     private CompilerResults CompileProcedure(ProcedureText procedure)
     {
-        using var provider = CCompilerParams.GetCodeProvider(CCompilerParams.JScript);
+        using var provider = CodeProviderFactory.CreateProvider(CodeProviderFactory.JScript);
         var parameters = Parameters($"Script{Interlocked.Increment(ref _compiles):D4}", _cache, null);
-        return provider.CompileAssemblyFromDom(parameters, DomainCompilation.createCompileUnit(procedure));
+        return provider.CompileAssemblyFromDom(parameters, DomainCompilation.CreateCompileUnit(procedure));
     }
 
     private ScriptCompilerParameters Parameters(string name, CompileCache cache, Action<ScriptCompilerParameters>? change)

@@ -5,11 +5,11 @@ namespace Ambrel.Tests.Runtime;
 
 public sealed class ProcedureHeadTests
 {
-    private static ProcedureHeadRules Rules(int language) => CCompilerParams.HeadRulesOf(language);
+    private static ProcedureHeadRules Rules(int language) => CodeProviderFactory.HeadRulesOf(language);
 
     [Theory]
-    [InlineData(CCompilerParams.CSharp)]
-    [InlineData(CCompilerParams.JScript)]
+    [InlineData(CodeProviderFactory.CSharp)]
+    [InlineData(CodeProviderFactory.JScript)]
     public void CommentsInCSharpAndJScript(int language)
     {
         (string Line, bool InsideBefore, string Expected, bool InsideAfter)[] cases =
@@ -43,51 +43,51 @@ public sealed class ProcedureHeadTests
     public void VisualBasicHasOnlyTheApostropheComment(string line, string expected)
     {
         bool inside = false;
-        Assert.Equal(expected, Rules(CCompilerParams.VisualBasic).RemoveComments(line, ref inside));
+        Assert.Equal(expected, Rules(CodeProviderFactory.VisualBasic).RemoveComments(line, ref inside));
         Assert.False(inside);
     }
 
     [Theory]
-    [InlineData(CCompilerParams.CSharp, "using System.Collections.Generic;", "System.Collections.Generic")]
-    [InlineData(CCompilerParams.CSharp, "using Col = System.Collections;", "Col = System.Collections")]
-    [InlineData(CCompilerParams.CSharp, "Using System;", "System")]
-    [InlineData(CCompilerParams.CSharp, "using (Stream s = Open())", "")]
-    [InlineData(CCompilerParams.CSharp, "using System;;", "System;")]
-    [InlineData(CCompilerParams.CSharp, "using", "")]
-    [InlineData(CCompilerParams.CSharp, "using ;", "")]
-    [InlineData(CCompilerParams.CSharp, "usingX;", "X")]
-    [InlineData(CCompilerParams.CSharp, "using A; using B;", "A; using B")]
-    [InlineData(CCompilerParams.CSharp, " using System;", "")]
-    [InlineData(CCompilerParams.CSharp, "", "")]
-    [InlineData(CCompilerParams.JScript, "import System.IO;", "System.IO")]
-    [InlineData(CCompilerParams.JScript, "important = 1;", "ant = 1")]
-    [InlineData(CCompilerParams.VisualBasic, "Imports System.Text", "System.Text")]
-    [InlineData(CCompilerParams.VisualBasic, "imports System, System.IO", "System, System.IO")]
+    [InlineData(CodeProviderFactory.CSharp, "using System.Collections.Generic;", "System.Collections.Generic")]
+    [InlineData(CodeProviderFactory.CSharp, "using Col = System.Collections;", "Col = System.Collections")]
+    [InlineData(CodeProviderFactory.CSharp, "Using System;", "System")]
+    [InlineData(CodeProviderFactory.CSharp, "using (Stream s = Open())", "")]
+    [InlineData(CodeProviderFactory.CSharp, "using System;;", "System;")]
+    [InlineData(CodeProviderFactory.CSharp, "using", "")]
+    [InlineData(CodeProviderFactory.CSharp, "using ;", "")]
+    [InlineData(CodeProviderFactory.CSharp, "usingX;", "X")]
+    [InlineData(CodeProviderFactory.CSharp, "using A; using B;", "A; using B")]
+    [InlineData(CodeProviderFactory.CSharp, " using System;", "")]
+    [InlineData(CodeProviderFactory.CSharp, "", "")]
+    [InlineData(CodeProviderFactory.JScript, "import System.IO;", "System.IO")]
+    [InlineData(CodeProviderFactory.JScript, "important = 1;", "ant = 1")]
+    [InlineData(CodeProviderFactory.VisualBasic, "Imports System.Text", "System.Text")]
+    [InlineData(CodeProviderFactory.VisualBasic, "imports System, System.IO", "System, System.IO")]
     public void ImportStatements(int language, string line, string expected) =>
         Assert.Equal(expected, Rules(language).ImportOf(line));
 
     public static TheoryData<string, int, string, (string, int)[], string, int> Heads => new()
     {
-        { "empty", CCompilerParams.CSharp, "", [], "", 1 },
-        { "only head", CCompilerParams.CSharp, "using System;\r\n\r\n// note\r\n", [("System", 1)], "", 4 },
-        { "import then code", CCompilerParams.CSharp, "using System;\r\nx = 1;", [("System", 1)], "x = 1;", 2 },
-        { "two blank lines", CCompilerParams.CSharp, "\r\n\r\nx = 1;\r\ny = 2;", [], "x = 1;\r\ny = 2;", 3 },
-        { "block comment closed with code", CCompilerParams.CSharp, "/* a\r\nb */ x = 1;", [], "/* a\r\nb */ x = 1;", 1 },
-        { "block comment never closed", CCompilerParams.CSharp, "/* a\r\nb\r\n", [], "/* a\r\nb\r\n", 1 },
-        { "block comment closed on its own line", CCompilerParams.CSharp, "/* a\r\nb */\r\nx;", [], "x;", 3 },
-        { "import after code stays", CCompilerParams.CSharp, "x = 1;\r\nusing System;", [], "x = 1;\r\nusing System;", 1 },
-        { "LF only, comment first", CCompilerParams.CSharp, "// c\nx = 1;", [], "x = 1;", 2 },
-        { "LF only, import first", CCompilerParams.CSharp, "using System;\nx = 1;", [("System", 1)], "x = 1;", 2 },
-        { "CR only, import first", CCompilerParams.CSharp, "using System;\rx = 1;", [("System", 1)], "x = 1;", 2 },
-        { "mixed breaks", CCompilerParams.CSharp, "// a\r\n// b\nusing System;\rx = 1;\ny;", [("System", 3)], "x = 1;\ny;", 4 },
-        { "line separator ends a C# line", CCompilerParams.CSharp, "// a\u2028x;", [], "x;", 2 },
-        { "next line ends a C# line", CCompilerParams.CSharp, "// a\u0085x;", [], "x;", 2 },
-        { "next line does not end a JScript line", CCompilerParams.JScript, "// a\u0085x;", [], "", 2 },
-        { "LF only, code", CCompilerParams.CSharp, "x = 1;\ny = 2;", [], "x = 1;\ny = 2;", 1 },
-        { "VB imports with comments", CCompilerParams.VisualBasic, "' head\r\nImports System.Text ' x\r\nDim s = 1", [("System.Text", 2)], "Dim s = 1", 3 },
-        { "VB on LF", CCompilerParams.VisualBasic, "' head\nImports System.Text\nDim s = 1", [("System.Text", 2)], "Dim s = 1", 3 },
-        { "JScript import", CCompilerParams.JScript, "import System.Text;\r\nvar sb = 1;", [("System.Text", 1)], "var sb = 1;", 2 },
-        { "JScript on CR", CCompilerParams.JScript, "import System.Text;\r// c\rvar sb = 1;", [("System.Text", 1)], "var sb = 1;", 3 },
+        { "empty", CodeProviderFactory.CSharp, "", [], "", 1 },
+        { "only head", CodeProviderFactory.CSharp, "using System;\r\n\r\n// note\r\n", [("System", 1)], "", 4 },
+        { "import then code", CodeProviderFactory.CSharp, "using System;\r\nx = 1;", [("System", 1)], "x = 1;", 2 },
+        { "two blank lines", CodeProviderFactory.CSharp, "\r\n\r\nx = 1;\r\ny = 2;", [], "x = 1;\r\ny = 2;", 3 },
+        { "block comment closed with code", CodeProviderFactory.CSharp, "/* a\r\nb */ x = 1;", [], "/* a\r\nb */ x = 1;", 1 },
+        { "block comment never closed", CodeProviderFactory.CSharp, "/* a\r\nb\r\n", [], "/* a\r\nb\r\n", 1 },
+        { "block comment closed on its own line", CodeProviderFactory.CSharp, "/* a\r\nb */\r\nx;", [], "x;", 3 },
+        { "import after code stays", CodeProviderFactory.CSharp, "x = 1;\r\nusing System;", [], "x = 1;\r\nusing System;", 1 },
+        { "LF only, comment first", CodeProviderFactory.CSharp, "// c\nx = 1;", [], "x = 1;", 2 },
+        { "LF only, import first", CodeProviderFactory.CSharp, "using System;\nx = 1;", [("System", 1)], "x = 1;", 2 },
+        { "CR only, import first", CodeProviderFactory.CSharp, "using System;\rx = 1;", [("System", 1)], "x = 1;", 2 },
+        { "mixed breaks", CodeProviderFactory.CSharp, "// a\r\n// b\nusing System;\rx = 1;\ny;", [("System", 3)], "x = 1;\ny;", 4 },
+        { "line separator ends a C# line", CodeProviderFactory.CSharp, "// a\u2028x;", [], "x;", 2 },
+        { "next line ends a C# line", CodeProviderFactory.CSharp, "// a\u0085x;", [], "x;", 2 },
+        { "next line does not end a JScript line", CodeProviderFactory.JScript, "// a\u0085x;", [], "", 2 },
+        { "LF only, code", CodeProviderFactory.CSharp, "x = 1;\ny = 2;", [], "x = 1;\ny = 2;", 1 },
+        { "VB imports with comments", CodeProviderFactory.VisualBasic, "' head\r\nImports System.Text ' x\r\nDim s = 1", [("System.Text", 2)], "Dim s = 1", 3 },
+        { "VB on LF", CodeProviderFactory.VisualBasic, "' head\nImports System.Text\nDim s = 1", [("System.Text", 2)], "Dim s = 1", 3 },
+        { "JScript import", CodeProviderFactory.JScript, "import System.Text;\r\nvar sb = 1;", [("System.Text", 1)], "var sb = 1;", 2 },
+        { "JScript on CR", CodeProviderFactory.JScript, "import System.Text;\r// c\rvar sb = 1;", [("System.Text", 1)], "var sb = 1;", 3 },
     };
 
     [Theory]

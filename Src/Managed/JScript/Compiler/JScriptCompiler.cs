@@ -33,15 +33,17 @@ public sealed class JScriptLowering
 
     /// <summary>
     /// The scripts' diagnostics together with the errors Roslyn reported on the lowered tree, each at its place in
-    /// the scripts and in JScript's words. Roslyn's warnings are about generated code and are left out.
+    /// the scripts and in JScript's words, read from the nodes and symbols of <paramref name="compilation"/> that
+    /// reported them. Roslyn's warnings are about generated code and are left out.
     /// </summary>
-    public IReadOnlyList<JScriptDiagnostic> With(IEnumerable<Diagnostic> compilerDiagnostics)
+    public IReadOnlyList<JScriptDiagnostic> With(IEnumerable<Diagnostic> compilerDiagnostics, Compilation? compilation)
     {
         if (_positions is null) return Diagnostics;
         var all = _diagnostics.Copy();
+        var messages = new RoslynMessages(compilation);
         foreach (var diagnostic in compilerDiagnostics.Where(d => d.Severity == DiagnosticSeverity.Error))
         {
-            all.Error(_positions.Of(diagnostic.Location), RoslynMessages.Reword(diagnostic));
+            all.Error(_positions.Of(diagnostic.Location), messages.Reword(diagnostic));
         }
         return all.Sorted();
     }

@@ -5,62 +5,77 @@ namespace Ambrel.JScript.Binding;
 
 public sealed partial class Checker
 {
-    /// <summary>Declares a function's var statements and nested function declarations (JScript hoisting).</summary>
-    private void HoistInto(FunctionScope scope, IEnumerable<Statement> statements, VariableKind kind)
+    /// <summary>
+    /// Declares a function's nested function declarations, then its var statements (JScript hoisting): a var of a
+    /// function's name without a value or a type is that function.
+    /// </summary>
+    private void HoistInto(FunctionScope scope, IReadOnlyList<Statement> statements, VariableKind kind)
     {
-        foreach (var statement in statements) Hoist(scope, statement, kind);
+        HoistInto(scope, statements, kind, functions: true);
+        HoistInto(scope, statements, kind, functions: false);
     }
 
-    private void Hoist(FunctionScope scope, Statement? statement, VariableKind kind)
+    private void HoistInto(FunctionScope scope, IEnumerable<Statement> statements, VariableKind kind, bool functions)
+    {
+        foreach (var statement in statements) Hoist(scope, statement, kind, functions);
+    }
+
+    private void Hoist(FunctionScope scope, Statement? statement, VariableKind kind, bool functions)
     {
         switch (statement)
         {
             case VariableStatement v:
-                foreach (var declarator in v.Declarators) DeclareVariable(scope, declarator, v.IsConst, kind);
+                if (functions) break;
+                foreach (var declarator in v.Declarators) DeclareVariable(scope, declarator, v.IsConst, kind, declarator.Initializer is not null);
                 break;
             case FunctionDeclaration f:
-                DeclareFunction(scope, f.Function, kind == VariableKind.Global);
+                if (functions) DeclareFunction(scope, f.Function, kind == VariableKind.Global);
                 break;
             case BlockStatement b:
-                HoistInto(scope, b.Body, kind);
+                HoistInto(scope, b.Body, kind, functions);
                 break;
             case IfStatement i:
-                Hoist(scope, i.Then, kind);
-                Hoist(scope, i.Else, kind);
+                Hoist(scope, i.Then, kind, functions);
+                Hoist(scope, i.Else, kind, functions);
                 break;
             case ForStatement f:
-                if (f.Init is VariableStatement init) Hoist(scope, init, kind);
-                Hoist(scope, f.Body, kind);
+                if (f.Init is VariableStatement init) Hoist(scope, init, kind, functions);
+                Hoist(scope, f.Body, kind, functions);
                 break;
             case ForInStatement f:
-                if (f.Left is VariableDeclarator d) DeclareVariable(scope, d, isConst: false, kind);
-                Hoist(scope, f.Body, kind);
+                if (f.Left is VariableDeclarator d && !functions) DeclareVariable(scope, d, isConst: false, kind, assigned: true);
+                Hoist(scope, f.Body, kind, functions);
                 break;
             case LoopStatement loop:
-                Hoist(scope, loop.Body, kind);
+                Hoist(scope, loop.Body, kind, functions);
                 break;
             case LabeledStatement l:
-                Hoist(scope, l.Body, kind);
+                Hoist(scope, l.Body, kind, functions);
                 break;
             case TryStatement t:
-                Hoist(scope, t.Block, kind);
-                Hoist(scope, t.Handler, kind);
-                Hoist(scope, t.Finalizer, kind);
+                Hoist(scope, t.Block, kind, functions);
+                Hoist(scope, t.Handler, kind, functions);
+                Hoist(scope, t.Finalizer, kind, functions);
                 break;
             case SwitchStatement s:
-                foreach (var c in s.Cases) HoistInto(scope, c.Body, kind);
+                foreach (var c in s.Cases) HoistInto(scope, c.Body, kind, functions);
                 break;
             case WithStatement w:
-                Hoist(scope, w.Body, kind);
+                Hoist(scope, w.Body, kind, functions);
                 break;
         }
     }
 
-    private void DeclareVariable(FunctionScope scope, VariableDeclarator declarator, bool isConst, VariableKind kind)
+    private void DeclareVariable(FunctionScope scope, VariableDeclarator declarator, bool isConst, VariableKind kind, bool assigned)
     {
         var type = ResolveValueType(declarator.TypeAnnotation);
         if (scope.Names.TryGetValue(declarator.Name, out var existing))
         {
+            if (existing is FunctionSymbol && !isConst && declarator.TypeAnnotation is null)
+            {
+                if (assigned) _diagnostics.Error(declarator.Position, Messages.AssignToFunction(declarator.Name));
+                return;
+            }
             if (existing is VariableSymbol variable && !isConst && !variable.IsConst && (declarator.TypeAnnotation is null || variable.Type.Equals(type)))
             {
                 declarator.Symbol = variable;

@@ -69,8 +69,15 @@ public sealed partial class Lowerer
         string v = EmitAs(value, JsType.Object);
         if (binary is null && hint.Length == 0) return R + ".MemberSite.Set(" + target + ", " + v + ", " + NewSite(name) + ")";
         if (binary is null) return R + ".Members.SetMember(" + target + ", " + Literals.String(name) + ", " + v + hint + ")";
-        return R + ".Members.UpdateMember(" + target + ", " + Literals.String(name) + ", " + R + ".Operators." + RuntimeBinaryOperators[binary] + ", " + v + ")";
+        string t = NewTemp("base");
+        string key = Literals.String(name);
+        string update = R + ".Members.SetMember(" + t + ", " + key + ", " + Operation(binary, R + ".Members.GetMember(" + t + ", " + key + ")", v) + ")";
+        return "((" + target + ") is var " + t + " ? " + update + " : default!)";
     }
+
+    /// <summary>old op value through the runtime, the old value read first as ES3 evaluates a compound assignment.</summary>
+    private static string Operation(string binary, string old, string value) =>
+        R + ".Operators." + RuntimeBinaryOperators[binary] + "(" + old + ", " + value + ")";
 
     private string AssignToArrayElement(IndexExpression i, ArrayType array, string? binary, Expression value)
     {
@@ -88,9 +95,10 @@ public sealed partial class Lowerer
         if (binary is null && i.Index is CommaExpression keys) return R + ".Members.SetIndices(" + EmitAs(i.Target, JsType.Object) + ", " + KeyArray(keys) + ", " + v + ")";
         if (binary is null) return R + ".Members.SetIndex(" + EmitAs(i.Target, JsType.Object) + ", " + IndexKey(i.Index) + ", " + v + ")";
         string target = NewTemp("base");
-        string key = R + ".References.KeyOn(" + target + ", " + EmitAs(i.Index, JsType.Object) + ")";
-        string update = R + ".Members.UpdateIndex(" + target + ", " + key + ", " + R + ".Operators." + RuntimeBinaryOperators[binary] + ", " + v + ")";
-        return "((" + EmitAs(i.Target, JsType.Object) + ") is var " + target + " ? " + update + " : default!)";
+        string key = NewTemp("key");
+        string update = R + ".Members.SetIndex(" + target + ", " + key + ", " + Operation(binary, R + ".Members.GetIndex(" + target + ", " + key + ")", v) + ")";
+        return "((" + EmitAs(i.Target, JsType.Object) + ") is var " + target + " && " + R + ".References.KeyOn(" + target + ", " + EmitAs(i.Index, JsType.Object) + ") is var " + key
+            + " ? " + update + " : default!)";
     }
 
     /// <summary>++ and --: native on typed variables, through the runtime otherwise.</summary>

@@ -7,7 +7,7 @@ internal static class RegExpBuiltins
     public static void Install(Realm realm, JSObject global)
     {
         var proto = realm.RegExpPrototype;
-        Native.Constructor(global, "RegExp", 2, (_, args) => Create(args, asCall: true), args => Create(args, asCall: false), proto);
+        global.Define("RegExp", new RegExpConstructor(realm, (_, args) => Create(args, asCall: true), args => Create(args, asCall: false)));
         Native.Method(proto, "exec", 1, (t, args) => Exec(This(t), JSConvert.ToString(Native.Arg(args, 0))));
         Native.Method(proto, "test", 1, (t, args) => Exec(This(t), JSConvert.ToString(Native.Arg(args, 0))) is not null);
         Native.Method(proto, "toString", 0, (t, _) => This(t).ToString());
@@ -46,8 +46,12 @@ internal static class RegExpBuiltins
             return null;
         }
         if (regExp.Global) regExp.LastIndex = match.Index + Math.Max(match.Length, 0);
+        Record(regExp, match, input);
         return MatchArray(regExp.Captures, match, input);
     }
+
+    /// <summary>Notes a successful match for RegExp.$1 and the other static properties.</summary>
+    public static void Record(RegExpObject regExp, Match match, string input) => Realm.Current.RegExpStatics.Record(regExp.Captures, match, input);
 
     public static JSArray MatchArray(CapturePlan captures, Match match, string input)
     {

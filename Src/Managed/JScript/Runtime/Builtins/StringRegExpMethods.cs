@@ -57,13 +57,15 @@ internal static class StringRegExpMethods
         var matches = regExp.Regex.Matches(s);
         regExp.LastIndex = 0;
         if (matches.Count == 0) return null;
+        RegExpBuiltins.Record(regExp, matches[^1], s);
         return new JSArray(matches.Select(m => (object?)m.Value));
     }
 
     public static object Search(string s, object? pattern)
     {
-        var regex = pattern is RegExpObject r ? r.Regex : new RegExpObject(pattern is Undefined ? "" : JSConvert.ToString(pattern), "").Regex;
-        var m = regex.Match(s);
+        var regExp = pattern as RegExpObject ?? new RegExpObject(pattern is Undefined ? "" : JSConvert.ToString(pattern), "");
+        var m = regExp.Regex.Match(s);
+        if (m.Success) RegExpBuiltins.Record(regExp, m, s);
         return Boxes.Number(m.Success ? m.Index : -1);
     }
 
@@ -73,7 +75,14 @@ internal static class StringRegExpMethods
         {
             int count = r.Global ? -1 : 1;
             if (r.Global) r.LastIndex = 0;
-            return r.Regex.Replace(s, m => Substitute(r.Captures, m, s, replacement), count);
+            Match? last = null;
+            string result = r.Regex.Replace(s, m =>
+            {
+                last = m;
+                return Substitute(r.Captures, m, s, replacement);
+            }, count);
+            if (last is not null) RegExpBuiltins.Record(r, last, s);
+            return result;
         }
         string search = JSConvert.ToString(pattern);
         int index = s.IndexOf(search, StringComparison.Ordinal);

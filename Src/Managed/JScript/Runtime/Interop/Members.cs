@@ -21,7 +21,9 @@ public static class Members
                 if (own is Undefined && o is ErrorObject { ClrException: { } caught } && TryGetClr(caught, name, null, out object? caughtValue)) return caughtValue;
                 return own;
             case string s:
-                return name == "length" ? Boxes.Number(s.Length) : GetPrimitiveMember(Realm.Current.StringPrototype, s, name);
+                if (name == "length") return Boxes.Number(s.Length);
+                if (JSConvert.TryParseArrayIndex(name, out uint position) && position < s.Length) return s[(int)position].ToString();
+                return GetPrimitiveMember(Realm.Current.StringPrototype, s, name);
             case double or int:
                 return GetPrimitiveMember(Realm.Current.NumberPrototype, target, name);
             case bool:
@@ -96,6 +98,7 @@ public static class Members
     public static object? GetIndex(object? target, double index)
     {
         if (target is JSArray array && index >= 0 && index < uint.MaxValue && index == (uint)index) return array.GetElement((uint)index);
+        if (target is string s && index >= 0 && index < s.Length && index == (int)index) return s[(int)index].ToString();
         return GetIndex(target, Boxes.Number(index));
     }
 
@@ -223,14 +226,6 @@ public static class Members
     public static bool HasClrMember(object target, string name) =>
         target is TypeValue t ? ClrMembers.HasMember(t.Type, name, true) : ClrMembers.HasMember(target.GetType(), name, false);
 
-    /// <summary>o.name op= value.</summary>
-    public static object? UpdateMember(object? target, string name, Func<object?, object?, object> operation, object? value) =>
-        SetMember(target, name, operation(GetMember(target, name), value));
-
-    /// <summary>o[key] op= value.</summary>
-    public static object? UpdateIndex(object? target, object? key, Func<object?, object?, object> operation, object? value) =>
-        SetIndex(target, key, operation(GetIndex(target, key), value));
-
     /// <summary>o.name++ / o.name-- (postfix when <paramref name="postfix"/>).</summary>
     public static double IncrementMember(object? target, string name, double delta, bool postfix)
     {
@@ -242,8 +237,9 @@ public static class Members
     /// <summary>o[key]++ / o[key]-- (postfix when <paramref name="postfix"/>).</summary>
     public static double IncrementIndex(object? target, object? key, double delta, bool postfix)
     {
-        double old = JSConvert.ToNumber(GetIndex(target, key));
-        SetIndex(target, key, Boxes.Number(old + delta));
+        object checkedKey = References.KeyOn(target, key);
+        double old = JSConvert.ToNumber(GetIndex(target, checkedKey));
+        SetIndex(target, checkedKey, Boxes.Number(old + delta));
         return postfix ? old : old + delta;
     }
 

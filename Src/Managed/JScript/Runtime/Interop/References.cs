@@ -12,6 +12,11 @@ public static class References
     [MethodImpl(MethodImplOptions.NoInlining)]
     public static object Base(object? target) => target is null or Undefined ? throw Members.NotAnObject(target) : target;
 
+    /// <summary>The key of o[key] op= v and o[key]++ once the base is checked: converted once, before the value is read.</summary>
     [MethodImpl(MethodImplOptions.NoInlining)]
-    public static T KeyOn<T>(object? target, T key) => target is null or Undefined ? throw Members.NotAnObject(target) : key;
+    public static object KeyOn(object? target, object? key)
+    {
+        if (target is null or Undefined) throw Members.NotAnObject(target);
+        return key is double or int or string ? key : JSConvert.ToPropertyKey(key);
+    }
 }

@@ -139,7 +139,7 @@ public class JSFunction : JSObject
 }
 
 /// <summary>A built-in constructor whose <c>new</c> behaviour differs from its call.</summary>
-public sealed class NativeConstructor : JSFunction
+public class NativeConstructor : JSFunction
 {
     private readonly Func<object?[], object?> _construct;
     private readonly Type? _staticMembers;

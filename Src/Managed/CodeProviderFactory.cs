@@ -4,15 +4,15 @@ using Ambrel.Native;
 
 namespace Ambrel;
 
-// The language's provider and the parameters that drive a compilation.
-public static class CCompilerParams
+// Makes what drives a compilation in one language: its provider, its procedure-head rules, its parameters.
+public static class CodeProviderFactory
 {
     public const int CSharp = ScriptLanguages.CSharp;
     public const int VisualBasic = ScriptLanguages.VisualBasic;
     public const int JScript = ScriptLanguages.JScript;
 
     // A new provider on every call; an unknown language is an internal error.
-    public static CodeDomProvider GetCodeProvider(int language, CancellationToken cancellation = default) =>
+    public static CodeDomProvider CreateProvider(int language, CancellationToken cancellation = default) =>
         LanguageOf(language).CreateProvider(cancellation);
 
     /// <summary>The lexical rules of a procedure's head; an unknown language is an internal error.</summary>
@@ -21,7 +21,7 @@ public static class CCompilerParams
     internal static ScriptLanguage LanguageOf(int language) =>
         ScriptLanguages.Get(language) ?? throw InternalError.Fail($"{language} is not a script language.");
 
-    public static CompilerParameters CreateCompilerParams(string outputAssembly, IEnumerable<string> references,
+    public static CompilerParameters CreateCompilerParameters(string outputAssembly, IEnumerable<string> references,
         bool usesCompileCache, bool outputIsNew, int maxDiagnostics, bool optimize)
     {
         var parameters = new ScriptCompilerParameters

@@ -1,0 +1,39 @@
+namespace Ambrel.JScript.Tests;
+
+/// <summary>ES3 and JScript pieces that programs written for other engines rely on; expected results as node gives them where ES3 agrees.</summary>
+/// <remarks>Alone: RegExp's static properties belong to the realm, which the tests outside a domain share.</remarks>
+[Collection(nameof(LanguageGapTests))]
+[CollectionDefinition(nameof(LanguageGapTests), DisableParallelization = true)]
+public sealed class LanguageGapTests : IClassFixture<ConformanceTests.HostFixture>
+{
+    private readonly ScriptHost _host;
+
+    public LanguageGapTests(ConformanceTests.HostFixture fixture)
+    {
+        _host = fixture.Host;
+    }
+
+    public static TheoryData<string, string> Cases => new()
+    {
+        // strings read by index, typed, untyped and through a key string
+        { "var t = 'ABC'; var k = 2; var o : Object = t; return t[1] + t[k] + o[0] + o['2'] + typeof t[3] + typeof o[-1] + t[1.5];", "BCACundefinedundefinedundefined" },
+        { "function first(s) { return s[0]; } var w = new String('xy'); return first('pq') + w[1] + 'abc'.length;", "py3" },
+        // RegExp's static properties follow the last successful match of exec, test, match, search and replace
+        { "'x-7-y'.match(/-(\\d)-/); return [RegExp.$1, RegExp.lastMatch, RegExp.leftContext, RegExp.rightContext, RegExp.input, RegExp.lastParen, RegExp.$2, RegExp['$_'], RegExp['$&']].join('|');", "7|-7-|x|y|x-7-y|7||x-7-y|-7-" },
+        { "/(a)(b)?/.exec('za'); var r = RegExp.$1 + RegExp.$2 + RegExp.lastParen + ';'; /q/.test('zz'); r += RegExp.$1 + ';'; 'k1k2'.replace(/k(\\d)/g, 'x'); r += RegExp.$1 + RegExp.leftContext + ';'; 'ab'.search(/(b)/); r += RegExp.$1; 'm3m4'.match(/m(\\d)/g); return r + RegExp.lastMatch;", "a;a;2k1;bm4" },
+        { "'a1b2'.replace(/(\\d)/g, function(m) { return m + m; }); return RegExp.$1 + RegExp.rightContext + ',' + ('$1' in RegExp) + ',' + typeof RegExp.$9 + ',' + /(x)/.exec('y') + RegExp.$1;", "2,true,string,null2" },
+        // a compound assignment or update of a member reads the base, the key (converted once), the old value, then the right side
+        { "var log = ''; var key = { toString: function() { log += 'key '; return 'p'; } }; function rhs() { log += 'rhs '; return 1; } var base = { p: 1 }; base[key] += rhs(); base[key]++; function b() { log += 'base '; return base; } b().p += rhs(); return log + base.p;", "key rhs key base rhs 4" },
+        { "var log = ''; var o = { get: 0 }; function k() { log += 'k'; return 'get'; } function v() { log += 'v'; o.get = 10; return 1; } o[k()] += v(); o.get -= (o.get = 5, 1); return log + o.get;", "kv0" },
+        { "var a = [1, 2]; var i = 0; a[i++] += 10; a[i]++; var s = 'x'; var o = { s: s }; o.s += o.s; return a.join() + ',' + i + ',' + o.s;", "11,3,1,xx" },
+        // a var without a value of a function's name, before or after the function, is the function
+        { "var f; function f() { return 'F'; } function g() { return 'G'; } var g; function h() { var q; function q() { return 1; } for (var i = 0; i < 2; i++) { var q; } return q(); } return f() + g() + h() + typeof f;", "FG1function" },
+    };
+
+    [Theory]
+    [MemberData(nameof(Cases))]
+    public void ProducesTheExpectedResult(string body, string expected)
+    {
+        Assert.Equal(expected, _host.RunBody(body));
+    }
+}
