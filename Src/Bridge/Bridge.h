@@ -172,8 +172,6 @@ struct AmbrelCompileRequest {
     X(int32_t, reportInternalError, (const char16_t* file, int32_t fileLength, int32_t line, void** parked)) \
     /* Reports a warning of the managed half, for the host's warning handler. */ \
     X(int32_t, reportWarning, (const char16_t* text, int32_t length, void** parked)) \
-    /* 1 when the host installed a warning handler of its own, 0 when warnings would go to stderr. */ \
-    X(int32_t, hostHandlesWarnings, ()) \
     /* Asks the host callback (an IAssemblyResolveCallback*) for an assembly for the IDomain* domain. */ \
     /* *outcome is an AmbrelResolveOutcome. */ \
     X(int32_t, resolveThroughHost, (const void* callback, void* domain, const char16_t* name, int32_t nameLength, \
@@ -188,6 +186,8 @@ struct AmbrelCompileRequest {
     /* One compiler diagnostic for the compilation whose request carried `diagnostics`. */ \
     X(int32_t, addDiagnostic, (void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, \
         int32_t column, const char16_t* message, int32_t messageLength, int32_t isWarning, void** parked)) \
+    /* 1 when the host installed a warning handler of its own, 0 when warnings would go to stderr. */ \
+    X(int32_t, hostHandlesWarnings, ()) \
     /* The automation layer's own functions (Automation/SafeArray.h, Variant.h, Bstr.h): the managed */ \
     /* half creates, reads, clears and frees SAFEARRAYs, VARIANTs and BSTRs only through these. */ \
     X(SAFEARRAY*, safeArrayCreate, (VARTYPE vt, UINT cDims, SAFEARRAYBOUND* bounds)) \

@@ -9,13 +9,13 @@ internal unsafe struct NativeApi
     public delegate* unmanaged<IntPtr, char*, int, IntPtr*, int> SetString;
     public delegate* unmanaged<char*, int, int, IntPtr*, int> ReportInternalError;
     public delegate* unmanaged<char*, int, IntPtr*, int> ReportWarning;
-    public delegate* unmanaged<int> HostHandlesWarnings;
     public delegate* unmanaged<IntPtr, IntPtr, char*, int, IntPtr, int*, IntPtr*, int> ResolveThroughHost;
     public delegate* unmanaged<IntPtr, void> DeleteNativeException;
     public delegate* unmanaged<IntPtr> NewString;
     public delegate* unmanaged<IntPtr, int*, char*> StringText;
     public delegate* unmanaged<IntPtr, void> DeleteString;
     public delegate* unmanaged<IntPtr, char*, int, int, int, char*, int, int, IntPtr*, int> AddDiagnostic;
+    public delegate* unmanaged<int> HostHandlesWarnings;
 
     public delegate* unmanaged<ushort, uint, SafeArrayBound*, IntPtr> SafeArrayCreate;
     public delegate* unmanaged<IntPtr, int> SafeArrayDestroy;
