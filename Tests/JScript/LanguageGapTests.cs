@@ -28,6 +28,8 @@ public sealed class LanguageGapTests : IClassFixture<ConformanceTests.HostFixtur
         { "var a = [1, 2]; var i = 0; a[i++] += 10; a[i]++; var s = 'x'; var o = { s: s }; o.s += o.s; return a.join() + ',' + i + ',' + o.s;", "11,3,1,xx" },
         // a var without a value of a function's name, before or after the function, is the function
         { "var f; function f() { return 'F'; } function g() { return 'G'; } var g; function h() { var q; function q() { return 1; } for (var i = 0; i < 2; i++) { var q; } return q(); } return f() + g() + h() + typeof f;", "FG1function" },
+        // RegExp SyntaxErrors: a flag twice, an unknown flag, "(?" of another engine's syntax
+        { "var r = ''; var cases = [['a', 'gg'], ['a', 'x'], ['a(?<n>b)', ''], ['(?i)a', ''], ['a', 'gim']]; for (var i = 0; i < cases.length; i++) { try { new RegExp(cases[i][0], cases[i][1]); r += 'ok '; } catch (e) { r += e.name + ' '; } } return r;", "SyntaxError SyntaxError SyntaxError SyntaxError ok " },
     };
 
     [Theory]
