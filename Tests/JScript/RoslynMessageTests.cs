@@ -18,6 +18,7 @@ public sealed class RoslynMessageTests
         { "class C { void M() { byte b = (byte)(299 + 1); } }", "CS0221", ["Type mismatch: the constant 300 does not fit in 'byte'"] },
         { "class C { void M() { int x = M; } }", "CS0428", ["Type mismatch: the method 'M' is not a value of type 'int'"] },
         { "class C { void M() { var x = \"a\" - 1; } }", "CS0019", ["Type mismatch: operator '-' does not apply to 'String' and 'int'"] },
+        { "class C { void M() { var s = \"a\"; s -= 1; } }", "CS0019", ["Type mismatch: operator '-=' does not apply to 'String' and 'int'"] },
         { "class C { void M() { var b = !1; } }", "CS0023", ["Type mismatch: operator '!' does not apply to 'int'"] },
         // arguments: numbered from the call, the parameter from the method Roslyn tried
         { "class C { void M(params int[] a) { M(1, \"x\"); } }", "CS1503", ["Type mismatch: argument 2 of type 'String' cannot be converted to 'int'"] },
@@ -54,10 +55,9 @@ public sealed class RoslynMessageTests
     public void WordsEachErrorFromTheCodeAtItsPlace(string code, string id, string[] messages)
     {
         var compilation = Compile(code);
+        var reworded = new RoslynMessages(compilation);
         var errors = compilation.GetDiagnostics().Where(d => d.Id == id).ToList();
-        Assert.Equal(
-            messages.Order(StringComparer.Ordinal),
-            errors.Select((d, i) => RoslynMessages.Reword(d, compilation, i).Text).Order(StringComparer.Ordinal));
+        Assert.Equal(messages.Order(StringComparer.Ordinal), errors.Select(d => reworded.Reword(d).Text).Order(StringComparer.Ordinal));
     }
 
     [Fact]
@@ -69,7 +69,7 @@ public sealed class RoslynMessageTests
         {
             var compilation = Compile("class C {}").AddReferences(MetadataReference.CreateFromFile(path));
             var error = Assert.Single(compilation.GetDiagnostics(), d => d.Id == "CS0009");
-            string text = RoslynMessages.Reword(error, compilation).Text;
+            string text = new RoslynMessages(compilation).Reword(error).Text;
             Assert.StartsWith("Assembly '" + path + "' could not be read: ", text);
             Assert.True(text.Length > ("Assembly '" + path + "' could not be read: ").Length, text);
         }

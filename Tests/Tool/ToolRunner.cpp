@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace ToolTests {
 namespace {
@@ -33,8 +37,12 @@ std::string readFile(const std::string& path)
     if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0
         || dup2(err, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0)
         _exit(127);
-    for (const auto& [name, value] : environment)
-        setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& [name, value] : environment) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(AMBREL_TOOL));
     for (const std::string& argument : arguments)
@@ -73,8 +81,18 @@ std::string CScratchDirectory::Write(const std::string& name, const std::string&
     return name;
 }
 
-CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment,
-    const std::string& input)
+namespace {
+
+// Leaves an ended child to be waited for.
+bool stillRunning(pid_t child)
+{
+    siginfo_t info {};
+    return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+// Runs the tool, calls `whileRunning` with its process id, and waits for the tool to end.
+CToolResult runTool(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment,
+    const std::string& input, const std::function<void(pid_t)>& whileRunning)
 {
     const CScratchDirectory capture;
     const std::string inPath = capture.Path() + "/" + capture.Write("in", input);
@@ -85,6 +103,7 @@ CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::stri
         throw std::runtime_error("fork failed");
     if (child == 0)
         execInChild(arguments, directory, environment, inPath, outPath, errPath);
+    whileRunning(child);
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR)
@@ -97,6 +116,25 @@ CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::stri
     if (WIFSIGNALED(status))
         result.err += "[killed by signal " + std::to_string(WTERMSIG(status)) + "]\n";
     return result;
+}
+
+} // namespace
+
+CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment,
+    const std::string& input)
+{
+    return runTool(arguments, directory, environment, input, [](pid_t) {});
+}
+
+CToolResult RunAmbrelAndSignal(const std::vector<std::string>& arguments, const std::string& directory,
+    const std::string& readyFile, int signal)
+{
+    return runTool(arguments, directory, {}, "", [&](pid_t child) {
+        const std::filesystem::path ready = std::filesystem::path(directory) / readyFile;
+        while (!std::filesystem::exists(ready) && stillRunning(child))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(child, signal);
+    });
 }
 
 std::vector<std::string> Lines(const std::string& text)

@@ -1,6 +1,7 @@
 // Runs the built ambrel as a user would, in a scratch directory of its own.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,12 +34,18 @@ private:
     std::string path;
 };
 
-using TEnvironment = std::vector<std::pair<std::string, std::string>>;
+// Variables set for the tool; one without a value is unset.
+using TEnvironment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // Runs ambrel with the arguments in the directory, with extra environment variables and the input
 // as its standard input. A run that does not end within a generous limit is killed.
 CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment = {},
     const std::string& input = "");
+
+// Runs ambrel as RunAmbrel does, and sends it the signal as soon as the file `readyFile` appears in
+// the directory.
+CToolResult RunAmbrelAndSignal(const std::vector<std::string>& arguments, const std::string& directory,
+    const std::string& readyFile, int signal);
 
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);

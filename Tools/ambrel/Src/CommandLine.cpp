@@ -231,6 +231,9 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return line;
     if (position < arguments.size())
         line.file = arguments[position++];
+    // "FILE -- a b" passes a and b, as "FILE a b" does.
+    if (position < arguments.size() && arguments[position] == "--")
+        ++position;
     line.arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(position), arguments.end());
     checkCommandShape(line, commandName);
     // A whole source without -p runs with the parameters its Main.Execute declares.

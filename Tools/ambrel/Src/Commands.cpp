@@ -6,6 +6,7 @@
 
 #include "Component.h"
 #include "DependencyResolver.h"
+#include "ExitSignals.h"
 #include "FailureReport.h"
 #include "HostObject.h"
 #include "InstallLayout.h"
@@ -49,10 +50,15 @@ CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
     return domain.LoadAssemblyNoLock(path, Utf16(file.filename().string()), Utf16(file.parent_path().string()));
 }
 
-// Initialises the static objects and runs Main.Execute, within the time --timeout gives; what the
-// script throws is reported here, at the script's line.
+void reportFailure(const CScript& script, const std::string& text)
+{
+    std::fputs(FailureReport(script.path, script.text.ToUtf8(), text, "error").c_str(), stderr);
+}
+
+// Initialises the static objects, runs Main.Execute and then the ProcessExit handlers, within the time
+// --timeout gives; what the script throws is reported here, at the script's line.
 int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script, const CArray<CComVariant>& arguments,
-    IDispatch* host)
+    IDispatch* host, CProbe& probe)
 {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", line.timeoutSeconds);
@@ -66,6 +72,7 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
             }
         }
         assembly.Execute(arguments);
+        probe.RunProcessExitHandlers();
         return EC_Success;
     } catch (Kovra::CException* exception) {
         const std::string text = TakeFullText(exception);
@@ -74,9 +81,21 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
             std::fputs(report.c_str(), stderr);
             return EC_Interrupted;
         }
-        std::fputs(FailureReport(script.path, script.text.ToUtf8(), text, "error").c_str(), stderr);
+        reportFailure(script, text);
         return EC_ScriptFailed;
     }
+}
+
+// A signal runs the script's ProcessExit handlers too, while the script may still run.
+CExitOnSignal exitHandlersOnSignal(const CScript& script, CProbe& probe)
+{
+    return CExitOnSignal([&script, &probe] {
+        try {
+            probe.RunProcessExitHandlers();
+        } catch (Kovra::CException* exception) {
+            reportFailure(script, TakeFullText(exception));
+        }
+    });
 }
 
 // The script domain lets go of every reference it took on the host object. A failure to do so is
@@ -171,7 +190,9 @@ int Run(const CCommandLine& line)
         throw CToolError(line.file + " has no class Main with a public static method Execute", EC_ScriptErrors);
     CProbe probe(*domain);
     const CArray<CComVariant> arguments = ScriptArguments(runParameters(line, probe, *assembly), line.arguments, host);
-    return exitCode(releaseHost(*domain, host, execute(*assembly, line, script, arguments, host)), probe);
+    probe.TakeIdentity(line.file, line.arguments);
+    const CExitOnSignal onSignal = exitHandlersOnSignal(script, probe);
+    return exitCode(releaseHost(*domain, host, execute(*assembly, line, script, arguments, host, probe)), probe);
 }
 
 int Info(const CCommandLine& line)

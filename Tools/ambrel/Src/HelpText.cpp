@@ -60,7 +60,9 @@ Options (before FILE; what follows FILE is the script's arguments; --name=value 
 Arguments:
   The ARGs fill the parameters other than host, in order. A script without such
   parameters takes any ARGs. Either way host.Argument(i) gives each of them as
-  given, and host.Arguments all of them separated by spaces.
+  given, and host.Arguments all of them separated by spaces. A -- right after FILE
+  is dropped (run FILE -- ARG...), and Environment.GetCommandLineArgs() gives the
+  script's path, then the ARGs.
 
 The host object (Ambrel.Host.dll, referenced by every script):
   host.WriteLine(text)    write text and a line end to standard output

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "HostObject.h"
 #include "InstallLayout.h"
@@ -35,7 +36,7 @@ CProbe::CProbe(IDomain& domain)
 }
 
 // Runs the probe's Main.Execute(question, host); what it writes is the answer.
-std::string CProbe::ask(const std::string& question)
+std::string CProbe::ask(const std::string& question, std::vector<std::string> hostArguments)
 {
     if (!probe) {
         const std::filesystem::path file = ProbeAssemblyPath();
@@ -43,7 +44,7 @@ std::string CProbe::ask(const std::string& question)
             Utf16(file.string()), Utf16(file.filename().string()), Utf16(file.parent_path().string()));
     }
     CUnicodeString answer;
-    const CComPtr<IDispatch> sink = CHostObject::Create({}, [&](const CUnicodeString& text) { answer = answer + text; });
+    const CComPtr<IDispatch> sink = CHostObject::Create(std::move(hostArguments), [&](const CUnicodeString& text) { answer = answer + text; });
     CArray<CComVariant> arguments;
     arguments.Add(CComVariant(Utf16(question).Ptr()));
     arguments.Add(CComVariant(static_cast<IDispatch*>(sink)));
@@ -71,6 +72,19 @@ std::vector<CDeclaredParameter> CProbe::EntryParameters(const IAssembly& assembl
     for (std::string line; std::getline(answer, line);)
         parameters.push_back(entryParameter(line));
     return parameters;
+}
+
+void CProbe::TakeIdentity(const std::string& scriptFile, const std::vector<std::string>& arguments)
+{
+    const std::string path = scriptFile == "-" ? std::string() : std::filesystem::absolute(scriptFile).lexically_normal().string();
+    std::vector<std::string> commandLine = { path.empty() ? scriptFile : path };
+    commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+    ask("identity " + path, std::move(commandLine));
+}
+
+void CProbe::RunProcessExitHandlers()
+{
+    ask("process-exit");
 }
 
 } // namespace AmbrelTool

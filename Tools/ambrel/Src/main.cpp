@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "ExitSignals.h"
 #include "HelpText.h"
 #include "ToolError.h"
 
@@ -35,6 +36,7 @@ int runCommand(const CCommandLine& line)
 
 int main(int argc, char** argv)
 {
+    TakeExitSignals();
     try {
         return runCommand(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
     } catch (const CToolError& error) {

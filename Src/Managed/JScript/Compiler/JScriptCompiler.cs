@@ -40,12 +40,10 @@ public sealed class JScriptLowering
     {
         if (_positions is null) return Diagnostics;
         var all = _diagnostics.Copy();
-        var earlier = new Dictionary<(string, Location), int>();
+        var messages = new RoslynMessages(compilation);
         foreach (var diagnostic in compilerDiagnostics.Where(d => d.Severity == DiagnosticSeverity.Error))
         {
-            earlier.TryGetValue((diagnostic.Id, diagnostic.Location), out int occurrence);
-            earlier[(diagnostic.Id, diagnostic.Location)] = occurrence + 1;
-            all.Error(_positions.Of(diagnostic.Location), RoslynMessages.Reword(diagnostic, compilation, occurrence));
+            all.Error(_positions.Of(diagnostic.Location), messages.Reword(diagnostic));
         }
         return all.Sorted();
     }

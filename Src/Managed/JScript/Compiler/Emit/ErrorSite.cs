@@ -31,13 +31,12 @@ internal sealed class ErrorSite
 
     public int Occurrence { get; }
 
-    public static ErrorSite Of(Diagnostic diagnostic, Compilation? compilation, int occurrence)
+    public static ErrorSite Of(Diagnostic diagnostic, Compilation? compilation, SemanticModel? model, int occurrence)
     {
         if (diagnostic.Location.SourceTree is not { } tree) return new ErrorSite(null, null, compilation, occurrence);
         var node = tree.GetRoot().FindNode(diagnostic.Location.SourceSpan, getInnermostNodeForTie: true);
         if (node is ArgumentSyntax argument) node = argument.Expression;
         if (node is AttributeArgumentSyntax attributeArgument) node = attributeArgument.Expression;
-        var model = compilation is not null && compilation.ContainsSyntaxTree(tree) ? compilation.GetSemanticModel(tree) : null;
         return new ErrorSite(node, model, compilation, occurrence);
     }
 

@@ -11,16 +11,26 @@ namespace Ambrel.JScript.Emit;
 /// numbers come from the code too (arguments given, an array's rank). An error without its own wording, or one
 /// about a name the lowering made up, names what the script wrote there.
 /// </summary>
-public static class RoslynMessages
+/// <param name="compilation">The compilation that reported the errors; without one, errors name less.</param>
+public sealed class RoslynMessages(Compilation? compilation)
 {
-    /// <summary>
-    /// The error in JScript's words. <paramref name="occurrence"/> counts the earlier errors of the same id at the
-    /// same place.
-    /// </summary>
-    public static Message Reword(Diagnostic diagnostic, Compilation? compilation, int occurrence = 0)
+    private readonly Dictionary<SyntaxTree, SemanticModel> _models = [];
+    private readonly Dictionary<(string, Location), int> _seen = [];
+
+    /// <summary>The error in JScript's words; of several errors of one id at one place, each is about another thing.</summary>
+    public Message Reword(Diagnostic diagnostic)
     {
-        var site = ErrorSite.Of(diagnostic, compilation, occurrence);
+        _seen.TryGetValue((diagnostic.Id, diagnostic.Location), out int occurrence);
+        _seen[(diagnostic.Id, diagnostic.Location)] = occurrence + 1;
+        var site = ErrorSite.Of(diagnostic, compilation, ModelOf(diagnostic.Location.SourceTree), occurrence);
         return Worded(diagnostic.Id, site) ?? Fallback(site);
+    }
+
+    private SemanticModel? ModelOf(SyntaxTree? tree)
+    {
+        if (tree is null || compilation is null || !compilation.ContainsSyntaxTree(tree)) return null;
+        if (!_models.TryGetValue(tree, out var model)) _models[tree] = model = compilation.GetSemanticModel(tree);
+        return model;
     }
 
     private static Message? Worded(string id, ErrorSite site)
@@ -50,9 +60,16 @@ public static class RoslynMessages
                 return Mismatch("the constant {0} does not fit in '{1}'", site.Constant(node is CastExpressionSyntax c ? c.Expression : node), TypeName(Target(site)));
             case "CS0428":
                 return Mismatch("the method '{0}' is not a value of type '{1}'", SimpleName(LastName(node)), TypeName(site.ConvertedType(node)));
-            case "CS0019" when node is BinaryExpressionSyntax or AssignmentExpressionSyntax:
-                var (left, right) = node is BinaryExpressionSyntax b ? (b.Left, b.Right) : (((AssignmentExpressionSyntax)node).Left, ((AssignmentExpressionSyntax)node).Right);
-                return Mismatch("operator '" + OperatorOf(node) + "' does not apply to '{0}' and '{1}'", OperandType(site, left), OperandType(site, right));
+            case "CS0019":
+                (ExpressionSyntax, ExpressionSyntax)? operands = node switch
+                {
+                    BinaryExpressionSyntax binary => (binary.Left, binary.Right),
+                    AssignmentExpressionSyntax compound => (compound.Left, compound.Right),
+                    _ => null,
+                };
+                return operands is var (left, right)
+                    ? Mismatch("operator '" + OperatorOf(node) + "' does not apply to '{0}' and '{1}'", OperandType(site, left), OperandType(site, right))
+                    : null;
             case "CS0023":
                 var operand = node switch
                 {
@@ -125,16 +142,16 @@ public static class RoslynMessages
                     : null;
             case "CS0507":
                 return site.Declared() is { } narrowed && Overridden(narrowed) is { } wider
-                    ? Worded2("'{0}' must be " + AccessWord(wider.DeclaredAccessibility) + " to override '{1}'", OwnerOf(narrowed), wider)
+                    ? Named("'{0}' must be " + AccessWord(wider.DeclaredAccessibility) + " to override '{1}'", OwnerOf(narrowed), wider)
                     : null;
             case "CS0621":
                 return MemberName(site.Declared()) is { } privateMethod ? Messages.Generic("Private method '" + privateMethod + "' cannot override a method of the base class") : null;
             case "CS0546" or "CS0545":
                 return site.Declared() is { } accessor && Overridden(accessor) is { } property
-                    ? Worded2("'{0}' cannot override '{1}', which has no " + (id == "CS0546" ? "setter" : "getter"), OwnerOf(accessor), property)
+                    ? Named("'{0}' cannot override '{1}', which has no " + (id == "CS0546" ? "setter" : "getter"), OwnerOf(accessor), property)
                     : null;
             case "CS0644":
-                return Worded2("Class '{0}' cannot extend '{1}'", site.EnclosingType(), site.Type(node));
+                return Named("Class '{0}' cannot extend '{1}'", site.EnclosingType(), site.Type(node));
             case "CS0527":
                 return MemberName(site.Type(node)) is { } notInterface ? Messages.Generic("'" + notInterface + "' is not an interface") : null;
             case "CS0526":
@@ -153,20 +170,20 @@ public static class RoslynMessages
                 return MemberName(site.Declared()) is { } voidProperty ? Messages.Generic("Property '" + voidProperty + "' cannot be of type 'void'") : null;
             case "CS0506":
                 return site.Declared() is { } overriding && Overridden(overriding) is { } final
-                    ? Worded2("'{0}' cannot override '{1}', which is final", overriding, final)
+                    ? Named("'{0}' cannot override '{1}', which is final", overriding, final)
                     : null;
             case "CS0115":
                 return MemberName(site.Declared()) is { } overrider ? Messages.Generic("There is no member in the base class for '" + overrider + "' to override") : null;
             case "CS0508" or "CS1715":
                 return site.Declared() is { } changed && Overridden(changed) is { } original && MemberName(ValueType(original)) is { } valueType
-                    ? Worded2("'{0}' must " + (id == "CS0508" ? "return" : "be of type") + " '" + valueType + "' to override '{1}'", changed, original)
+                    ? Named("'{0}' must " + (id == "CS0508" ? "return" : "be of type") + " '" + valueType + "' to override '{1}'", changed, original)
                     : null;
             case "CS0513":
                 return site.Declared() is { } abstractMethod
-                    ? Worded2("Class '{1}' must be abstract, as it has the abstract method '{0}'", abstractMethod, abstractMethod.ContainingType)
+                    ? Named("Class '{1}' must be abstract, as it has the abstract method '{0}'", abstractMethod, abstractMethod.ContainingType)
                     : null;
             case "CS0509":
-                return Worded2("'{0}' cannot extend '{1}', which is final", site.EnclosingType(), site.Type(node));
+                return Named("'{0}' cannot extend '{1}', which is final", site.EnclosingType(), site.Type(node));
             case "CS0418":
                 return MemberName(site.Declared()) is { } both ? Messages.Generic("Class '" + both + "' cannot be both abstract and final") : null;
             case "CS0501":
@@ -193,10 +210,12 @@ public static class RoslynMessages
         return Messages.Generic(name is not null ? "Invalid use of '" + name + "'" : "This code cannot be compiled");
     }
 
+    /// <summary>A type mismatch naming <paramref name="names"/>; null when one is unknown or made up.</summary>
     private static Message? Mismatch(string detail, params string?[] names) =>
         names.Any(n => n is null) ? null : Messages.TypeMismatch(string.Format(System.Globalization.CultureInfo.InvariantCulture, detail, names));
 
-    private static Message? Worded2(string text, ISymbol? first, ISymbol? second) =>
+    /// <summary>A message naming two members or types, null when either is one the lowering made up.</summary>
+    private static Message? Named(string text, ISymbol? first, ISymbol? second) =>
         MemberName(first) is { } a && MemberName(second) is { } b ? Messages.Generic(text.Replace("{0}", a).Replace("{1}", b)) : null;
 
     /// <summary>"Stream.Position.get" is the property itself to the script.</summary>
@@ -246,7 +265,7 @@ public static class RoslynMessages
         var parameterType = parameter is { IsParams: true, Type: IArrayTypeSymbol array } && index >= method!.Parameters.Length - 1 && arguments.Count != method.Parameters.Length
             ? array.ElementType
             : parameter?.Type;
-        return (OperandType(site, (ExpressionSyntax)site.Node), index + 1, TypeName(parameterType));
+        return (site.Node is ExpressionSyntax given ? OperandType(site, given) : null, index + 1, TypeName(parameterType));
     }
 
     /// <summary>The constructor Roslyn found no arguments for: the base class's that a constructor or class calls without any, or the call's.</summary>
@@ -290,8 +309,8 @@ public static class RoslynMessages
         if (MissingMembers.Nth(missing, site.Occurrence) is not ({ } member, var near)) return null;
         return id switch
         {
-            "CS0736" => Worded2("'{0}' cannot implement '{1}' because it is static", OwnerOf(near), OwnerOf(member)),
-            "CS0737" => Worded2("'{0}' must be public to implement '{1}'", OwnerOf(near), OwnerOf(member)),
+            "CS0736" => Named("'{0}' cannot implement '{1}' because it is static", OwnerOf(near), OwnerOf(member)),
+            "CS0737" => Named("'{0}' must be public to implement '{1}'", OwnerOf(near), OwnerOf(member)),
             _ => MemberName(type) is { } typeName && MemberName(OwnerOf(member)) is { } memberName ? Messages.MustImplement(typeName, memberName) : null,
         };
     }

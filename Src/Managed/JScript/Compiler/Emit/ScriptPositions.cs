@@ -3,14 +3,15 @@ using Ambrel.JScript.Binding;
 using Ambrel.JScript.Diagnostics;
 using Ambrel.JScript.Lowering;
 using Microsoft.CodeAnalysis;
+using Microsoft.CodeAnalysis.CSharp;
 using Microsoft.CodeAnalysis.Text;
 
 namespace Ambrel.JScript.Emit;
 
 /// <summary>
 /// Where in the scripts an error Roslyn finds in the lowered code belongs. A mapped line of lowered code starts at
-/// its statement's column; the rest of the line is C#, so a column inside it is looked up by the name it holds.
-/// Code the lowering adds (hidden lines) belongs to the mapped line before it.
+/// its statement's column; the rest of the line is C#, so a column inside it is looked up by the last name of the
+/// code the error is at. Code the lowering adds (hidden lines) belongs to the mapped line before it.
 /// </summary>
 public sealed partial class ScriptPositions
 {
@@ -46,20 +47,25 @@ public sealed partial class ScriptPositions
         int scriptLine = span.StartLinePosition.Line + 1;
         string code = text.Lines[line].ToString();
         int column = code.Length - code.TrimStart(' ').Length + 1;
-        if (inStatement) column = NameColumn(file, scriptLine, column, text.ToString(location.SourceSpan)) ?? column;
+        if (inStatement && LastName(tree, location.SourceSpan) is { } name) column = NameColumn(file, scriptLine, column, name) ?? column;
         return new SourcePosition(file, scriptLine, column);
     }
 
     private static bool IsMapped(SyntaxTree tree, TextLine line) =>
         !line.ToString().TrimStart().StartsWith('#') && tree.GetLineVisibility(line.Start) == LineVisibility.Visible;
 
-    /// <summary>The column of the script name the error's C# text ends with, on the statement's line from its start.</summary>
-    private int? NameColumn(string file, int line, int statementColumn, string errorText)
+    /// <summary>The last name or keyword of the code in <paramref name="span"/>, as the script writes it.</summary>
+    private static string? LastName(SyntaxTree tree, TextSpan span)
+    {
+        var last = tree.GetRoot().DescendantTokens(span)
+            .LastOrDefault(t => span.Contains(t.Span) && (t.IsKind(SyntaxKind.IdentifierToken) || SyntaxFacts.IsKeywordKind(t.Kind())));
+        return last.Span.IsEmpty ? null : ScriptName(last.Text);
+    }
+
+    /// <summary>The column of <paramref name="name"/> on the statement's line from its start.</summary>
+    private int? NameColumn(string file, int line, int statementColumn, string name)
     {
         if (!_lines.TryGetValue(file, out var lines) || line > lines.Length) return null;
-        var names = Identifier().Matches(errorText);
-        if (names.Count == 0) return null;
-        string name = ScriptName(names[^1].Value);
         string scriptLine = lines[line - 1];
         int from = Math.Min(statementColumn - 1, scriptLine.Length);
         var found = Regex.Match(scriptLine[from..], @"(?<![\w$])" + Regex.Escape(name) + @"(?![\w$])");
@@ -74,7 +80,4 @@ public sealed partial class ScriptPositions
 
     [GeneratedRegex("\r\n|[\n\r\u2028\u2029]")]
     private static partial Regex LineBreak();
-
-    [GeneratedRegex(@"@?[A-Za-z_][\w]*")]
-    private static partial Regex Identifier();
 }
