@@ -28,6 +28,9 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     /// </summary>
     public bool Optimize { get; set; }
 
+    /// <summary>How JScript scripts are read: fast mode (the default) or not, and whether they have <c>print</c>.</summary>
+    public JScript.JScriptOptions JScript { get; set; } = Ambrel.JScript.JScriptOptions.Default;
+
     /// <summary>A cache other than the user's, for tests.</summary>
     internal CompileCache.CompileCache? Cache { get; set; }
 }

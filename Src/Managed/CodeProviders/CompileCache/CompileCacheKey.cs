@@ -55,6 +55,7 @@ internal static class CompileCacheKey
         Add(emittedName);
         Add($"{parameters.GenerateExecutable}|{parameters.IncludeDebugInformation}|{parameters.WarningLevel}|{parameters.TreatWarningsAsErrors}|{ScriptLanguage.OptimizationOf(parameters)}");
         Add(ScriptCompiler.DiagnosticLimitOf(parameters).ToString());
+        Add((parameters as ScriptCompilerParameters)?.JScript.ToString() ?? "");
         Add(parameters.MainClass);
         Add(parameters.CompilerOptions);
         Add(Path.GetExtension(parameters.OutputAssembly));
