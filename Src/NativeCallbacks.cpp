@@ -53,6 +53,11 @@ int32_t reportWarning(const char16_t* text, int32_t length, void** parked) noexc
     return parkExceptions(parked, [&] { CException(CUnicodeString(text, length)).Warning(); });
 }
 
+int32_t hostHandlesWarnings() noexcept
+{
+    return Kovra::HasWarningHandler() ? 1 : 0;
+}
+
 int32_t resolveThroughHost(const void* callback, void* domain, const char16_t* name, int32_t nameLength,
     void* fullNameSink, int32_t* outcome, void** parked) noexcept
 {

@@ -15,6 +15,7 @@ internal unsafe struct NativeApi
     public delegate* unmanaged<IntPtr, int*, char*> StringText;
     public delegate* unmanaged<IntPtr, void> DeleteString;
     public delegate* unmanaged<IntPtr, char*, int, int, int, char*, int, int, IntPtr*, int> AddDiagnostic;
+    public delegate* unmanaged<int> HostHandlesWarnings;
 
     public delegate* unmanaged<ushort, uint, SafeArrayBound*, IntPtr> SafeArrayCreate;
     public delegate* unmanaged<IntPtr, int> SafeArrayDestroy;
@@ -88,6 +89,9 @@ internal static unsafe class NativeCallbacks
             status = api.ReportWarning(chars, text.Length, &parked);
         NativeExceptionCarrier.DiscardIfParked(status, parked);
     }
+
+    // Whether the host installed a warning handler; without one a warning would go to stderr.
+    public static bool HostHandlesWarnings => api.HostHandlesWarnings != null && api.HostHandlesWarnings() != 0;
 
     public static HostResolveOutcome ResolveThroughHost(IntPtr callback, IntPtr domain, string name, IntPtr fullNameSink)
     {

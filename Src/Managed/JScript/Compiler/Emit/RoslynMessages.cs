@@ -252,7 +252,7 @@ public sealed class RoslynMessages(Compilation? compilation)
     /// <summary>The argument an error is at: the type it has, its number and the parameter's type.</summary>
     private static (string? Type, int Number, string? Parameter) Argument(ErrorSite site)
     {
-        if (site.Node?.Parent is not { Parent: { } list } argument) return (null, 0, null);
+        if (site.Node?.Parent is not { Parent: { } list } argument || argument is not (ArgumentSyntax or AttributeArgumentSyntax)) return (null, 0, null);
         var arguments = list.ChildNodes().ToList();
         int index = arguments.IndexOf(argument);
         var method = EnclosingCall(list) is { } call
