@@ -27,7 +27,7 @@ public sealed class ScriptHost : IDisposable
         var parameters = new ScriptCompilerParameters
         {
             OutputAssembly = OutputPath(Guid.NewGuid().ToString("N")), IncludeDebugInformation = debug, UseCompileCache = false, Optimize = optimize,
-            JScript = options ?? JScriptOptions.Default,
+            JScriptFastMode = options?.Fast ?? true, JScriptPrint = options?.Print ?? false,
         };
         foreach (var reference in (references ?? References()).OfType<PortableExecutableReference>())
         {
