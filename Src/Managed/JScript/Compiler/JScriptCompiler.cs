@@ -88,7 +88,7 @@ public static class JScriptCompiler
         catch (Exception e) when (e is not OutOfMemoryException)
         {
             string file = sources.Count > 0 ? sources[0].FileName : "";
-            diagnostics.Error(new SourcePosition(file, 1, 1), Messages.Generic("Internal compiler error: " + e.Message));
+            diagnostics.Error(new SourcePosition(file, 1, 1), Messages.Generic("JS1353", "Internal compiler error: " + e.Message));
             return new JScriptLowering(diagnostics, null, null);
         }
     }

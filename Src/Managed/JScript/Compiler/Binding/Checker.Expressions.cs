@@ -42,7 +42,7 @@ public sealed partial class Checker
                 CheckThis(t);
                 break;
             case SuperExpression s:
-                _diagnostics.Error(s.Position, Messages.Generic("'super' must be followed by a member access or called in a constructor"));
+                _diagnostics.Error(s.Position, Messages.Generic("JS1310", "'super' must be followed by a member access or called in a constructor"));
                 break;
             case ArrayLiteral a:
                 foreach (var element in a.Elements.Where(e => e is not null)) CheckExpression(element!);
@@ -119,7 +119,7 @@ public sealed partial class Checker
         }
         catch (Runtime.JScriptException e)
         {
-            _diagnostics.Error(r.Position, Messages.Generic(((Runtime.ErrorObject)e.Value!).Describe()));
+            _diagnostics.Error(r.Position, Messages.Generic("JS1311", ((Runtime.ErrorObject)e.Value!).Describe()));
         }
     }
 
@@ -172,13 +172,13 @@ public sealed partial class Checker
                 _diagnostics.Error(target.Position, Messages.AssignToConstant(f.Name));
                 break;
             case Identifier { Symbol: PropertySymbol { Setter: null } p }:
-                _diagnostics.Error(target.Position, Messages.Generic("Property '" + p.Name + "' is read-only"));
+                _diagnostics.Error(target.Position, Messages.Generic("JS1312", "Property '" + p.Name + "' is read-only"));
                 break;
             case MemberExpression { Symbol: PropertySymbol { Setter: null } p }:
-                _diagnostics.Error(target.Position, Messages.Generic("Property '" + p.Name + "' is read-only"));
+                _diagnostics.Error(target.Position, Messages.Generic("JS1312", "Property '" + p.Name + "' is read-only"));
                 break;
             case MemberExpression { Symbol: ClrMemberSymbol { IsWritable: false } c }:
-                _diagnostics.Error(target.Position, Messages.Generic("'" + c.Name + "' is read-only"));
+                _diagnostics.Error(target.Position, Messages.Generic("JS1313", "'" + c.Name + "' is read-only"));
                 break;
             case Identifier { Symbol: TypeSymbol or NamespaceSymbol or MethodSymbol }:
             case MemberExpression { Symbol: TypeSymbol or NamespaceSymbol or MethodSymbol }:

@@ -73,7 +73,7 @@ public sealed partial class Checker
     {
         if (isStatic) return;
         var method = EnclosingMemberScope();
-        if (method is null || method.IsStatic) _diagnostics.Error(identifier.Position, Messages.Generic("Instance member '" + identifier.Name + "' cannot be used in a static context"));
+        if (method is null || method.IsStatic) _diagnostics.Error(identifier.Position, Messages.Generic("JS1318", "Instance member '" + identifier.Name + "' cannot be used in a static context"));
     }
 
     /// <summary>The scope of the class method that contains the current code, if any.</summary>

@@ -68,7 +68,7 @@ public sealed partial class Checker
         foreach (var statement in package.Body)
         {
             if (statement is ClassDeclaration or EnumDeclaration) DeclareClass(statement, package.Name);
-            else _diagnostics.Error(statement.Position, Messages.Generic("Only classes, interfaces and enumerations can be declared in a package"));
+            else _diagnostics.Error(statement.Position, Messages.Generic("JS1323", "Only classes, interfaces and enumerations can be declared in a package"));
         }
     }
 
