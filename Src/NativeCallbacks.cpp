@@ -96,10 +96,12 @@ void deleteString(void* text) noexcept
 }
 
 int32_t addDiagnostic(void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, int32_t column,
-    const char16_t* message, int32_t messageLength, int32_t isWarning, void** parked) noexcept
+    const char16_t* message, int32_t messageLength, const char16_t* code, int32_t codeLength, int32_t isWarning,
+    void** parked) noexcept
 {
-    return parkExceptions(parked,
-        [&] { AddCompilerDiagnostic(diagnostics, file, fileLength, line, column, message, messageLength, isWarning); });
+    return parkExceptions(parked, [&] {
+        AddCompilerDiagnostic(diagnostics, file, fileLength, line, column, message, messageLength, code, codeLength, isWarning);
+    });
 }
 
 // The automation layer's own functions, named as their fields.
