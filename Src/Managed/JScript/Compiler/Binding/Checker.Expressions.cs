@@ -67,6 +67,9 @@ public sealed partial class Checker
             case NewExpression n:
                 CheckNew(n);
                 break;
+            case UnaryExpression { Operator: "typeof", Operand: Identifier name } u when TryBindAsGlobalProperty(name):
+                u.Type = ExpressionTypes.Compute(u);
+                break;
             case UnaryExpression u:
                 CheckExpression(u.Operand);
                 u.Type = ExpressionTypes.Compute(u);
@@ -131,6 +134,7 @@ public sealed partial class Checker
             return;
         }
         if (_scope.Kind == FunctionKind.GlobalCode) return;
+        if (_scope.IsStatic && !_options.Fast) return;
         if (_scope.IsStatic) _diagnostics.Error(t.Position, Messages.ThisNotAvailable);
         else t.Type = _scope.OwnerClass!.Type;
     }
