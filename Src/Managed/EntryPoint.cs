@@ -23,7 +23,7 @@ internal sealed class EntryPoint
             throw new TargetException($"{method.DeclaringType?.Name}.{method.Name} must be static and not generic to run.");
         if (!ScriptResult.IsRunnable(method.ReturnType))
             throw new TargetException($"{method.DeclaringType?.Name}.{method.Name} returns {method.ReturnType}; to run, it must return "
-                + "void, int, Task, Task<T>, ValueTask or ValueTask<T>.");
+                + "void, int, object, Task, Task<T>, ValueTask or ValueTask<T>.");
         Method = method;
         Parameters = method.GetParameters();
         types = [.. Parameters.Select(parameter => parameter.ParameterType)];

@@ -1,10 +1,11 @@
 namespace Ambrel;
 
-// What Main.Execute may return: nothing, an int, or a task, which the call waits for on its own thread.
+// What Main.Execute may return: nothing, an int, a task, which the call waits for on its own thread,
+// or an object (what JScript's functions return unless typed), waited for when it is a task.
 internal static class ScriptResult
 {
     public static bool IsRunnable(Type returnType) =>
-        returnType == typeof(void) || returnType == typeof(int) || typeof(Task).IsAssignableFrom(returnType)
+        returnType == typeof(void) || returnType == typeof(int) || returnType == typeof(object) || typeof(Task).IsAssignableFrom(returnType)
         || returnType == typeof(ValueTask) || returnType.IsGenericType && returnType.GetGenericTypeDefinition() == typeof(ValueTask<>);
 
     // Waits for a task to end; its failure is thrown as the script threw it. The wait is one the
