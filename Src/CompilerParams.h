@@ -29,6 +29,10 @@ public:
     void SetMaxDiagnostics(int32_t newValue) override;
     bool OptimizesCode() const override { return optimizesCode; }
     void SetOptimizesCode(bool newValue) override { optimizesCode = newValue; }
+    bool UsesJScriptFastMode() const override { return usesJScriptFastMode; }
+    void SetUsesJScriptFastMode(bool newValue) override { usesJScriptFastMode = newValue; }
+    bool GivesJScriptPrint() const override { return givesJScriptPrint; }
+    void SetGivesJScriptPrint(bool newValue) override { givesJScriptPrint = newValue; }
 
     // The compiler's message with display names in place of reference paths.
     CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;
@@ -49,6 +53,8 @@ private:
     bool usesCompileCache = true;
     int32_t maxDiagnostics = 1000;
     bool optimizesCode = false;
+    bool usesJScriptFastMode = true;
+    bool givesJScriptPrint = false;
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> implicitIncludeNamespaces;
 };

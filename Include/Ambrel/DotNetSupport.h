@@ -122,6 +122,15 @@ public:
     // script method; optimized code runs faster and a failure names the nearest line it kept.
     virtual bool OptimizesCode() const = 0;
     virtual void SetOptimizesCode(bool newValue) = 0;
+    // Whether JScript is compiled in fast mode; true unless set. Fast mode wants every variable
+    // declared and keeps functions constant; off, an assignment to an undeclared name makes a global
+    // and code outside any instance sees the global object as `this`.
+    virtual bool UsesJScriptFastMode() const = 0;
+    virtual void SetUsesJScriptFastMode(bool newValue) = 0;
+    // Whether JScript scripts have the global function print, which writes its arguments and a line
+    // break to the standard output; false unless set.
+    virtual bool GivesJScriptPrint() const = 0;
+    virtual void SetGivesJScriptPrint(bool newValue) = 0;
 };
 
 class IDomain : public virtual IObject {

@@ -21,7 +21,7 @@ public static class CodeProviderFactory
     internal static ScriptLanguage LanguageOf(int language) =>
         ScriptLanguages.Get(language) ?? throw InternalError.Fail($"{language} is not a script language.");
 
-    public static CompilerParameters CreateCompilerParameters(string outputAssembly, IEnumerable<string> references,
+    public static ScriptCompilerParameters CreateCompilerParameters(string outputAssembly, IEnumerable<string> references,
         bool usesCompileCache, bool outputIsNew, int maxDiagnostics, bool optimize)
     {
         var parameters = new ScriptCompilerParameters

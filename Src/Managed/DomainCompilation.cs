@@ -31,10 +31,12 @@ public static class DomainCompilation
     // compile writes nothing and reports that alone.
     public static CompilerResults Compile(int language, string outputAssembly, IEnumerable<string> references,
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew, int maxDiagnostics,
-        bool optimize, CancellationToken cancellation = default)
+        bool optimize, bool jscriptFastMode, bool jscriptPrint, CancellationToken cancellation = default)
     {
         ScriptLanguage scriptLanguage = CodeProviderFactory.LanguageOf(language);
-        CompilerParameters parameters = CodeProviderFactory.CreateCompilerParameters(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics, optimize);
+        ScriptCompilerParameters parameters = CodeProviderFactory.CreateCompilerParameters(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics, optimize);
+        parameters.JScriptFastMode = jscriptFastMode;
+        parameters.JScriptPrint = jscriptPrint;
         ScriptSources sources = procedure == null ? ScriptSources.Of([source]) : ScriptSources.OfProcedure(scriptLanguage, procedure);
         try
         {

@@ -45,4 +45,6 @@ internal unsafe struct NativeCompileRequest
     public int OutputIsNew;
     public int MaxDiagnostics;
     public int Optimize;
+    public int JScriptFastMode;
+    public int JScriptPrint;
 }
