@@ -39,6 +39,7 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     raw.outputIsNew = output.isNew ? 1 : 0;
     raw.maxDiagnostics = params.MaxDiagnostics();
     raw.optimize = params.OptimizesCode() ? 1 : 0;
+    raw.isProgram = params.CompilesProgram() ? 1 : 0;
 }
 
 void CCompileRequest::SetSource(const CUnicodeString& text)

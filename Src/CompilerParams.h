@@ -29,6 +29,8 @@ public:
     void SetMaxDiagnostics(int32_t newValue) override;
     bool OptimizesCode() const override { return optimizesCode; }
     void SetOptimizesCode(bool newValue) override { optimizesCode = newValue; }
+    bool CompilesProgram() const override { return compilesProgram; }
+    void SetCompilesProgram(bool newValue) override { compilesProgram = newValue; }
 
     // The compiler's message with display names in place of reference paths.
     CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;
@@ -49,6 +51,7 @@ private:
     bool usesCompileCache = true;
     int32_t maxDiagnostics = 1000;
     bool optimizesCode = false;
+    bool compilesProgram = false;
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> implicitIncludeNamespaces;
 };

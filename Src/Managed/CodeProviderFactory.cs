@@ -22,11 +22,12 @@ public static class CodeProviderFactory
         ScriptLanguages.Get(language) ?? throw InternalError.Fail($"{language} is not a script language.");
 
     public static CompilerParameters CreateCompilerParameters(string outputAssembly, IEnumerable<string> references,
-        bool usesCompileCache, bool outputIsNew, int maxDiagnostics, bool optimize)
+        bool usesCompileCache, bool outputIsNew, int maxDiagnostics, bool optimize, bool program)
     {
         var parameters = new ScriptCompilerParameters
         {
-            GenerateExecutable = false,
+            GenerateExecutable = program,
+            IsProgram = program,
             GenerateInMemory = false,
             OutputAssembly = outputAssembly,
             UseCompileCache = usesCompileCache,

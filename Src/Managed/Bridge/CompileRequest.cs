@@ -45,4 +45,5 @@ internal unsafe struct NativeCompileRequest
     public int OutputIsNew;
     public int MaxDiagnostics;
     public int Optimize;
+    public int IsProgram;
 }

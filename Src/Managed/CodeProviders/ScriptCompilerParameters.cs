@@ -28,6 +28,12 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     /// </summary>
     public bool Optimize { get; set; }
 
+    /// <summary>
+    /// Whether the sources are a program: an executable with the language's program defaults, whose
+    /// generated Main.Execute runs its entry point.
+    /// </summary>
+    public bool IsProgram { get; set; }
+
     /// <summary>A cache other than the user's, for tests.</summary>
     internal CompileCache.CompileCache? Cache { get; set; }
 }
