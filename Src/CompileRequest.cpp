@@ -71,7 +71,7 @@ void CCompileRequest::SetProcedure(const CUnicodeString& text, const CArray<CScr
     raw.paramCount = static_cast<int32_t>(scriptParams.size());
 }
 
-CUnicodeString CCompileRequest::Compile(CArray<CCompilerError>& errors)
+CUnicodeString CCompileRequest::Compile(CArray<CCompilerDiagnostic>& errors)
 {
     CDiagnosticSink sink { compilerParams, raw.isProcedure != 0, errors };
     CUnicodeString path;

@@ -32,7 +32,7 @@ public:
     void SetDomain(int32_t domainId) { raw.domainId = domainId; }
 
     // Compiles into the output file; returns its path, or the empty text when an error was reported.
-    CUnicodeString Compile(CArray<CCompilerError>& errors);
+    CUnicodeString Compile(CArray<CCompilerDiagnostic>& errors);
 
 private:
     const CCompilerParams& compilerParams;

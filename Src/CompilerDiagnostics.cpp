@@ -6,10 +6,11 @@
 namespace Ambrel {
 
 void AddCompilerDiagnostic(void* sink, const char16_t* file, int32_t fileLength, int32_t line, int32_t column,
-    const char16_t* message, int32_t messageLength, int32_t isWarning)
+    const char16_t* message, int32_t messageLength, const char16_t* code, int32_t codeLength, int32_t isWarning)
 {
     auto& diagnostics = *static_cast<CDiagnosticSink*>(sink);
-    CCompilerError error;
+    CCompilerDiagnostic error;
+    error.code = CUnicodeString(code, codeLength);
     error.message = diagnostics.params.PrepareCompilerErrorMessage(CUnicodeString(message, messageLength));
     error.isWarning = isWarning != 0;
     const bool inHostText = CUnicodeString(file, fileLength).CompareNoCase(CodeInsideSnippetToken) == 0;

@@ -10,7 +10,7 @@ namespace Ambrel {
 class CCompilerParams;
 struct CCompileOutput;
 
-class CDomain : public IDomain, public IScriptControl {
+class CDomain : public IDomain, public IScriptControl, public IDiagnosticCodes {
 public:
     explicit CDomain(const CUnicodeString& name);
     ~CDomain() override;
@@ -24,6 +24,10 @@ public:
         CArray<CCompilerError>& errors) override;
     CUnicodeString CompileProcedure(const CUnicodeString& source, const ICompilerParams* params,
         CArray<CCompilerError>& errors) override;
+    CUnicodeString CompileAssemblyWithCodes(const CUnicodeString& source, const ICompilerParams* params,
+        CArray<CCompilerDiagnostic>& diagnostics) override;
+    CUnicodeString CompileProcedureWithCodes(const CUnicodeString& source, const ICompilerParams* params,
+        CArray<CCompilerDiagnostic>& diagnostics) override;
     void ReleaseCOMObjects(const CArray<CComPtr<IUnknown>>& objects) override;
     void SetAssemblyResolveCallback(const IAssemblyResolveCallback* newCallback) override;
     void Interrupt() noexcept override;

@@ -18,6 +18,13 @@ const CCompilerParams* compilerParamsOf(const char16_t* call, const ICompilerPar
     return compilerParams;
 }
 
+CUnicodeString withoutCodes(const CArray<CCompilerDiagnostic>& diagnostics, CArray<CCompilerError>& errors, CUnicodeString path)
+{
+    for (const CCompilerDiagnostic& diagnostic : diagnostics)
+        errors.Add(diagnostic);
+    return path;
+}
+
 } // namespace
 
 CCompileOutput CDomain::compileOutput(const CCompilerParams& params)
@@ -33,6 +40,22 @@ CUnicodeString CDomain::CompileAssembly(const CUnicodeString& source, const ICom
     CArray<CCompilerError>& errors)
 {
     errors.DeleteAll();
+    CArray<CCompilerDiagnostic> diagnostics;
+    return withoutCodes(diagnostics, errors, CompileAssemblyWithCodes(source, params, diagnostics));
+}
+
+CUnicodeString CDomain::CompileProcedure(const CUnicodeString& source, const ICompilerParams* params,
+    CArray<CCompilerError>& errors)
+{
+    errors.DeleteAll();
+    CArray<CCompilerDiagnostic> diagnostics;
+    return withoutCodes(diagnostics, errors, CompileProcedureWithCodes(source, params, diagnostics));
+}
+
+CUnicodeString CDomain::CompileAssemblyWithCodes(const CUnicodeString& source, const ICompilerParams* params,
+    CArray<CCompilerDiagnostic>& errors)
+{
+    errors.DeleteAll();
     const CCompilerParams* compilerParams = compilerParamsOf(u"CompileAssembly", params);
     CCompileRequest request(*compilerParams, compileOutput(*compilerParams));
     request.SetDomain(appDomain.Id());
@@ -40,8 +63,8 @@ CUnicodeString CDomain::CompileAssembly(const CUnicodeString& source, const ICom
     return request.Compile(errors);
 }
 
-CUnicodeString CDomain::CompileProcedure(const CUnicodeString& source, const ICompilerParams* params,
-    CArray<CCompilerError>& errors)
+CUnicodeString CDomain::CompileProcedureWithCodes(const CUnicodeString& source, const ICompilerParams* params,
+    CArray<CCompilerDiagnostic>& errors)
 {
     errors.DeleteAll();
     const CCompilerParams* compilerParams = compilerParamsOf(u"CompileProcedure", params);

@@ -53,6 +53,11 @@ int32_t reportWarning(const char16_t* text, int32_t length, void** parked) noexc
     return parkExceptions(parked, [&] { CException(CUnicodeString(text, length)).Warning(); });
 }
 
+int32_t hostHandlesWarnings() noexcept
+{
+    return Kovra::HasWarningHandler() ? 1 : 0;
+}
+
 int32_t resolveThroughHost(const void* callback, void* domain, const char16_t* name, int32_t nameLength,
     void* fullNameSink, int32_t* outcome, void** parked) noexcept
 {
@@ -91,10 +96,12 @@ void deleteString(void* text) noexcept
 }
 
 int32_t addDiagnostic(void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, int32_t column,
-    const char16_t* message, int32_t messageLength, int32_t isWarning, void** parked) noexcept
+    const char16_t* message, int32_t messageLength, const char16_t* code, int32_t codeLength, int32_t isWarning,
+    void** parked) noexcept
 {
-    return parkExceptions(parked,
-        [&] { AddCompilerDiagnostic(diagnostics, file, fileLength, line, column, message, messageLength, isWarning); });
+    return parkExceptions(parked, [&] {
+        AddCompilerDiagnostic(diagnostics, file, fileLength, line, column, message, messageLength, code, codeLength, isWarning);
+    });
 }
 
 // The automation layer's own functions, named as their fields.

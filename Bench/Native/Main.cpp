@@ -36,6 +36,8 @@ int runMode(int argc, char** argv)
         return AmbrelBench::RunCycleStages(argc > 2 ? std::atoi(argv[2]) : 0, argc > 3 && std::strcmp(argv[3], "jscript") == 0);
     if (argc > 1 && std::strcmp(argv[1], "checks") == 0)
         return AmbrelBench::RunScriptChecks();
+    if (argc > 1 && std::strcmp(argv[1], "optimize") == 0)
+        return AmbrelBench::RunCodeGeneration();
     if (argc > 1 && std::strcmp(argv[1], "typed") == 0)
         return AmbrelBench::RunTypedLoops();
     if (argc > 1 && std::strcmp(argv[1], "jscript") == 0)

@@ -27,6 +27,9 @@ int RunJScriptWorkload(int argc, char** argv);
 // "checks": the loops with and without the compiled-in interrupt checks, then the interrupt latency.
 int RunScriptChecks();
 
+// "optimize": the loops and compiles of each language in the default code and in optimized code, interleaved.
+int RunCodeGeneration();
+
 // "typed": the typed JScript loops and the same loops in C#, interleaved in one process.
 int RunTypedLoops();
 

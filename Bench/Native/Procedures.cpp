@@ -40,11 +40,13 @@ std::string ScriptText(const std::string& fileName)
     return FileText(std::string(AMBREL_BENCH_SCRIPT_DIR) + "/" + fileName);
 }
 
-CPtr<ICompilerParams> ProcedureParams(TDotNetLanguage language, TParameters parameters, TCompileCache cache)
+CPtr<ICompilerParams> ProcedureParams(TDotNetLanguage language, TParameters parameters, TCompileCache cache, TCodeGeneration code)
 {
     CPtr<ICompilerParams> params = Service().CreateCompilerParams(language);
-    if (auto* options = dynamic_cast<ICompileOptions*>(params.Ptr()))
+    if (auto* options = dynamic_cast<ICompileOptions*>(params.Ptr())) {
         options->SetUsesCompileCache(cache == TCompileCache::Used);
+        options->SetOptimizesCode(code == TCodeGeneration::Optimized);
+    }
     params->AddScriptParam(scriptParam("text", VT_BSTR));
     if (parameters == TParameters::TextAndCount)
         params->AddScriptParam(scriptParam("count", VT_INT));
@@ -71,10 +73,11 @@ CUnicodeString CompileOrThrow(IDomain& domain, const CUnicodeString& source, con
     throw std::runtime_error("The procedure did not compile:" + describe(errors));
 }
 
-CLoadedProcedure::CLoadedProcedure(TDotNetLanguage language, const std::string& scriptFile, TParameters parameters)
+CLoadedProcedure::CLoadedProcedure(TDotNetLanguage language, const std::string& scriptFile, TParameters parameters, TCodeGeneration code)
     : domain(Service().CreateDomain(U("bench " + scriptFile)))
 {
-    const CUnicodeString path = CompileOrThrow(*domain, U(ScriptText(scriptFile)), *ProcedureParams(language, parameters));
+    const CUnicodeString path =
+        CompileOrThrow(*domain, U(ScriptText(scriptFile)), *ProcedureParams(language, parameters, TCompileCache::Off, code));
     assembly = domain->LoadAssemblyNoLock(path, CUnicodeString(), CUnicodeString());
 }
 

@@ -10,6 +10,7 @@
 
 #include "DotNetRuntime.h"
 #include "Interleaved.h"
+#include "LoopWorkloads.h"
 #include "Modes.h"
 #include "Procedures.h"
 #include "ResultLines.h"
@@ -21,27 +22,9 @@ namespace {
 constexpr int Rounds = 7;
 constexpr int LatencyTries = 100;
 
-struct CWorkload {
-    const char* key;
-    TDotNetLanguage language;
-    const char* file;
-    int32_t count;
-    int executesPerRound;
-};
-
-const CWorkload workloads[] = {
-    { "integer/csharp", DNL_CSharp, "IntegerLoop.cs.txt", 1000000, 20 },
-    { "integer/vb", DNL_VisualBasic, "IntegerLoop.vb.txt", 1000000, 20 },
-    { "integer/jscript_typed", DNL_JScript, "IntegerLoop.typed.js.txt", 1000000, 20 },
-    { "integer/jscript_untyped", DNL_JScript, "IntegerLoop.untyped.js.txt", 1000000, 5 },
-    { "string/csharp", DNL_CSharp, "StringLoop.cs.txt", 1000, 50 },
-    { "string/vb", DNL_VisualBasic, "StringLoop.vb.txt", 1000, 50 },
-    { "string/jscript_typed", DNL_JScript, "StringLoop.typed.js.txt", 1000, 50 },
-    { "string/jscript_untyped", DNL_JScript, "StringLoop.untyped.js.txt", 1000, 50 },
-};
 
 // Compiled while the checks are off; they are on again afterwards.
-CLoadedProcedure withoutChecks(const CWorkload& workload)
+CLoadedProcedure withoutChecks(const CLoopWorkload& workload)
 {
     ManagedApi().setScriptChecks(0);
     try {
@@ -54,7 +37,7 @@ CLoadedProcedure withoutChecks(const CWorkload& workload)
     }
 }
 
-void measureWorkload(const CWorkload& workload)
+void measureWorkload(const CLoopWorkload& workload)
 {
     const CLoadedProcedure checked(workload.language, workload.file, TParameters::TextAndCount);
     const CLoadedProcedure unchecked = withoutChecks(workload);
@@ -113,7 +96,7 @@ void measureLatency()
 
 int RunScriptChecks()
 {
-    for (const CWorkload& workload : workloads) {
+    for (const CLoopWorkload& workload : LoopWorkloads) {
         std::fprintf(stderr, "checks: %s\n", workload.key);
         measureWorkload(workload);
     }

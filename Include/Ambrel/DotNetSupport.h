@@ -41,6 +41,13 @@ struct CCompilerError {
     bool isWarning = false;
 };
 
+// A compiler diagnostic with the compiler's code for it.
+struct CCompilerDiagnostic : CCompilerError {
+    // "CS0103", "BC30451", "JS1135" (docs/HOSTING.md lists JScript's); empty for a failure of the
+    // compile itself, such as a cancelled one.
+    CUnicodeString code;
+};
+
 class IDomain;
 class IAssembly;
 class IAssemblyInfo;
@@ -154,6 +161,16 @@ public:
     // a warning. A compile in progress in the domain ends with no path and one error saying it was
     // cancelled. With nothing of these in progress it does nothing and is not remembered.
     virtual void Interrupt() noexcept = 0;
+};
+
+// Compilation that gives every diagnostic with its code; every domain the service creates has it:
+// dynamic_cast<IDiagnosticCodes*>(domain). Each call is IDomain's call of the same name otherwise.
+class IDiagnosticCodes : public virtual IObject {
+public:
+    virtual CUnicodeString CompileAssemblyWithCodes(const CUnicodeString& source, const ICompilerParams* params,
+        CArray<CCompilerDiagnostic>& diagnostics) = 0;
+    virtual CUnicodeString CompileProcedureWithCodes(const CUnicodeString& source, const ICompilerParams* params,
+        CArray<CCompilerDiagnostic>& diagnostics) = 0;
 };
 
 class IDotNetSupport : public virtual IObject {

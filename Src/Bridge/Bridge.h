@@ -186,7 +186,10 @@ struct AmbrelCompileRequest {
     X(void, deleteString, (void* text)) \
     /* One compiler diagnostic for the compilation whose request carried `diagnostics`. */ \
     X(int32_t, addDiagnostic, (void* diagnostics, const char16_t* file, int32_t fileLength, int32_t line, \
-        int32_t column, const char16_t* message, int32_t messageLength, int32_t isWarning, void** parked)) \
+        int32_t column, const char16_t* message, int32_t messageLength, const char16_t* code, int32_t codeLength, \
+        int32_t isWarning, void** parked)) \
+    /* 1 when the host installed a warning handler of its own, 0 when warnings would go to stderr. */ \
+    X(int32_t, hostHandlesWarnings, ()) \
     /* The automation layer's own functions (Automation/SafeArray.h, Variant.h, Bstr.h): the managed */ \
     /* half creates, reads, clears and frees SAFEARRAYs, VARIANTs and BSTRs only through these. */ \
     X(SAFEARRAY*, safeArrayCreate, (VARTYPE vt, UINT cDims, SAFEARRAYBOUND* bounds)) \

@@ -79,7 +79,8 @@ public sealed partial class CompileMessageTests : IClassFixture<ConformanceTests
         { "var i : int = 1;\nvar s : System.Text.StringBuilder;\ns = i;", 3, 5, "Type mismatch: 'int' cannot be converted to 'System.Text.StringBuilder'" },
         { "f(3);\nfunction f(a : System.Text.StringBuilder) {}", 1, 3, "Type mismatch: 'int' cannot be converted to 'System.Text.StringBuilder'" },
         { "class A { function m(x : int, t : int[]) {} }\nnew A().m(1, 'x');", 2, 14, "Type mismatch: 'String' cannot be converted to 'int[]'" },
-        // calls of .NET methods
+        // calls of .NET methods (a void value is placed at a name of the call, not inside its string)
+        { "System.Console.WriteLine(System.Console.WriteLine('x'));", 1, 16, "Type mismatch: cannot convert 'void' to 'Object'" },
         { "var r = System.Math.Sqrt(1, 2);", 1, 9, "Wrong number of arguments: 'System.Math.Sqrt' does not take 2 argument(s)" },
         { "var l : System.Collections.ArrayList = new System.Collections.ArrayList();\nl.Add();", 2, 1, "Wrong number of arguments: 'System.Collections.ArrayList.Add' does not take 0 argument(s)" },
         { "System.String.Format();", 1, 1, "Wrong number of arguments: 'String.Format' does not take 0 argument(s)" },
@@ -130,7 +131,6 @@ public sealed partial class CompileMessageTests : IClassFixture<ConformanceTests
             "class A extends System.Array {}",
             "class A extends System.DateTime {}",
             "package P { class A { private function m() {} } }\nclass B extends P.A { function n() { m(); } }",
-            "System.Console.WriteLine(System.Console.WriteLine('x'));",
             "var a : int[,] = new int[2, 2];\na[0, 0, 0] = 1;",
             "class A { var x : int; static function s() { x = 1; } }",
             "class A { static var x : int = this.y; }",

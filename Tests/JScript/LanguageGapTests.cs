@@ -28,6 +28,19 @@ public sealed class LanguageGapTests : IClassFixture<ConformanceTests.HostFixtur
         { "var a = [1, 2]; var i = 0; a[i++] += 10; a[i]++; var s = 'x'; var o = { s: s }; o.s += o.s; return a.join() + ',' + i + ',' + o.s;", "11,3,1,xx" },
         // a var without a value of a function's name, before or after the function, is the function
         { "var f; function f() { return 'F'; } function g() { return 'G'; } var g; function h() { var q; function q() { return 1; } for (var i = 0; i < 2; i++) { var q; } return q(); } return f() + g() + h() + typeof f;", "FG1function" },
+        // RegExp SyntaxErrors: a flag twice, an unknown flag, "(?" of another engine's syntax
+        { "var r = ''; var cases = [['a', 'gg'], ['a', 'x'], ['a(?<n>b)', ''], ['(?i)a', ''], ['a', 'gim']]; for (var i = 0; i < cases.length; i++) { try { new RegExp(cases[i][0], cases[i][1]); r += 'ok '; } catch (e) { r += e.name + ' '; } } return r;", "SyntaxError SyntaxError SyntaxError SyntaxError ok " },
+    };
+
+    /// <summary>Outside fast mode; each case uses global names of its own, as the realm outside a domain is shared.</summary>
+    public static TheoryData<string, string> CompatibilityCases => new()
+    {
+        // an assignment to an undeclared name makes a global, which other code and the global object see
+        { "cmA = 1; cmA += 2; cmA++; function read() { return cmA; } return read() + ',' + this.cmA + ',' + typeof cmA;", "4,4,number" },
+        { "function set() { cmB = 'in'; } set(); var root = this; return cmB + ',' + root.cmB + ',' + (root === this) + ',' + (typeof root.Math);", "in,in,true,object" },
+        // reading a name declared nowhere and never assigned is a ReferenceError; typeof gives undefined
+        { "var r = typeof cmNever; try { r += cmNever; } catch (e) { r += ',' + e.name + ':' + e.message; } return r;", "undefined,ReferenceError:'cmNever' is undefined" },
+        { "this.cmC = 5; cmD = cmC * 2; return String(cmD);", "10" },
     };
 
     [Theory]
@@ -35,5 +48,37 @@ public sealed class LanguageGapTests : IClassFixture<ConformanceTests.HostFixtur
     public void ProducesTheExpectedResult(string body, string expected)
     {
         Assert.Equal(expected, _host.RunBody(body));
+    }
+
+    [Theory]
+    [MemberData(nameof(CompatibilityCases))]
+    public void ProducesTheExpectedResultOutsideFastMode(string body, string expected)
+    {
+        Assert.Equal(expected, _host.RunBody(body, new JScriptOptions(Fast: false)));
+    }
+
+    [Fact]
+    public void TypeofOfAnUndeclaredNameIsUndefinedInFastModeToo()
+    {
+        Assert.Equal("undefined,undefined", _host.RunBody("return typeof window + ',' + typeof cmNeverInFast;"));
+        Assert.Contains(_host.Compile("cmFast = 1;").Diagnostics, d => d.Message == "Variable 'cmFast' has not been declared");
+    }
+
+    [Fact]
+    public void PrintIsThereOnlyWhenAsked()
+    {
+        Assert.Contains(_host.Compile("print('x');").Diagnostics, d => d.Message == "Variable 'print' has not been declared");
+        var output = new StringWriter();
+        var saved = Console.Out;
+        Console.SetOut(output);
+        try
+        {
+            Assert.Equal("", _host.RunBody("print('a', 1, [2, 3]); print(); return '';", new JScriptOptions(Print: true)));
+        }
+        finally
+        {
+            Console.SetOut(saved);
+        }
+        Assert.Equal("a 1 2,3\n\n", output.ToString().Replace("\r\n", "\n"));
     }
 }

@@ -22,11 +22,12 @@ public sealed class ScriptHost : IDisposable
 
     /// <summary>Compiles through the component's compile pipeline, without its cache.</summary>
     public JScriptCompileResult Compile(string text, string fileName = "test.js", IReadOnlyList<MetadataReference>? references = null, bool debug = false,
-        bool optimize = false)
+        bool optimize = false, JScriptOptions? options = null)
     {
         var parameters = new ScriptCompilerParameters
         {
             OutputAssembly = OutputPath(Guid.NewGuid().ToString("N")), IncludeDebugInformation = debug, UseCompileCache = false, Optimize = optimize,
+            JScriptFastMode = options?.Fast ?? true, JScriptPrint = options?.Print ?? false,
         };
         foreach (var reference in (references ?? References()).OfType<PortableExecutableReference>())
         {
@@ -40,9 +41,9 @@ public sealed class ScriptHost : IDisposable
     }
 
     /// <summary>Compiles, failing the test with the diagnostics if there are errors, and loads the library.</summary>
-    public Assembly Load(string text, IReadOnlyList<MetadataReference>? references = null, bool optimize = false)
+    public Assembly Load(string text, IReadOnlyList<MetadataReference>? references = null, bool optimize = false, JScriptOptions? options = null)
     {
-        var result = Compile(text, references: references, optimize: optimize);
+        var result = Compile(text, references: references, optimize: optimize, options: options);
         Assert.True(result.Success, string.Join("\n", result.Diagnostics));
         var context = new AssemblyLoadContext("script", isCollectible: true);
         _contexts.Add(context);
@@ -64,9 +65,9 @@ public sealed class ScriptHost : IDisposable
     }
 
     /// <summary>Runs the body of a static function and gives its result as a string.</summary>
-    public string RunBody(string body)
+    public string RunBody(string body, JScriptOptions? options = null)
     {
-        var assembly = Load("class Probe {\nstatic function Run() : String {\n" + body + "\n}\n}\n");
+        var assembly = Load("class Probe {\nstatic function Run() : String {\n" + body + "\n}\n}\n", options: options);
         return (string)Invoke(assembly, "Probe", "Run")!;
     }
 

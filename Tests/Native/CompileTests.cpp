@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -176,6 +177,37 @@ TEST(CompileProcedure, TheHostSetsHowManyDiagnosticsComeBack)
     EXPECT_EQ(errors[1].line, 2);
     EXPECT_EQ(Utf8(errors[2].message), "2 more errors and warnings are not shown: a compilation reports at most 2.");
     EXPECT_FALSE(errors[2].isWarning);
+}
+
+TEST(CompileProcedure, DiagnosticsCarryTheCompilersCodes)
+{
+    const struct {
+        TDotNetLanguage language;
+        bool wholeSource;
+        const char* source;
+        std::vector<std::string> codes;
+    } cases[] = {
+        { DNL_CSharp, false, "int unused;\nx = 1;", { "CS0168", "CS0103" } },
+        { DNL_CSharp, true, "class Main { void Execute() { x = 1; } }", { "CS0103" } },
+        { DNL_VisualBasic, false, "x = 1", { "BC30451" } },
+        { DNL_JScript, false, "var x = ;", { "JS1015" } },
+    };
+    const CPtr<IDomain> domain = Service().CreateDomain(U("codes"));
+    auto& coded = dynamic_cast<IDiagnosticCodes&>(*domain);
+    for (const auto& item : cases) {
+        CArray<CCompilerDiagnostic> diagnostics;
+        const CPtr<ICompilerParams> params = paramsFor(item.language);
+        EXPECT_TRUE((item.wholeSource ? coded.CompileAssemblyWithCodes(U(item.source), params.Ptr(), diagnostics)
+                                      : coded.CompileProcedureWithCodes(U(item.source), params.Ptr(), diagnostics))
+                .IsEmpty());
+        std::vector<std::string> codes;
+        for (const CCompilerDiagnostic& diagnostic : diagnostics)
+            codes.push_back(Utf8(diagnostic.code));
+        std::sort(codes.begin(), codes.end());
+        std::vector<std::string> expected = item.codes;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(codes, expected) << item.source;
+    }
 }
 
 TEST(CompileProcedure, OutputFileNames)

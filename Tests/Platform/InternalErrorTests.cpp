@@ -126,6 +126,7 @@ TEST(InternalErrorTests, StaticPartRecordsErrorsWhileOpen)
 TEST(ExceptionTests, MessageWarningAndDelete)
 {
     const Kovra::TWarningHandler previous = Kovra::SetWarningHandler(recordWarning);
+    EXPECT_TRUE(Kovra::HasWarningHandler());
     CException* exception = new CException(u"Something broke.");
     EXPECT_EQ(CUnicodeString(u"Something broke."), exception->MessageText());
     Kovra::Warning(exception);
@@ -137,6 +138,7 @@ TEST(ExceptionTests, MessageWarningAndDelete)
 TEST(ExceptionTests, DefaultWarningHandlerWritesOneLine)
 {
     const Kovra::TWarningHandler previous = Kovra::SetWarningHandler(nullptr);
+    EXPECT_FALSE(Kovra::HasWarningHandler());
     testing::internal::CaptureStderr();
     Kovra::CMemoryException().Warning();
     EXPECT_EQ("warning: Out of memory.\n", testing::internal::GetCapturedStderr());

@@ -210,7 +210,7 @@ function(run_tool_cases prefix scripts)
     COMMAND ${ambrel} run --timeout 1 spin.js)
   tool(NAME "standard input" DIR ${scripts} INPUT ${scripts}/stdin.vb OUT "^VB from standard input\n$"
     COMMAND ${ambrel} run --lang vb -)
-  tool(NAME "compile error" DIR ${scripts} EXIT 1 OUT "^uses\\.cs\\(1,[0-9]+\\): error: "
+  tool(NAME "compile error" DIR ${scripts} EXIT 1 OUT "^uses\\.cs\\(1,[0-9]+\\): error CS0103: "
     COMMAND ${ambrel} check uses.cs)
   set(path $ENV{PATH})
   set(ENV{PATH} "${prefix}/bin:${path}")

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ void checkCases(const std::vector<CCheckCase>& cases)
 
 TEST(Check, DiagnosticsNameTheFilesOwnLines)
 {
-    const char* undefined = "error: The name 'undefinedName' does not exist in the current context";
+    const char* undefined = "error CS0103: The name 'undefinedName' does not exist in the current context";
     checkCases({
         { "clean", "clean.cs", "host.WriteLine(\"x\");\n", {}, 0, {} },
         { "LF line ends", "lf.cs", "int a = 1;\nint b = a;\n    undefinedName = 3;\n", {}, 1,
@@ -50,18 +51,18 @@ TEST(Check, DiagnosticsNameTheFilesOwnLines)
             { std::string("cr.cs(3,5): ") + undefined } },
         { "byte order mark", "bom.cs", "\xEF\xBB\xBFundefinedName = 3;\n", {}, 1, { std::string("bom.cs(1,1): ") + undefined } },
         { "warnings alone pass", "warning.cs", "int unused;\n", {}, 0,
-            { "warning.cs(1,5): warning: The variable 'unused' is declared but never used" } },
+            { "warning.cs(1,5): warning CS0168: The variable 'unused' is declared but never used" } },
         { "every diagnostic", "two.cs", "int unused;\nundefinedName = 1;\n", {}, 1,
-            { "two.cs(1,5): warning: The variable 'unused' is declared but never used",
+            { "two.cs(1,5): warning CS0168: The variable 'unused' is declared but never used",
                 std::string("two.cs(2,1): ") + undefined } },
         { "Visual Basic", "bad.vb", "Dim a = 1\n\nDim x As Integer = undefinedName\n", {}, 1,
-            { "bad.vb(3,20): error: 'undefinedName' is not declared. It may be inaccessible due to its protection level." } },
+            { "bad.vb(3,20): error BC30451: 'undefinedName' is not declared. It may be inaccessible due to its protection level." } },
         { "language from --lang", "script.txt", "undefinedName = 3;\n", { "--lang", "cs" }, 1,
             { std::string("script.txt(1,1): ") + undefined } },
         { "whole source", "whole.cs", "public class Calc\n{\n    public int Twice(int x) => x * 2\n}\n", { "--assembly" }, 1,
-            { "whole.cs(3,37): error: ; expected" } },
+            { "whole.cs(3,37): error CS1002: ; expected" } },
         { "JScript error found in the lowered code", "grid.js", "var grid : int[,] = new int[2, 3];\n  grid[0] = 1;\n", {}, 1,
-            { "grid.js(2,3): error: Wrong number of indices: the array has 2 dimensions" } },
+            { "grid.js(2,3): error JS1325: Wrong number of indices: the array has 2 dimensions" } },
     });
 }
 
@@ -71,17 +72,17 @@ TEST(Check, ParametersImportsAndReferences)
         { "typed parameters", "typed.cs", "int next = n + 1; bool not = !flag; string s = text.Trim(); object o = value; host.Write(s);\n",
             { "-p", "n:int", "-p", "flag:bool", "-p", "text:string", "-p", "value:object", "-p", "host:host" }, 0, {} },
         { "an object parameter is typed object", "object.cs", "int n = value.Length;\n", { "-p", "value:object" }, 1,
-            { "object.cs(1,15): error: 'object' does not contain a definition for 'Length' and no accessible extension method "
+            { "object.cs(1,15): error CS1061: 'object' does not contain a definition for 'Length' and no accessible extension method "
               "'Length' accepting a first argument of type 'object' could be found (are you missing a using directive or an "
               "assembly reference?)" } },
         { "implicit import", "import.cs", "var b = new StringBuilder();\n", { "-i", "System.Text" }, 0, {} },
         { "no implicit import", "noimport.cs", "var b = new StringBuilder();\n", { "--no-default-imports" }, 1,
-            { "noimport.cs(1,13): error: The type or namespace name 'StringBuilder' could not be found (are you missing a using "
+            { "noimport.cs(1,13): error CS0246: The type or namespace name 'StringBuilder' could not be found (are you missing a using "
               "directive or an assembly reference?)" } },
         { "reference by display name", "reference.cs", "return;\n", { "-r", "/nonexistent/Shared.dll=Shared library" }, 1,
-            { "reference.cs(1,1): error: Metadata file 'Shared library' could not be found" } },
+            { "reference.cs(1,1): error CS0006: Metadata file 'Shared library' could not be found" } },
         { "JScript reference by bare name and display name", "reference.js", "var n = 1;\n", { "-r", "bare.dll=Shared library" }, 1,
-            { "reference.js(1,1): error: Assembly 'Shared library' not found" } },
+            { "reference.js(1,1): error JS1260: Assembly 'Shared library' not found" } },
     });
 }
 
@@ -115,6 +116,39 @@ TEST(Check, ExamplesCompile)
         const CToolResult result = RunAmbrel(arguments, AMBREL_EXAMPLES_DIR);
         EXPECT_EQ(result.exitCode, 0) << example.file << "\n" << Describe(result);
         EXPECT_EQ(result.out, "") << example.file;
+    }
+}
+
+// Editors read compiler output with the msCompile problem matcher; every field must come out of its pattern.
+TEST(Check, DiagnosticsReadByTheMsCompilePattern)
+{
+    const std::regex msCompile(
+        R"(^(?:\s*\d+>)?(\S.*?)(?:\((\d+|\d+,\d+|\d+,\d+,\d+,\d+)\))?\s*:\s+(?:(\S+)\s+)?(error|warning|info)\s+(\w+\d+)\s*:\s*(.*)$)");
+    const struct {
+        const char* file;
+        const char* content;
+        const char* position;
+        const char* severity;
+        const char* code;
+    } cases[] = {
+        { "name.cs", "int total = 0;\nConsole.WriteLine(totl + total);\n", "2,19", "error", "CS0103" },
+        { "unused.cs", "int unused;\n", "1,5", "warning", "CS0168" },
+        { "name.vb", "Console.WriteLine(totl)\n", "1,19", "error", "BC30451" },
+        { "syntax.js", "var x = ;\n", "1,9", "error", "JS1015" },
+    };
+    for (const auto& item : cases) {
+        const CScratchDirectory scratch;
+        scratch.Write(item.file, item.content);
+        const CToolResult result = RunAmbrel({ "check", item.file }, scratch.Path());
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_EQ(lines.size(), 1u) << Describe(result);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[0], match, msCompile)) << lines[0];
+        EXPECT_EQ(match[1], item.file);
+        EXPECT_EQ(match[2], item.position);
+        EXPECT_EQ(match[4], item.severity);
+        EXPECT_EQ(match[5], item.code);
+        EXPECT_FALSE(match[6].str().empty()) << lines[0];
     }
 }
 

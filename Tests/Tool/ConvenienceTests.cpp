@@ -60,10 +60,10 @@ TEST(Conveniences, DefaultImportsPerLanguage)
             { "run", "imports.vb" }, "", 0, "x\na3\n" },
         { "JScript", { { "imports.js", "Console.WriteLine(\"x\");\n" } }, { "run", "imports.js" }, "", 0, "x\n" },
         { "--no-default-imports", { { "bare.cs", "Console.WriteLine(\"x\");\n" } }, { "run", "--no-default-imports", "bare.cs" }, "",
-            1, "", "bare.cs(1,1): error: The name 'Console' does not exist in the current context" },
+            1, "", "bare.cs(1,1): error CS0103: The name 'Console' does not exist in the current context" },
         { "a whole source imports for itself", { { "whole.cs", "public class Main { public static void Execute() { Console.Write(1); } }\n" } },
             { "check", "--assembly", "whole.cs" }, "", 1,
-            "whole.cs(1,52): error: The name 'Console' does not exist in the current context\n" },
+            "whole.cs(1,52): error CS0103: The name 'Console' does not exist in the current context\n" },
     });
 }
 
@@ -72,7 +72,7 @@ TEST(Conveniences, StandardInputAndOptionForms)
     expectCases({
         { "a script from standard input", {}, { "run", "--lang", "cs", "-" }, "host.WriteLine(\"from stdin\");\n", 0, "from stdin\n" },
         { "its diagnostics name <stdin>", {}, { "check", "--lang=vb", "-" }, "Dim x As Integer = undefinedName\n", 1,
-            "<stdin>(1,20): error: 'undefinedName' is not declared. It may be inaccessible due to its protection level.\n" },
+            "<stdin>(1,20): error BC30451: 'undefinedName' is not declared. It may be inaccessible due to its protection level.\n" },
         { "standard input needs --lang", {}, { "run", "-" }, "return;\n", 2, "",
             "ambrel: a script read from standard input ('-') needs --lang cs|vb|js (see ambrel --help)\n" },
         { "--name=value", { { "script.txt", "host.WriteLine(\"ok\");\n" } }, { "run", "--lang=cs", "script.txt" }, "", 0, "ok\n" },
@@ -90,9 +90,9 @@ TEST(Conveniences, WhatIsGivenIsChecked)
             "(see ambrel --help)\n" },
         { "with -p, host must be declared too", { { "h.cs", "host.WriteLine(n.ToString());\n" } },
             { "run", "-p", "n:int", "h.cs", "5" }, "", 1, "",
-            "h.cs(1,1): error: The name 'host' does not exist in the current context (declare it with -p host:host)\n" },
+            "h.cs(1,1): error CS0103: The name 'host' does not exist in the current context (declare it with -p host:host)\n" },
         { "the same hint in JScript", { { "h.js", "host.WriteLine(n);\n" } }, { "check", "-p", "n:int", "h.js" }, "", 1,
-            "h.js(1,1): error: Variable 'host' has not been declared (declare it with -p host:host)\n" },
+            "h.js(1,1): error JS1135: Variable 'host' has not been declared (declare it with -p host:host)\n" },
         { "a whole source runs with its own parameters", { { "w.cs", WholeSourceWithArguments } },
             { "run", "--assembly", "w.cs", "x", "3" }, "", 0, "x3\n" },
         { "a whole source's ARGs are counted", { { "w.cs", WholeSourceWithArguments } }, { "run", "--assembly", "w.cs", "x" }, "", 2,
@@ -104,7 +104,7 @@ TEST(Conveniences, WhatIsGivenIsChecked)
             "ambrel: w.cs: Main.Execute takes (name:string n:int host:host), but -p declares (a:int) (see ambrel --help)\n" },
         { "a bare display name is shown as given", { { "r.cs", "return;\n" } },
             { "check", "-r", "bad.dll=Vendor.Api.dll", "r.cs" }, "", 1,
-            "r.cs(1,1): error: Metadata file 'Vendor.Api.dll' could not be found\n" },
+            "r.cs(1,1): error CS0006: Metadata file 'Vendor.Api.dll' could not be found\n" },
     });
 }
 

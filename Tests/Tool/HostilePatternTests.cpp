@@ -94,6 +94,26 @@ TEST(HostilePatterns, EndAsInterruptedAtTheirTimeout)
     }
 }
 
+// What sets the guard's state is the component's alone: script code that tries to switch the guard
+// off does not compile, or fails at the late-bound call, and never goes on unguarded.
+TEST(HostilePatterns, ScriptCodeCannotSwitchTheGuardOff)
+{
+    const CPatternCase attempts[] = {
+        { "state.cs", "Ambrel.Guard.ScriptGuard.Current = null;\nSystem.Console.Write(\"switched off\");\n" },
+        { "attach.cs", "Ambrel.Guard.ScriptFinalizers.Attach(o => null, s => { });\nSystem.Console.Write(\"switched off\");\n" },
+        { "state.vb", "Ambrel.Guard.ScriptGuard.Current = Nothing\nSystem.Console.Write(\"switched off\")\n" },
+        { "state.js", "Ambrel.Guard.ScriptGuard.Current = null;\nSystem.Console.Write(\"switched off\");\n" },
+        { "late.js", "var guard = Ambrel.Guard.ScriptGuard;\nguard.Current = null;\nSystem.Console.Write(\"switched off\");\n" },
+    };
+    for (const CPatternCase& attempt : attempts) {
+        const CToolResult result = runPattern(attempt, { "run" });
+        EXPECT_NE(result.exitCode, 0) << attempt.file << "\n" << Describe(result);
+        const bool namesTheMember = result.err.find("'Current'") != std::string::npos || result.err.find("'Attach'") != std::string::npos;
+        EXPECT_TRUE(namesTheMember) << attempt.file << "\n" << Describe(result);
+        EXPECT_EQ(result.out.find("switched off"), std::string::npos) << attempt.file << "\n" << Describe(result);
+    }
+}
+
 // Endless recursion through every kind of member, and through handlers, which run on top of the
 // exception they handle: each ends in the guard's exception, with the process alive.
 const CPatternCase recursions[] = {

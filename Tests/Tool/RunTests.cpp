@@ -103,7 +103,7 @@ TEST(Run, WarningsGoToStandardErrorAndTheScriptRuns)
     const CToolResult result = runScript("warning.cs", "int unused;\nhost.WriteLine(\"ran\");\n", {}, {});
     EXPECT_EQ(result.exitCode, 0) << Describe(result);
     EXPECT_EQ(result.out, "ran\n");
-    EXPECT_EQ(result.err, "warning.cs(1,5): warning: The variable 'unused' is declared but never used\n");
+    EXPECT_EQ(result.err, "warning.cs(1,5): warning CS0168: The variable 'unused' is declared but never used\n");
 }
 
 TEST(Run, ReferencedLibrariesAreLoadedWhenTheScriptNeedsThem)
@@ -331,8 +331,8 @@ TEST(Run, ScriptsThatCannotRunEndWithExitCodeOne)
         std::string err;
     } cases[] = {
         { "compile errors on standard error", "broken.cs", "host.WriteLine(\"x\")\nundefinedName = 1;\n", {},
-            "broken.cs(1,20): error: ; expected\n"
-            "broken.cs(2,1): error: The name 'undefinedName' does not exist in the current context\n" },
+            "broken.cs(1,20): error CS1002: ; expected\n"
+            "broken.cs(2,1): error CS0103: The name 'undefinedName' does not exist in the current context\n" },
         { "no entry class", "library.cs", "public class Library {}\n", { "--assembly" },
             "ambrel: library.cs has no class Main with a public static method Execute\n" },
         { "no such static object", "nostatic.cs", "return;\n", { "--static", "Missing" },

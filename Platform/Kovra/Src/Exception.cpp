@@ -57,4 +57,9 @@ TWarningHandler SetWarningHandler(TWarningHandler handler)
     return warningHandler.exchange(handler != nullptr ? handler : writeWarningToStderr);
 }
 
+bool HasWarningHandler()
+{
+    return warningHandler.load() != writeWarningToStderr;
+}
+
 } // namespace Kovra

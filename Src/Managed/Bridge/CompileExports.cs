@@ -27,7 +27,7 @@ internal static unsafe partial class Exports
     private static void Report(CompilerResults results, NativeCompileRequest* request)
     {
         foreach (CompilerError error in results.Errors)
-            NativeCallbacks.AddDiagnostic(request->Diagnostics, error.FileName, error.Line, error.Column, error.ErrorText, error.IsWarning);
+            NativeCallbacks.AddDiagnostic(request->Diagnostics, error.FileName, error.Line, error.Column, error.ErrorText, error.ErrorNumber, error.IsWarning);
         if (!results.Errors.HasErrors)
             NativeCallbacks.SetString(request->PathSink, results.PathToAssembly);
     }

@@ -38,10 +38,11 @@ internal sealed class JScriptScriptLanguage : ScriptLanguage
     public override string WriteProcedure(ProcedureText procedure) => JScriptModelWriter.Write(DomainCompilation.CreateCompileUnit(procedure));
 
     public override FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
-        string assemblyName, bool debug, CancellationToken cancellation)
+        string assemblyName, CompilerParameters parameters, CancellationToken cancellation)
     {
-        var lowering = JScriptCompiler.Lower(
-            [.. sources.Select(source => new JScriptSource(source.Text, source.FileName))], (CSharpCompilation)referencesOnly(), debug, cancellation);
+        var options = parameters is ScriptCompilerParameters given ? new JScriptOptions(given.JScriptFastMode, given.JScriptPrint) : JScriptOptions.Default;
+        var lowering = JScriptCompiler.Lower([.. sources.Select(source => new JScriptSource(source.Text, source.FileName))],
+            (CSharpCompilation)referencesOnly(), parameters.IncludeDebugInformation, options, cancellation);
         ImmutableArray<ScriptDiagnostic> Described(IReadOnlyList<JScriptDiagnostic> diagnostics) =>
             [.. diagnostics.Select(d => new ScriptDiagnostic(d.FileName, d.Line, d.Column, d.Code, references.AsGiven(d.Message), d.IsWarning))];
         return lowering.Tree is { } tree

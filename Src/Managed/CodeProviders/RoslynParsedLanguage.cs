@@ -65,8 +65,9 @@ internal abstract class RoslynParsedLanguage : ScriptLanguage
 
     /// <summary>Each source parsed, unless one nests deeper than the bounds: then its error alone.</summary>
     public override FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
-        string assemblyName, bool debug, CancellationToken cancellation)
+        string assemblyName, CompilerParameters parameters, CancellationToken cancellation)
     {
+        bool debug = parameters.IncludeDebugInformation;
         var trees = ImmutableArray.CreateBuilder<SyntaxTree>(sources.Count);
         foreach (var source in sources)
         {

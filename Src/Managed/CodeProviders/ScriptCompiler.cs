@@ -89,7 +89,7 @@ internal static class ScriptCompiler
         ];
         var template = language.CreateTemplate("core", references);
         var front = language.Build([new NamedSource(source, language.SourceName("core", 0, 1))],
-            ReferenceSet.From(parameters.ReferencedAssemblies), () => template, "core", debug: false, CancellationToken.None);
+            ReferenceSet.From(parameters.ReferencedAssemblies), () => template, "core", parameters, CancellationToken.None);
         if (!front.Succeeded)
         {
             return false;
@@ -145,7 +145,7 @@ internal static class ScriptCompiler
             ? CompilationTemplates.Get(language, references, placeholder)
             : CompilationTemplates.Get(language, references, CompilationTemplates.UnnamedTemplate).WithAssemblyName(name);
         var front = language.Build(sources, references,
-            () => CompilationTemplates.Get(language, references, placeholder ?? CompilationTemplates.UnnamedTemplate), assemblyName, debug, cancellation);
+            () => CompilationTemplates.Get(language, references, placeholder ?? CompilationTemplates.UnnamedTemplate), assemblyName, parameters, cancellation);
         if (!front.Succeeded)
         {
             return EmitRenamable(assemblyName, placeholder, emittedName =>

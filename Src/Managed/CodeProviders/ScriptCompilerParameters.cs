@@ -34,6 +34,16 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     /// </summary>
     public bool IsProgram { get; set; }
 
+    /// <summary>
+    /// Whether JScript scripts are read in fast mode, true by default: variables must be declared and functions are
+    /// constants. Off, an assignment to an undeclared name makes a global and code outside any instance sees the
+    /// global object as <c>this</c>.
+    /// </summary>
+    public bool JScriptFastMode { get; set; } = true;
+
+    /// <summary>Whether JScript scripts have the global function <c>print</c>, which writes a line to the standard output.</summary>
+    public bool JScriptPrint { get; set; }
+
     /// <summary>A cache other than the user's, for tests.</summary>
     internal CompileCache.CompileCache? Cache { get; set; }
 }

@@ -63,7 +63,7 @@ internal abstract class ScriptLanguage
     /// <summary>The trees to compile, each as parsed or lowered, before the guard's checks are added.</summary>
     /// <param name="referencesOnly">A compilation of the references alone, for a front end that binds names itself.</param>
     public abstract FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
-        string assemblyName, bool debug, CancellationToken cancellation);
+        string assemblyName, CompilerParameters parameters, CancellationToken cancellation);
 
     /// <summary>The tree with the guard's checks, every position as built.</summary>
     public abstract SyntaxTree AddChecks(SyntaxTree tree);

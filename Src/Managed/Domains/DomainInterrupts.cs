@@ -6,7 +6,7 @@ namespace Ambrel.Domains;
 // scripts started (threads, work items, timers, tasks), which took the state of its call along,
 // and the compiles in progress. An interrupt stops everything started so far, and is not
 // remembered: later calls get a fresh state.
-public sealed class DomainInterrupts
+internal sealed class DomainInterrupts
 {
     private readonly Lock gate = new();
     private readonly HashSet<CancellationTokenSource> compiles = new();

@@ -53,7 +53,7 @@ public sealed class ScriptDomain
 
     public bool IsUnloaded { get; private set; }
 
-    public DomainInterrupts Interrupts { get; } = new();
+    internal DomainInterrupts Interrupts { get; } = new();
 
     // Where the domain's JScript built-ins and global object are kept, made when its first JScript runs.
     public DomainSlot JScriptRealm { get; } = new();

@@ -10,7 +10,7 @@ namespace Ambrel.Domains;
 // back. A realm left in place holds nothing once its domain has unloaded. Whatever else the script
 // put in the context (its own AsyncLocal values) goes when the call ends: left on the host's thread,
 // it would keep the domain's code alive after the unload.
-public static class StartedCode
+internal static class StartedCode
 {
     [ThreadStatic]
     private static int callsOnThread;

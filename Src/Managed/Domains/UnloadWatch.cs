@@ -8,10 +8,15 @@ namespace Ambrel.Domains;
 // alive some seconds after the unload (and full collections), one warning names the domain, the
 // contexts, and the threads still running its code, or says that something outside the domain still
 // refers to it. A check runs about once a second while unloads are watched, off any script's context.
+// The warning goes only to a warning handler the host installed (never to stderr), once per domain and
+// at most once per WarningSpacing: a host that releases domains quickly must not get a flood.
 internal static class UnloadWatch
 {
     public static readonly TimeSpan Patience = TimeSpan.FromSeconds(5);
     private static readonly TimeSpan CheckEvery = TimeSpan.FromSeconds(1);
+    private static readonly TimeSpan WarningSpacing = TimeSpan.FromSeconds(30);
+
+    private static readonly WarningPace pace = new(WarningSpacing);
 
     private static readonly List<Watched> watched = new();
     private static Timer? checking;
@@ -51,8 +56,7 @@ internal static class UnloadWatch
             if (due.Count == 0)
                 return;
             GC.Collect();
-            foreach (Watched entry in due.Where(entry => entry.Collected && !entry.IsGone))
-                NativeCallbacks.ReportWarning(entry.Describe());
+            Warn([.. due.Where(entry => entry.Collected && !entry.IsGone)]);
             lock (watched)
             {
                 watched.RemoveAll(entry => entry.Collected && due.Contains(entry));
@@ -72,6 +76,21 @@ internal static class UnloadWatch
             }
             Volatile.Write(ref checkRunning, 0);
         }
+    }
+
+    // One warning names the first domain that stays; the others, and those held back since the last
+    // warning, are counted in it.
+    private static void Warn(List<Watched> staying)
+    {
+        if (staying.Count == 0 || !NativeCallbacks.HostHandlesWarnings)
+            return;
+        if (!pace.Admit(DateTime.UtcNow, staying.Count, out int earlier))
+            return;
+        int others = earlier + staying.Count - 1;
+        string more = others > 0
+            ? $" {others} other unloaded domain(s) stayed in memory too since the last such warning (one such warning every {WarningSpacing.TotalSeconds:0} s at most)."
+            : "";
+        NativeCallbacks.ReportWarning(staying[0].Describe() + more);
     }
 
     private sealed class Watched(string domain, (string Name, WeakReference Context)[] contexts, InterruptState stopped, DateTime due)

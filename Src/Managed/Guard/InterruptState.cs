@@ -1,7 +1,7 @@
 namespace Ambrel.Guard;
 
 /// <summary>One domain's request to stop the script code that runs in it.</summary>
-public sealed class InterruptState
+internal sealed class InterruptState
 {
     // How often a request breaks the waits again of threads still in its state: a finally block or
     // a catch of another kind may wait once more.

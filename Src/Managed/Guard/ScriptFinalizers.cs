@@ -11,8 +11,8 @@ public static class ScriptFinalizers
     private static Func<object, InterruptState?>? begin;
     private static Action<InterruptState>? end;
 
-    /// <summary>Set once, by the component.</summary>
-    public static void Attach(Func<object, InterruptState?> beginFinalizer, Action<InterruptState> endFinalizer)
+    // Set once, by the component; script code cannot reach it.
+    internal static void Attach(Func<object, InterruptState?> beginFinalizer, Action<InterruptState> endFinalizer)
     {
         begin = beginFinalizer;
         end = endFinalizer;

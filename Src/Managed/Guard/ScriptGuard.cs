@@ -21,11 +21,10 @@ public static class ScriptGuard
 
     private static readonly AsyncLocal<InterruptState?> started = new(OnChange);
 
-    /// <summary>
-    /// The state the calling thread's checks read, which the code the script starts from here takes
-    /// along (threads, pool work items, timers, tasks, continuations); null outside script code.
-    /// </summary>
-    public static InterruptState? Current
+    // The state the calling thread's checks read, which the code the script starts from here takes
+    // along (threads, pool work items, timers, tasks, continuations); null outside script code. Only
+    // the component sets or reads it: script code sees just the checks.
+    internal static InterruptState? Current
     {
         get => current;
         set => started.Value = value;

@@ -14,7 +14,8 @@ internal unsafe struct NativeApi
     public delegate* unmanaged<IntPtr> NewString;
     public delegate* unmanaged<IntPtr, int*, char*> StringText;
     public delegate* unmanaged<IntPtr, void> DeleteString;
-    public delegate* unmanaged<IntPtr, char*, int, int, int, char*, int, int, IntPtr*, int> AddDiagnostic;
+    public delegate* unmanaged<IntPtr, char*, int, int, int, char*, int, char*, int, int, IntPtr*, int> AddDiagnostic;
+    public delegate* unmanaged<int> HostHandlesWarnings;
 
     public delegate* unmanaged<ushort, uint, SafeArrayBound*, IntPtr> SafeArrayCreate;
     public delegate* unmanaged<IntPtr, int> SafeArrayDestroy;
@@ -89,6 +90,9 @@ internal static unsafe class NativeCallbacks
         NativeExceptionCarrier.DiscardIfParked(status, parked);
     }
 
+    // Whether the host installed a warning handler; without one a warning would go to stderr.
+    public static bool HostHandlesWarnings => api.HostHandlesWarnings != null && api.HostHandlesWarnings() != 0;
+
     public static HostResolveOutcome ResolveThroughHost(IntPtr callback, IntPtr domain, string name, IntPtr fullNameSink)
     {
         IntPtr parked = IntPtr.Zero;
@@ -117,14 +121,15 @@ internal static unsafe class NativeCallbacks
 
     public static void DeleteString(IntPtr text) => api.DeleteString(text);
 
-    public static void AddDiagnostic(IntPtr diagnostics, string? file, int line, int column, string? message, bool isWarning)
+    public static void AddDiagnostic(IntPtr diagnostics, string? file, int line, int column, string? message, string? code, bool isWarning)
     {
         IntPtr parked = IntPtr.Zero;
         int status;
         fixed (char* fileChars = file)
         fixed (char* messageChars = message)
+        fixed (char* codeChars = code)
             status = api.AddDiagnostic(diagnostics, fileChars, file?.Length ?? 0, line, column, messageChars,
-                message?.Length ?? 0, isWarning ? 1 : 0, &parked);
+                message?.Length ?? 0, codeChars, code?.Length ?? 0, isWarning ? 1 : 0, &parked);
         NativeExceptionCarrier.ThrowIfParked(status, parked);
     }
 }

@@ -47,7 +47,7 @@ internal sealed class TallyLanguage : ScriptLanguage
         parameter.Type == 9 ? parameter.TypeName : DomainCompilation.TypeOfVarType(parameter.Type).FullName!;
 
     public override FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
-        string assemblyName, bool debug, System.Threading.CancellationToken cancellation) =>
+        string assemblyName, CompilerParameters parameters, System.Threading.CancellationToken cancellation) =>
         new([.. sources.Select(source => CSharpSyntaxTree.ParseText(source.Text, path: source.FileName, encoding: Encoding.UTF8))],
             (diagnostics, _, emittedName) =>
             [

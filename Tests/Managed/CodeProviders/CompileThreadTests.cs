@@ -73,7 +73,7 @@ public sealed class CompileThreadTests : IDisposable
             return new JScriptScriptProvider().CompileAssemblyFromSource(_output.Parameters(), source);
         });
 
-        Assert.All(results.Errors.Cast<System.CodeDom.Compiler.CompilerError>(), error => Assert.Equal("JS1019", error.ErrorNumber));
+        Assert.All(results.Errors.Cast<System.CodeDom.Compiler.CompilerError>(), error => Assert.Contains(error.ErrorNumber, (string[])["JS1019", "JS1026"]));
     }
 
     [Fact]

@@ -92,16 +92,17 @@ bool saysHostIsUndeclared(const std::string& message)
             || message.find("has not been declared") != std::string::npos);
 }
 
-void printDiagnostics(const CCommandLine& line, const std::string& path, const CArray<CCompilerError>& errors, std::FILE* out)
+// As the compilers print them: "FILE(line,col): error CS0103: message", the code left out where there is none.
+void printDiagnostics(const CCommandLine& line, const std::string& path, const CArray<CCompilerDiagnostic>& errors, std::FILE* out)
 {
     // With -p the script has only the parameters given, so `host` needs declaring too.
     const bool hintHost = line.parametersGiven && !line.wholeSource && !declaresHost(line);
-    for (const CCompilerError& error : errors) {
+    for (const CCompilerDiagnostic& error : errors) {
         std::string message = error.message.ToUtf8();
         if (hintHost && !error.isWarning && saysHostIsUndeclared(message))
             message += " (declare it with -p host:host)";
-        std::fprintf(out, "%s(%d,%d): %s: %s\n", path.c_str(), error.line, error.column, error.isWarning ? "warning" : "error",
-            message.c_str());
+        const std::string severity = std::string(error.isWarning ? "warning" : "error") + (error.code.IsEmpty() ? "" : " " + error.code.ToUtf8());
+        std::fprintf(out, "%s(%d,%d): %s: %s\n", path.c_str(), error.line, error.column, severity.c_str(), message.c_str());
     }
 }
 
@@ -140,9 +141,10 @@ CUnicodeString CompileScript(const CCommandLine& line, const CScript& script, ID
     std::FILE* diagnostics)
 {
     const CPtr<ICompilerParams> params = compilerParams(line, script, service);
-    CArray<CCompilerError> errors;
-    const CUnicodeString assembly = line.wholeSource ? domain.CompileAssembly(script.text, params.Ptr(), errors)
-                                                     : domain.CompileProcedure(script.text, params.Ptr(), errors);
+    CArray<CCompilerDiagnostic> errors;
+    auto& coded = dynamic_cast<IDiagnosticCodes&>(domain);
+    const CUnicodeString assembly = line.wholeSource ? coded.CompileAssemblyWithCodes(script.text, params.Ptr(), errors)
+                                                     : coded.CompileProcedureWithCodes(script.text, params.Ptr(), errors);
     printDiagnostics(line, script.path, errors, diagnostics);
     if (assembly.IsEmpty() && errors.IsEmpty())
         PrintError(script.path + " did not compile, and the compiler gave no diagnostic");

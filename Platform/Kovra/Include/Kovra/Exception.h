@@ -36,5 +36,7 @@ using TWarningHandler = void (*)(const CUnicodeString& text);
 // Installs a warning handler and returns the previous one; null restores the default,
 // which writes one line "warning: <text>" to stderr.
 KOVRA_API TWarningHandler SetWarningHandler(TWarningHandler handler);
+// Whether a handler other than the default is installed.
+KOVRA_API bool HasWarningHandler();
 
 } // namespace Kovra

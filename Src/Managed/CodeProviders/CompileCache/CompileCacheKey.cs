@@ -55,6 +55,8 @@ internal static class CompileCacheKey
         Add(emittedName);
         Add($"{parameters.GenerateExecutable}|{parameters.IncludeDebugInformation}|{parameters.WarningLevel}|{parameters.TreatWarningsAsErrors}|{ScriptLanguage.OptimizationOf(parameters)}|{parameters is ScriptCompilerParameters { IsProgram: true }}");
         Add(ScriptCompiler.DiagnosticLimitOf(parameters).ToString());
+        Add(parameters is ScriptCompilerParameters { JScriptFastMode: false } ? "not fast" : "fast");
+        Add(parameters is ScriptCompilerParameters { JScriptPrint: true } ? "print" : "no print");
         Add(parameters.MainClass);
         Add(parameters.CompilerOptions);
         Add(Path.GetExtension(parameters.OutputAssembly));

@@ -67,15 +67,16 @@ public static class JScriptCompiler
     /// (the runtime library among them). A failure of the compiler itself is reported as an error of the first script.
     /// </summary>
     public static JScriptLowering Lower(IReadOnlyList<JScriptSource> sources, CSharpCompilation references, bool debug,
-        CancellationToken cancellation = default)
+        JScriptOptions options, CancellationToken cancellation = default)
     {
         ArgumentNullException.ThrowIfNull(sources);
         ArgumentNullException.ThrowIfNull(references);
+        ArgumentNullException.ThrowIfNull(options);
         var diagnostics = new DiagnosticBag();
         try
         {
             var files = new FileNameMap();
-            string? code = LowerToText(sources, new TypeResolver(references), debug, files, diagnostics);
+            string? code = LowerToText(sources, new TypeResolver(references), debug, options, files, diagnostics);
             if (code is null) return new JScriptLowering(diagnostics, null, null);
             cancellation.ThrowIfCancellationRequested();
             var tree = CSharpSyntaxTree.ParseText(code, LoweredParseOptions, GeneratedPath, Encoding.UTF8, cancellation);
@@ -88,7 +89,7 @@ public static class JScriptCompiler
         catch (Exception e) when (e is not OutOfMemoryException)
         {
             string file = sources.Count > 0 ? sources[0].FileName : "";
-            diagnostics.Error(new SourcePosition(file, 1, 1), Messages.Generic("Internal compiler error: " + e.Message));
+            diagnostics.Error(new SourcePosition(file, 1, 1), Messages.Generic("JS1353", "Internal compiler error: " + e.Message));
             return new JScriptLowering(diagnostics, null, null);
         }
     }
@@ -97,7 +98,7 @@ public static class JScriptCompiler
     public static string? LowerToCSharp(IReadOnlyList<JScriptSource> sources, IReadOnlyList<MetadataReference> references, out IReadOnlyList<JScriptDiagnostic> diagnostics)
     {
         var bag = new DiagnosticBag();
-        string? code = LowerToText(sources, new TypeResolver(WithRuntime(references)), debug: false, new FileNameMap(), bag);
+        string? code = LowerToText(sources, new TypeResolver(WithRuntime(references)), debug: false, JScriptOptions.Default, new FileNameMap(), bag);
         diagnostics = bag.Sorted();
         return code;
     }
@@ -112,7 +113,8 @@ public static class JScriptCompiler
         return all;
     }
 
-    private static string? LowerToText(IReadOnlyList<JScriptSource> sources, TypeResolver types, bool debug, FileNameMap files, DiagnosticBag diagnostics)
+    private static string? LowerToText(IReadOnlyList<JScriptSource> sources, TypeResolver types, bool debug, JScriptOptions options, FileNameMap files,
+        DiagnosticBag diagnostics)
     {
         var programs = new List<ProgramNode>();
         foreach (var source in sources)
@@ -120,7 +122,7 @@ public static class JScriptCompiler
             programs.Add(Parser.Parse(source.Text, source.FileName, diagnostics, ConditionalExpressionEvaluator.PredefinedVariables(debug)));
         }
         if (diagnostics.HasErrors) return null;
-        var program = new Checker(diagnostics, types).Check(programs);
+        var program = new Checker(diagnostics, types, options).Check(programs);
         if (diagnostics.HasErrors) return null;
         return new Lowerer(program, types, files).Lower();
     }

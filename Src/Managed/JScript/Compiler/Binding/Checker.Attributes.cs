@@ -14,7 +14,7 @@ public sealed partial class Checker
                 ?? ResolveTypeName(attribute.Name, attribute.Position, report: true);
             foreach (var argument in attribute.Arguments)
             {
-                if (!IsConstant(argument)) _diagnostics.Error(argument.Position, Messages.Generic("Attribute arguments must be constants"));
+                if (!IsConstant(argument)) _diagnostics.Error(argument.Position, Messages.Generic("JS1301", "Attribute arguments must be constants"));
                 else CheckExpression(argument);
             }
         }
@@ -33,7 +33,7 @@ public sealed partial class Checker
         {
             if (member.Value is { } value && !(IsConstant(value) && value is NumberLiteral or UnaryExpression))
             {
-                _diagnostics.Error(value.Position, Messages.Generic("Enumeration values must be integer constants"));
+                _diagnostics.Error(value.Position, Messages.Generic("JS1302", "Enumeration values must be integer constants"));
             }
         }
     }

@@ -15,7 +15,7 @@ public sealed partial class Checker
             if (!resolved.IsUntyped) scriptClass.BaseType = resolved;
             if (resolved is ScriptClassType { Class: var b } && (b.IsInterface || b.IsEnum))
             {
-                _diagnostics.Error(baseType.Position, Messages.Generic("A class can only extend another class"));
+                _diagnostics.Error(baseType.Position, Messages.Generic("JS1303", "A class can only extend another class"));
                 scriptClass.BaseType = null;
             }
         }
@@ -33,7 +33,7 @@ public sealed partial class Checker
     private void BreakInheritanceCycle(ScriptClass scriptClass)
     {
         if (!Inherits(scriptClass, scriptClass, [])) return;
-        _diagnostics.Error(scriptClass.Declaration.Position, Messages.Generic("Class '" + scriptClass.FullName + "' inherits from itself"));
+        _diagnostics.Error(scriptClass.Declaration.Position, Messages.Generic("JS1304", "Class '" + scriptClass.FullName + "' inherits from itself"));
         scriptClass.BaseType = null;
         scriptClass.Interfaces.RemoveAll(i => i is ScriptClassType);
     }
@@ -109,7 +109,7 @@ public sealed partial class Checker
         const Modifiers allowed = Modifiers.Public | Modifiers.Private | Modifiers.Protected | Modifiers.Internal | Modifiers.Static | Modifiers.Hide;
         CheckModifiers(fields.Header, allowed, "on a field");
         ResolveAttributes(fields.Header);
-        if (scriptClass.IsInterface) _diagnostics.Error(fields.Position, Messages.Generic("Interfaces cannot declare fields"));
+        if (scriptClass.IsInterface) _diagnostics.Error(fields.Position, Messages.Generic("JS1305", "Interfaces cannot declare fields"));
         foreach (var declarator in fields.Declarators)
         {
             var field = new FieldSymbol(declarator.Name, scriptClass, ResolveValueType(declarator.TypeAnnotation), fields.Header.Has(Modifiers.Static), fields.IsConst, CSharpNames.Escape(declarator.Name));
@@ -151,9 +151,9 @@ public sealed partial class Checker
         ResolveAttributes(function.Header);
         bool isAbstract = function.Header.Has(Modifiers.Abstract) || scriptClass.IsInterface;
         if (isAbstract && function.Body is not null && !scriptClass.IsInterface) _diagnostics.Error(function.Position, Messages.AbstractMethodHasBody(function.Name!));
-        if (scriptClass.IsInterface && function.Body is not null) _diagnostics.Error(function.Position, Messages.Generic("Interface members cannot have a body"));
+        if (scriptClass.IsInterface && function.Body is not null) _diagnostics.Error(function.Position, Messages.Generic("JS1306", "Interface members cannot have a body"));
         if (!isAbstract && function.Body is null) _diagnostics.Error(function.Position, Messages.MissingBody(function.Name!));
-        if (isConstructor && function.ReturnType is not null) _diagnostics.Error(function.ReturnType.Position, Messages.Generic("A constructor cannot have a return type"));
+        if (isConstructor && function.ReturnType is not null) _diagnostics.Error(function.ReturnType.Position, Messages.Generic("JS1307", "A constructor cannot have a return type"));
     }
 
     private void DeclareAccessor(ScriptClass scriptClass, FunctionNode function, string name)
@@ -173,14 +173,14 @@ public sealed partial class Checker
         {
             if (property.Getter is not null) _diagnostics.Error(function.Position, Messages.Redefinition(name));
             property.Getter = function;
-            if (function.Parameters.Count != 0) _diagnostics.Error(function.Position, Messages.Generic("A getter cannot have parameters"));
+            if (function.Parameters.Count != 0) _diagnostics.Error(function.Position, Messages.Generic("JS1308", "A getter cannot have parameters"));
             property.Type = ResolveType(function.ReturnType);
         }
         else
         {
             if (property.Setter is not null) _diagnostics.Error(function.Position, Messages.Redefinition(name));
             property.Setter = function;
-            if (function.Parameters.Count != 1) _diagnostics.Error(function.Position, Messages.Generic("A setter must have exactly one parameter"));
+            if (function.Parameters.Count != 1) _diagnostics.Error(function.Position, Messages.Generic("JS1309", "A setter must have exactly one parameter"));
             else if (property.Getter is null) property.Type = ResolveValueType(function.Parameters[0].TypeAnnotation);
         }
     }

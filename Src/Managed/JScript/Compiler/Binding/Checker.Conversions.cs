@@ -27,11 +27,16 @@ public sealed partial class Checker
 
     private void CheckStore(Expression value, JsType target)
     {
-        if (NeverConverts(value.Type, target))
+        if (NeverConverts(value.Type, target) || IsNotANumber(value, target))
         {
             _diagnostics.Error(value.Position, Messages.TypeMismatch("'" + value.Type.DisplayName + "' cannot be converted to '" + target.DisplayName + "'"));
         }
     }
+
+    /// <summary>A string literal that reads as no number stored into a number type.</summary>
+    private bool IsNotANumber(Expression value, JsType target) =>
+        value is StringLiteral literal && double.IsNaN(Runtime.NumberParser.ToNumber(literal.Value))
+        && (target.IsNumeric || ClrSymbolOf(target)?.SpecialType is >= SpecialType.System_SByte and <= SpecialType.System_Double and not SpecialType.System_Char);
 
     private bool NeverConverts(JsType from, JsType to)
     {

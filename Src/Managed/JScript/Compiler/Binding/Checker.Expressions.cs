@@ -42,7 +42,7 @@ public sealed partial class Checker
                 CheckThis(t);
                 break;
             case SuperExpression s:
-                _diagnostics.Error(s.Position, Messages.Generic("'super' must be followed by a member access or called in a constructor"));
+                _diagnostics.Error(s.Position, Messages.Generic("JS1310", "'super' must be followed by a member access or called in a constructor"));
                 break;
             case ArrayLiteral a:
                 foreach (var element in a.Elements.Where(e => e is not null)) CheckExpression(element!);
@@ -66,6 +66,9 @@ public sealed partial class Checker
                 break;
             case NewExpression n:
                 CheckNew(n);
+                break;
+            case UnaryExpression { Operator: "typeof", Operand: Identifier name } u when TryBindAsGlobalProperty(name):
+                u.Type = ExpressionTypes.Compute(u);
                 break;
             case UnaryExpression u:
                 CheckExpression(u.Operand);
@@ -119,7 +122,7 @@ public sealed partial class Checker
         }
         catch (Runtime.JScriptException e)
         {
-            _diagnostics.Error(r.Position, Messages.Generic(((Runtime.ErrorObject)e.Value!).Describe()));
+            _diagnostics.Error(r.Position, Messages.Generic("JS1311", ((Runtime.ErrorObject)e.Value!).Describe()));
         }
     }
 
@@ -131,6 +134,7 @@ public sealed partial class Checker
             return;
         }
         if (_scope.Kind == FunctionKind.GlobalCode) return;
+        if (_scope.IsStatic && !_options.Fast) return;
         if (_scope.IsStatic) _diagnostics.Error(t.Position, Messages.ThisNotAvailable);
         else t.Type = _scope.OwnerClass!.Type;
     }
@@ -172,13 +176,13 @@ public sealed partial class Checker
                 _diagnostics.Error(target.Position, Messages.AssignToConstant(f.Name));
                 break;
             case Identifier { Symbol: PropertySymbol { Setter: null } p }:
-                _diagnostics.Error(target.Position, Messages.Generic("Property '" + p.Name + "' is read-only"));
+                _diagnostics.Error(target.Position, Messages.Generic("JS1312", "Property '" + p.Name + "' is read-only"));
                 break;
             case MemberExpression { Symbol: PropertySymbol { Setter: null } p }:
-                _diagnostics.Error(target.Position, Messages.Generic("Property '" + p.Name + "' is read-only"));
+                _diagnostics.Error(target.Position, Messages.Generic("JS1312", "Property '" + p.Name + "' is read-only"));
                 break;
             case MemberExpression { Symbol: ClrMemberSymbol { IsWritable: false } c }:
-                _diagnostics.Error(target.Position, Messages.Generic("'" + c.Name + "' is read-only"));
+                _diagnostics.Error(target.Position, Messages.Generic("JS1313", "'" + c.Name + "' is read-only"));
                 break;
             case Identifier { Symbol: TypeSymbol or NamespaceSymbol or MethodSymbol }:
             case MemberExpression { Symbol: TypeSymbol or NamespaceSymbol or MethodSymbol }:

@@ -60,7 +60,7 @@ public sealed partial class Checker
             _diagnostics.Error(m.NamePosition, Messages.MemberNotFound(m.Name, scriptClass.FullName));
             return;
         }
-        if (!IsStaticMember(member)) _diagnostics.Error(m.NamePosition, Messages.Generic("Instance member '" + m.Name + "' cannot be accessed through the type"));
+        if (!IsStaticMember(member)) _diagnostics.Error(m.NamePosition, Messages.Generic("JS1314", "Instance member '" + m.Name + "' cannot be accessed through the type"));
         SetMember(m, member);
     }
 
@@ -72,7 +72,7 @@ public sealed partial class Checker
             if (!HasDynamicMembers(scriptClass) && !IsObjectMember(m.Name)) _diagnostics.Error(m.NamePosition, Messages.MemberNotFound(m.Name, scriptClass.FullName));
             return;
         }
-        if (IsStaticMember(member)) _diagnostics.Error(m.NamePosition, Messages.Generic("Static member '" + m.Name + "' must be accessed through the type"));
+        if (IsStaticMember(member)) _diagnostics.Error(m.NamePosition, Messages.Generic("JS1315", "Static member '" + m.Name + "' must be accessed through the type"));
         SetMember(m, member);
     }
 
@@ -122,7 +122,7 @@ public sealed partial class Checker
         switch (c.Callee)
         {
             case SuperExpression s:
-                _diagnostics.Error(s.Position, Messages.Generic("'super(...)' must be the first statement of a constructor"));
+                _diagnostics.Error(s.Position, Messages.Generic("JS1316", "'super(...)' must be the first statement of a constructor"));
                 return;
             case Identifier id:
                 BindIdentifier(id);
@@ -144,7 +144,7 @@ public sealed partial class Checker
                 c.Type = ResolveType(m.Overloads[0].ReturnType);
                 break;
             case TypeSymbol t:
-                if (c.Arguments.Count != 1) _diagnostics.Error(c.Position, Messages.Generic("A type conversion takes one argument"));
+                if (c.Arguments.Count != 1) _diagnostics.Error(c.Position, Messages.Generic("JS1317", "A type conversion takes one argument"));
                 c.Type = t.Type;
                 break;
             case null when c.Callee is MemberExpression { Target: var target } member:

@@ -11,6 +11,9 @@ public sealed partial class Checker
         "eval", "ActiveXObject", "GetObject",
     };
 
+    /// <summary>The function of <see cref="JScriptOptions.Print"/>.</summary>
+    public const string PrintName = "print";
+
     private static readonly HashSet<string> BuiltinGlobals = new(Realm.GlobalNames, StringComparer.Ordinal);
 
     /// <summary>Binds a name: variables and functions up the scope chain, class members, globals, script classes, built-ins, types, namespaces.</summary>
@@ -26,11 +29,20 @@ public sealed partial class Checker
             if (scope.IsClassMember && scope.OwnerClass?.FindMember(name) is { } member) return member;
         }
         if (FindScriptClass(name) is { } scriptClass) return new TypeSymbol(name, scriptClass.Type);
-        if (BuiltinGlobals.Contains(name)) return new BuiltinSymbol(name);
+        if (BuiltinGlobals.Contains(name) || (name == PrintName && _options.Print)) return new BuiltinSymbol(name);
         if (BuiltinType(name) is { } builtinType) return new TypeSymbol(name, builtinType);
         if (FindClrType(name) is { } clr) return new TypeSymbol(name, clr);
         if (_packages.Contains(name) || _types.NamespaceExists(name)) return new NamespaceSymbol(name);
         return null;
+    }
+
+    /// <summary>The operand of typeof, if a name declared nowhere: a property of the global object, undefined if it has none.</summary>
+    private bool TryBindAsGlobalProperty(Identifier identifier)
+    {
+        if (Lookup(identifier.Name) is not null || UnsupportedGlobals.Contains(identifier.Name) || identifier.Name == "arguments") return false;
+        identifier.Symbol = new GlobalPropertySymbol(identifier.Name);
+        identifier.Type = ExpressionTypes.Compute(identifier);
+        return true;
     }
 
     private void BindIdentifier(Identifier identifier)
@@ -49,6 +61,9 @@ public sealed partial class Checker
         identifier.Symbol = symbol;
         switch (symbol)
         {
+            case null when !_options.Fast:
+                identifier.Symbol = new GlobalPropertySymbol(identifier.Name);
+                break;
             case null:
                 _diagnostics.Error(identifier.Position, Messages.UndeclaredVariable(identifier.Name));
                 break;
@@ -73,7 +88,7 @@ public sealed partial class Checker
     {
         if (isStatic) return;
         var method = EnclosingMemberScope();
-        if (method is null || method.IsStatic) _diagnostics.Error(identifier.Position, Messages.Generic("Instance member '" + identifier.Name + "' cannot be used in a static context"));
+        if (method is null || method.IsStatic) _diagnostics.Error(identifier.Position, Messages.Generic("JS1318", "Instance member '" + identifier.Name + "' cannot be used in a static context"));
     }
 
     /// <summary>The scope of the class method that contains the current code, if any.</summary>

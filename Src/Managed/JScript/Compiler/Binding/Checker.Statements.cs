@@ -127,7 +127,7 @@ public sealed partial class Checker
                 break;
             case ExpressionStatement e:
                 CheckExpression(e.Expression);
-                if (e.Expression is CallExpression { Callee: SuperExpression }) _diagnostics.Error(e.Position, Messages.Generic("'super(...)' must be the first statement of a constructor"));
+                if (e.Expression is CallExpression { Callee: SuperExpression }) _diagnostics.Error(e.Position, Messages.Generic("JS1316", "'super(...)' must be the first statement of a constructor"));
                 break;
             case IfStatement i:
                 CheckExpression(i.Test);
@@ -167,10 +167,10 @@ public sealed partial class Checker
                 _diagnostics.Error(w.Position, Messages.NotSupported("The 'with' statement"));
                 break;
             case ClassDeclaration or EnumDeclaration or PackageDeclaration:
-                _diagnostics.Error(statement.Position, Messages.Generic("Class, enumeration and package declarations are only valid at the top level"));
+                _diagnostics.Error(statement.Position, Messages.Generic("JS1319", "Class, enumeration and package declarations are only valid at the top level"));
                 break;
             case ImportStatement i:
-                _diagnostics.Error(i.Position, Messages.Generic("Import statements are only valid at the top level"));
+                _diagnostics.Error(i.Position, Messages.Generic("JS1320", "Import statements are only valid at the top level"));
                 break;
         }
     }
@@ -181,7 +181,7 @@ public sealed partial class Checker
         foreach (var declarator in v.Declarators)
         {
             if (declarator.Initializer is not null) CheckInitializer(declarator);
-            else if (v.IsConst) _diagnostics.Error(declarator.Position, Messages.Generic("A constant must be initialized"));
+            else if (v.IsConst) _diagnostics.Error(declarator.Position, Messages.Generic("JS1321", "A constant must be initialized"));
         }
     }
 
@@ -289,7 +289,7 @@ public sealed partial class Checker
         }
         if (r.Value is null) return;
         CheckExpression(r.Value);
-        if (_scope.ReturnType == JsType.Void) _diagnostics.Error(r.Value.Position, Messages.Generic("This function cannot return a value"));
+        if (_scope.ReturnType == JsType.Void) _diagnostics.Error(r.Value.Position, Messages.Generic("JS1322", "This function cannot return a value"));
         else CheckStore(r.Value, _scope.ReturnType);
     }
 

@@ -8,6 +8,7 @@ public sealed partial class Checker
 {
     private readonly DiagnosticBag _diagnostics;
     private readonly TypeResolver _types;
+    private readonly JScriptOptions _options;
     private readonly Dictionary<string, ScriptClass> _classesByFullName = new(StringComparer.Ordinal);
     private readonly HashSet<string> _packages = new(StringComparer.Ordinal);
     private readonly List<string> _imports = [];
@@ -19,10 +20,11 @@ public sealed partial class Checker
     private string? _currentPackage;
     private bool _mathIsOnlyRead;
 
-    public Checker(DiagnosticBag diagnostics, TypeResolver types)
+    public Checker(DiagnosticBag diagnostics, TypeResolver types, JScriptOptions options)
     {
         _diagnostics = diagnostics;
         _types = types;
+        _options = options;
     }
 
     public CheckedProgram Check(IReadOnlyList<ProgramNode> programs)
@@ -68,7 +70,7 @@ public sealed partial class Checker
         foreach (var statement in package.Body)
         {
             if (statement is ClassDeclaration or EnumDeclaration) DeclareClass(statement, package.Name);
-            else _diagnostics.Error(statement.Position, Messages.Generic("Only classes, interfaces and enumerations can be declared in a package"));
+            else _diagnostics.Error(statement.Position, Messages.Generic("JS1323", "Only classes, interfaces and enumerations can be declared in a package"));
         }
     }
 

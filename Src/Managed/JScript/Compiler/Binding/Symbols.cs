@@ -121,3 +121,6 @@ public sealed class ClrMethodSymbol(Microsoft.CodeAnalysis.IMethodSymbol method)
 
 /// <summary>A global built-in such as Math or parseInt.</summary>
 public sealed class BuiltinSymbol(string name) : Symbol(name);
+
+/// <summary>A name declared nowhere, outside fast mode (or under typeof): a property of the global object of the realm.</summary>
+public sealed class GlobalPropertySymbol(string name) : Symbol(name);

@@ -11,19 +11,19 @@ public static class Messages
     public static Message ExpectedIdentifier => new("JS1010", "Expected identifier");
     public static Message ExpectedExpression => new("JS1015", "Expected expression");
     public static Message InvalidCharacter => new("JS1014", "Invalid character");
-    public static Message UnterminatedString => new("JS1015", "Unterminated string constant");
+    public static Message UnterminatedString => new("JS1023", "Unterminated string constant");
     public static Message UnterminatedComment => new("JS1016", "Unterminated comment");
     public static Message UnterminatedRegExp => new("JS1017", "Unterminated regular expression literal");
     public static Message InvalidNumber => new("JS1018", "Invalid number");
     public static Message TooDeeplyNested => new("JS1019", "Expression too deeply nested");
-    public static Message StatementTooDeeplyNested => new("JS1019", "Statement too deeply nested");
+    public static Message StatementTooDeeplyNested => new("JS1026", "Statement too deeply nested");
     public static Message BadConditionalCompilation(string detail) => new("JS1020", "Conditional compilation: " + detail);
     public static Message ConditionalCompilationOff => new("JS1021", "Conditional compilation is turned off");
     public static Message ExpectedEnd => new("JS1022", "Expected '@end'");
     public static Message LabelNotFound(string name) => new("JS1025", "Label '" + name + "' not found");
-    public static Message BreakOutsideLoop => new("JS1019", "Can't have 'break' outside of loop");
-    public static Message ContinueOutsideLoop => new("JS1020", "Can't have 'continue' outside of loop");
-    public static Message ReturnOutsideFunction => new("JS1018", "'return' statement outside of function");
+    public static Message BreakOutsideLoop => new("JS1027", "Can't have 'break' outside of loop");
+    public static Message ContinueOutsideLoop => new("JS1028", "Can't have 'continue' outside of loop");
+    public static Message ReturnOutsideFunction => new("JS1029", "'return' statement outside of function");
     public static Message InvalidAssignmentTarget => new("JS5008", "Illegal assignment");
     public static Message UndeclaredVariable(string name) => new("JS1135", "Variable '" + name + "' has not been declared");
     public static Message TypeNotFound(string name) => new("JS1234", "Type '" + name + "' not found");
@@ -42,7 +42,8 @@ public static class Messages
     public static Message InvalidModifier(string modifier, string where) => new("JS1247", "Modifier '" + modifier + "' is not valid " + where);
     public static Message AbstractMethodHasBody(string name) => new("JS1248", "Abstract method '" + name + "' cannot have a body");
     public static Message MissingBody(string name) => new("JS1249", "Method '" + name + "' must have a body");
-    public static Message Generic(string text) => new("JS1252", text);
+    /// <summary>A message of its own: each text has its own code.</summary>
+    public static Message Generic(string code, string text) => new(code, text);
     public static Message WrongNumberOfArguments(string detail) => new("JS1255", "Wrong number of arguments: " + detail);
     public static Message NotAccessible(string name) => new("JS1256", "'" + name + "' is not accessible from this scope");
     public static Message CannotCreateInstance(string type) => new("JS1257", "Cannot create an instance of '" + type + "'");

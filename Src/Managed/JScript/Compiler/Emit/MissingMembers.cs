@@ -3,8 +3,9 @@ using Microsoft.CodeAnalysis;
 namespace Ambrel.JScript.Emit;
 
 /// <summary>
-/// The members a class leaves without an implementation, in the order of their declarations: Roslyn reports each
-/// as an error of its own at the same place, and the n-th such error is about the n-th of them.
+/// The members a class leaves without an implementation. Roslyn reports each as an error of its own, all at the same
+/// place and in no set order; the n-th of those errors is worded with the n-th member, so that together they name
+/// each member once.
 /// </summary>
 internal static class MissingMembers
 {

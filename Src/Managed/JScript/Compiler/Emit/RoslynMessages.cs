@@ -92,10 +92,10 @@ public sealed class RoslynMessages(Compilation? compilation)
                     ? Messages.WrongNumberOfArguments("nothing is given for parameter '" + parameter + "' of '" + of + "'")
                     : null;
             case "CS0121":
-                return Messages.Generic("More than one method or property matches this argument list");
+                return Messages.Generic("JS1324", "More than one method or property matches this argument list");
             case "CS0022":
                 return (site.Type(node is ElementAccessExpressionSyntax element ? element.Expression : null) as IArrayTypeSymbol) is { } array
-                    ? Messages.Generic("Wrong number of indices: the array has " + array.Rank + " dimensions")
+                    ? Messages.Generic("JS1325", "Wrong number of indices: the array has " + array.Rank + " dimensions")
                     : null;
             case "CS0103":
                 return SimpleName(LastName(node)) is { } undeclared ? Messages.UndeclaredVariable(undeclared) : null;
@@ -108,23 +108,23 @@ public sealed class RoslynMessages(Compilation? compilation)
             case "CS0122":
                 return MemberName(Inaccessible(site)) is { } hidden ? Messages.NotAccessible(hidden) : null;
             case "CS0120":
-                return MemberName(Single(site)) is { } instance ? Messages.Generic("Instance member '" + instance + "' cannot be used in a static context") : null;
+                return MemberName(Single(site)) is { } instance ? Messages.Generic("JS1318", "Instance member '" + instance + "' cannot be used in a static context") : null;
             case "CS0176":
-                return MemberName(Single(site)) is { } shared ? Messages.Generic("Static member '" + shared + "' must be accessed through the type") : null;
+                return MemberName(Single(site)) is { } shared ? Messages.Generic("JS1315", "Static member '" + shared + "' must be accessed through the type") : null;
             case "CS0131":
                 return Messages.InvalidAssignmentTarget;
             case "CS0200" or "CS0191" or "CS0198":
-                return MemberName(Single(site, AssignedTo(node))) is { } readOnly ? Messages.Generic("'" + readOnly + "' is read-only") : null;
+                return MemberName(Single(site, AssignedTo(node))) is { } readOnly ? Messages.Generic("JS1313", "'" + readOnly + "' is read-only") : null;
             case "CS0154":
-                return MemberName(Single(site)) is { } setOnly ? Messages.Generic("Property '" + setOnly + "' has no getter") : null;
+                return MemberName(Single(site)) is { } setOnly ? Messages.Generic("JS1326", "Property '" + setOnly + "' has no getter") : null;
             case "CS0149":
-                return Messages.Generic("This value is not a function");
+                return Messages.Generic("JS1327", "This value is not a function");
             case "CS1955":
                 return MemberName(Single(site, node is InvocationExpressionSyntax invoked ? invoked.Expression : node)) is { } notCallable
-                    ? Messages.Generic("'" + notCallable + "' is not a function")
+                    ? Messages.Generic("JS1327", "'" + notCallable + "' is not a function")
                     : null;
             case "CS0119":
-                return MemberName(Single(site)) is { } typeValue ? Messages.Generic("'" + typeValue + "' is a type and cannot be used as a value") : null;
+                return MemberName(Single(site)) is { } typeValue ? Messages.Generic("JS1328", "'" + typeValue + "' is a type and cannot be used as a value") : null;
             case "CS0144" or "CS0712":
                 return TypeName(site.Type(node is ObjectCreationExpressionSyntax made ? made.Type : node)) is { } abstractType ? Messages.CannotCreateInstance(abstractType) : null;
             case "CS0718" or "CS0723":
@@ -142,59 +142,59 @@ public sealed class RoslynMessages(Compilation? compilation)
                     : null;
             case "CS0507":
                 return site.Declared() is { } narrowed && Overridden(narrowed) is { } wider
-                    ? Named("'{0}' must be " + AccessWord(wider.DeclaredAccessibility) + " to override '{1}'", OwnerOf(narrowed), wider)
+                    ? Named("JS1331", "'{0}' must be " + AccessWord(wider.DeclaredAccessibility) + " to override '{1}'", OwnerOf(narrowed), wider)
                     : null;
             case "CS0621":
-                return MemberName(site.Declared()) is { } privateMethod ? Messages.Generic("Private method '" + privateMethod + "' cannot override a method of the base class") : null;
+                return MemberName(site.Declared()) is { } privateMethod ? Messages.Generic("JS1332", "Private method '" + privateMethod + "' cannot override a method of the base class") : null;
             case "CS0546" or "CS0545":
                 return site.Declared() is { } accessor && Overridden(accessor) is { } property
-                    ? Named("'{0}' cannot override '{1}', which has no " + (id == "CS0546" ? "setter" : "getter"), OwnerOf(accessor), property)
+                    ? Named("JS1333", "'{0}' cannot override '{1}', which has no " + (id == "CS0546" ? "setter" : "getter"), OwnerOf(accessor), property)
                     : null;
             case "CS0644":
-                return Named("Class '{0}' cannot extend '{1}'", site.EnclosingType(), site.Type(node));
+                return Named("JS1334", "Class '{0}' cannot extend '{1}'", site.EnclosingType(), site.Type(node));
             case "CS0527":
-                return MemberName(site.Type(node)) is { } notInterface ? Messages.Generic("'" + notInterface + "' is not an interface") : null;
+                return MemberName(site.Type(node)) is { } notInterface ? Messages.Generic("JS1335", "'" + notInterface + "' is not an interface") : null;
             case "CS0526":
-                return Messages.Generic("An interface cannot have a constructor");
+                return Messages.Generic("JS1336", "An interface cannot have a constructor");
             case "CS0542":
-                return MemberName(site.EnclosingType()) is { } className ? Messages.Generic("A member cannot have the name of its class, '" + className + "'") : null;
+                return MemberName(site.EnclosingType()) is { } className ? Messages.Generic("JS1337", "A member cannot have the name of its class, '" + className + "'") : null;
             case "CS0076":
-                return Messages.Generic("The name of this enumeration value is reserved");
+                return Messages.Generic("JS1338", "The name of this enumeration value is reserved");
             case "CS0592":
                 return node?.Parent is AttributeSyntax attribute && Written(attribute.Name) is { } attributeName && ValidOn(site.Type(attribute)) is { } targets
-                    ? Messages.Generic("Attribute '" + attributeName + "' is only valid on '" + targets + "'")
+                    ? Messages.Generic("JS1339", "Attribute '" + attributeName + "' is only valid on '" + targets + "'")
                     : null;
             case "CS0601":
-                return Messages.Generic("The DllImport attribute is not supported on script methods");
+                return Messages.Generic("JS1340", "The DllImport attribute is not supported on script methods");
             case "CS0547":
-                return MemberName(site.Declared()) is { } voidProperty ? Messages.Generic("Property '" + voidProperty + "' cannot be of type 'void'") : null;
+                return MemberName(site.Declared()) is { } voidProperty ? Messages.Generic("JS1341", "Property '" + voidProperty + "' cannot be of type 'void'") : null;
             case "CS0506":
                 return site.Declared() is { } overriding && Overridden(overriding) is { } final
-                    ? Named("'{0}' cannot override '{1}', which is final", overriding, final)
+                    ? Named("JS1342", "'{0}' cannot override '{1}', which is final", overriding, final)
                     : null;
             case "CS0115":
-                return MemberName(site.Declared()) is { } overrider ? Messages.Generic("There is no member in the base class for '" + overrider + "' to override") : null;
+                return MemberName(site.Declared()) is { } overrider ? Messages.Generic("JS1343", "There is no member in the base class for '" + overrider + "' to override") : null;
             case "CS0508" or "CS1715":
                 return site.Declared() is { } changed && Overridden(changed) is { } original && MemberName(ValueType(original)) is { } valueType
-                    ? Named("'{0}' must " + (id == "CS0508" ? "return" : "be of type") + " '" + valueType + "' to override '{1}'", changed, original)
+                    ? Named(id == "CS0508" ? "JS1344" : "JS1345", "'{0}' must " + (id == "CS0508" ? "return" : "be of type") + " '" + valueType + "' to override '{1}'", changed, original)
                     : null;
             case "CS0513":
                 return site.Declared() is { } abstractMethod
-                    ? Named("Class '{1}' must be abstract, as it has the abstract method '{0}'", abstractMethod, abstractMethod.ContainingType)
+                    ? Named("JS1346", "Class '{1}' must be abstract, as it has the abstract method '{0}'", abstractMethod, abstractMethod.ContainingType)
                     : null;
             case "CS0509":
-                return Named("'{0}' cannot extend '{1}', which is final", site.EnclosingType(), site.Type(node));
+                return Named("JS1347", "'{0}' cannot extend '{1}', which is final", site.EnclosingType(), site.Type(node));
             case "CS0418":
-                return MemberName(site.Declared()) is { } both ? Messages.Generic("Class '" + both + "' cannot be both abstract and final") : null;
+                return MemberName(site.Declared()) is { } both ? Messages.Generic("JS1348", "Class '" + both + "' cannot be both abstract and final") : null;
             case "CS0501":
                 return MemberName(site.Declared()) is { } bodiless ? Messages.MissingBody(bodiless) : null;
             case "CS1547" or "CS0670":
-                return Messages.Generic("Type 'void' cannot be used here");
+                return Messages.Generic("JS1349", "Type 'void' cannot be used here");
             case "CS0157":
-                return Messages.Generic("A finally block cannot be left this way");
+                return Messages.Generic("JS1350", "A finally block cannot be left this way");
             case "CS0161":
                 return node is not AnonymousFunctionExpressionSyntax && MemberName(site.Declared()) is { } function
-                    ? Messages.Generic("Not all paths of '" + function + "' return a value")
+                    ? Messages.Generic("JS1351", "Not all paths of '" + function + "' return a value")
                     : null;
             case "CS8078":
                 return Messages.TooDeeplyNested;
@@ -207,7 +207,7 @@ public sealed class RoslynMessages(Compilation? compilation)
     private static Message Fallback(ErrorSite site)
     {
         string? name = SimpleName(LastName(site.Node)) ?? MemberName(site.DeclaredHere());
-        return Messages.Generic(name is not null ? "Invalid use of '" + name + "'" : "This code cannot be compiled");
+        return Messages.Generic("JS1352", name is not null ? "Invalid use of '" + name + "'" : "This code cannot be compiled");
     }
 
     /// <summary>A type mismatch naming <paramref name="names"/>; null when one is unknown or made up.</summary>
@@ -215,8 +215,8 @@ public sealed class RoslynMessages(Compilation? compilation)
         names.Any(n => n is null) ? null : Messages.TypeMismatch(string.Format(System.Globalization.CultureInfo.InvariantCulture, detail, names));
 
     /// <summary>A message naming two members or types, null when either is one the lowering made up.</summary>
-    private static Message? Named(string text, ISymbol? first, ISymbol? second) =>
-        MemberName(first) is { } a && MemberName(second) is { } b ? Messages.Generic(text.Replace("{0}", a).Replace("{1}", b)) : null;
+    private static Message? Named(string code, string text, ISymbol? first, ISymbol? second) =>
+        MemberName(first) is { } a && MemberName(second) is { } b ? Messages.Generic(code, text.Replace("{0}", a).Replace("{1}", b)) : null;
 
     /// <summary>"Stream.Position.get" is the property itself to the script.</summary>
     private static ISymbol? OwnerOf(ISymbol? member) => member is IMethodSymbol { AssociatedSymbol: IPropertySymbol property } ? property : member;
@@ -252,7 +252,7 @@ public sealed class RoslynMessages(Compilation? compilation)
     /// <summary>The argument an error is at: the type it has, its number and the parameter's type.</summary>
     private static (string? Type, int Number, string? Parameter) Argument(ErrorSite site)
     {
-        if (site.Node?.Parent is not { Parent: { } list } argument) return (null, 0, null);
+        if (site.Node?.Parent is not { Parent: { } list } argument || argument is not (ArgumentSyntax or AttributeArgumentSyntax)) return (null, 0, null);
         var arguments = list.ChildNodes().ToList();
         int index = arguments.IndexOf(argument);
         var method = EnclosingCall(list) is { } call
@@ -309,8 +309,8 @@ public sealed class RoslynMessages(Compilation? compilation)
         if (MissingMembers.Nth(missing, site.Occurrence) is not ({ } member, var near)) return null;
         return id switch
         {
-            "CS0736" => Named("'{0}' cannot implement '{1}' because it is static", OwnerOf(near), OwnerOf(member)),
-            "CS0737" => Named("'{0}' must be public to implement '{1}'", OwnerOf(near), OwnerOf(member)),
+            "CS0736" => Named("JS1330", "'{0}' cannot implement '{1}' because it is static", OwnerOf(near), OwnerOf(member)),
+            "CS0737" => Named("JS1329", "'{0}' must be public to implement '{1}'", OwnerOf(near), OwnerOf(member)),
             _ => MemberName(type) is { } typeName && MemberName(OwnerOf(member)) is { } memberName ? Messages.MustImplement(typeName, memberName) : null,
         };
     }

@@ -54,13 +54,18 @@ public sealed partial class ScriptPositions
     private static bool IsMapped(SyntaxTree tree, TextLine line) =>
         !line.ToString().TrimStart().StartsWith('#') && tree.GetLineVisibility(line.Start) == LineVisibility.Visible;
 
-    /// <summary>The last name or keyword of the code in <paramref name="span"/>, as the script writes it.</summary>
+    /// <summary>
+    /// The last name or keyword of the code in <paramref name="span"/>, as the script writes it; the type keywords
+    /// of the lowering's casts and its "global::" are not the script's.
+    /// </summary>
     private static string? LastName(SyntaxTree tree, TextSpan span)
     {
-        var last = tree.GetRoot().DescendantTokens(span)
-            .LastOrDefault(t => span.Contains(t.Span) && (t.IsKind(SyntaxKind.IdentifierToken) || SyntaxFacts.IsKeywordKind(t.Kind())));
+        var last = tree.GetRoot().DescendantTokens(span).LastOrDefault(t => span.Contains(t.Span) && IsScriptWord(t.Kind()));
         return last.Span.IsEmpty ? null : ScriptName(last.Text);
     }
+
+    private static bool IsScriptWord(SyntaxKind kind) =>
+        kind == SyntaxKind.IdentifierToken || (SyntaxFacts.IsKeywordKind(kind) && !SyntaxFacts.IsPredefinedType(kind) && kind != SyntaxKind.GlobalKeyword);
 
     /// <summary>The column of <paramref name="name"/> on the statement's line from its start.</summary>
     private int? NameColumn(string file, int line, int statementColumn, string name)

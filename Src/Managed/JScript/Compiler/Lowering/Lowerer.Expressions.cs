@@ -150,6 +150,7 @@ public sealed partial class Lowerer
         PropertySymbol p => MemberOwner(p.Owner, p.IsStatic) + "." + p.CSharpName,
         MethodSymbol m => R + ".Members.GetMember(" + (m.IsStatic ? TypeValue(m.Owner.Type) : "this") + ", " + Literals.String(m.Name) + ")",
         BuiltinSymbol b => BuiltinValue(b.Name),
+        GlobalPropertySymbol g => R + ".Realm.GetDeclaredGlobal(" + Literals.String(g.Name) + ")",
         TypeSymbol t => TypeValue(t.Type),
         _ => R + ".Undefined.Value",
     };
@@ -168,6 +169,7 @@ public sealed partial class Lowerer
         "undefined" => R + ".Undefined.Value",
         "NaN" => "double.NaN",
         "Infinity" => "double.PositiveInfinity",
+        Checker.PrintName => R + ".Realm.Current.Print",
         _ => R + ".Realm.GetGlobal(" + Literals.String(name) + ")",
     };
 
@@ -176,7 +178,8 @@ public sealed partial class Lowerer
     private string EmitThis()
     {
         if (_scope.HasThisParameter) return _scope.UsesThis ? ThisParameterName(_scope) : R + ".Undefined.Value";
-        if (_scope.Kind == FunctionKind.GlobalCode) return R + ".Realm.Current.Global";
+        // Code outside any instance, outside fast mode.
+        if (_scope.Kind == FunctionKind.GlobalCode || _scope.IsStatic) return R + ".Realm.Current.Global";
         return "this";
     }
 
@@ -271,6 +274,7 @@ public sealed partial class Lowerer
         "-" => "(-" + EmitAs(u.Operand, JsType.Double) + ")",
         "+" => EmitAs(u.Operand, JsType.Double),
         "~" => "(~" + EmitAs(u.Operand, JsType.Int) + ")",
+        "typeof" when u.Operand is Identifier { Symbol: GlobalPropertySymbol g } => R + ".Operators.TypeOf(" + BuiltinValue(g.Name) + ")",
         "typeof" => R + ".Operators.TypeOf(" + EmitAs(u.Operand, JsType.Object) + ")",
         "void" => R + ".Operators.Sequence(" + EmitAs(u.Operand, JsType.Object) + ", (object?)" + R + ".Undefined.Value)",
         _ => EmitDelete(u.Operand),

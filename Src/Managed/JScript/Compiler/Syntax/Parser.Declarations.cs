@@ -48,7 +48,7 @@ public sealed partial class Parser
         {
             if (ModifierValues.TryGetValue(Current.Text, out var modifier))
             {
-                if ((modifiers & modifier) != 0) _diagnostics.Error(Current.Position, Messages.Generic("Duplicate modifier '" + Current.Text + "'"));
+                if ((modifiers & modifier) != 0) _diagnostics.Error(Current.Position, Messages.Generic("JS1354", "Duplicate modifier '" + Current.Text + "'"));
                 modifiers |= modifier;
                 words.Add((Current.Text, Current.Position));
                 Advance();
@@ -160,9 +160,9 @@ public sealed partial class Parser
                 bool isParamArray = Accept("...");
                 string name = ExpectName();
                 var type = Accept(":") ? ParseType() : null;
-                if (isParamArray && (type is null || type.ArrayRank == 0 || type.Dimensions[0] != 1)) throw Fail(Current, Messages.Generic("A parameter array must have a one-dimensional array type"));
+                if (isParamArray && (type is null || type.ArrayRank == 0 || type.Dimensions[0] != 1)) throw Fail(Current, Messages.Generic("JS1355", "A parameter array must have a one-dimensional array type"));
                 parameters.Add(new Parameter(position, name, type, isParamArray));
-                if (isParamArray && !Is(")")) throw Fail(Current, Messages.Generic("A parameter array must be the last parameter"));
+                if (isParamArray && !Is(")")) throw Fail(Current, Messages.Generic("JS1356", "A parameter array must be the last parameter"));
             }
             while (Accept(","));
         }
@@ -209,7 +209,7 @@ public sealed partial class Parser
             if (Accept(";")) return null;
             if (Is("static") && PeekToken().IsName && PeekToken().Text == className && PeekToken(2).Is("{")) return ParseStaticInitializer();
             var header = TryParseHeader();
-            if (header is null || !IsDeclarationWord(Current)) throw Fail(Current, Messages.Generic("Expected a member declaration"));
+            if (header is null || !IsDeclarationWord(Current)) throw Fail(Current, Messages.Generic("JS1357", "Expected a member declaration"));
             return ParseDeclaration(header);
         }
         catch (SyntaxErrorException)
@@ -255,7 +255,7 @@ public sealed partial class Parser
     private PackageDeclaration ParsePackage(DeclarationHeader header)
     {
         var start = Advance().Position;
-        if (header.Words.Count > 0 || header.Attributes.Count > 0) _diagnostics.Error(start, Messages.Generic("A package cannot have modifiers or attributes"));
+        if (header.Words.Count > 0 || header.Attributes.Count > 0) _diagnostics.Error(start, Messages.Generic("JS1358", "A package cannot have modifiers or attributes"));
         string name = ParseDottedName();
         Expect("{");
         var body = ParseStatementsUntilBrace();

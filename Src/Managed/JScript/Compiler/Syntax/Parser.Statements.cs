@@ -244,7 +244,7 @@ public sealed partial class Parser
             Expression? test = null;
             if (Accept("default"))
             {
-                if (cases.Any(c => c.Test is null)) _diagnostics.Error(casePosition, Messages.Generic("More than one 'default' in a switch statement"));
+                if (cases.Any(c => c.Test is null)) _diagnostics.Error(casePosition, Messages.Generic("JS1359", "More than one 'default' in a switch statement"));
             }
             else
             {

@@ -22,6 +22,8 @@ public sealed class Realm
     // arrays the slow way, as they may inherit elements.
     private volatile bool _prototypesHoldElements;
 
+    private JSFunction? _print;
+
     internal Realm()
     {
         Realm? outer = building;
@@ -85,6 +87,20 @@ public sealed class Realm
     internal void NotePrototypeElement() => _prototypesHoldElements = true;
 
     public static object? GetGlobal(string name) => Current.Global.Get(name);
+
+    /// <summary>A name declared nowhere, outside fast mode: the global object's property, a ReferenceError if it has none.</summary>
+    public static object? GetDeclaredGlobal(string name)
+    {
+        var global = Current.Global;
+        return global.HasProperty(name) ? global.Get(name) : throw Errors.ReferenceError("'" + name + "' is undefined");
+    }
+
+    /// <summary>The print function of scripts compiled with it: its arguments, separated by spaces, and a line break on the standard output.</summary>
+    public JSFunction Print => _print ??= new JSFunction("print", 1, (_, args) =>
+    {
+        Console.Out.WriteLine(string.Join(" ", args.Select(JSConvert.ToString)));
+        return Undefined.Value;
+    }, isConstructor: false);
 
     private static Realm Find()
     {

@@ -9,8 +9,10 @@ public sealed class RegExpObject : JSObject
         : base(Realm.Current.RegExpPrototype)
     {
         Source = source;
-        foreach (char flag in flags)
+        for (int i = 0; i < flags.Length; i++)
         {
+            char flag = flags[i];
+            if (flags.IndexOf(flag, i + 1) >= 0) throw Errors.SyntaxError("Regular expression flag '" + flag + "' is given twice");
             switch (flag)
             {
                 case 'g': Global = true; break;

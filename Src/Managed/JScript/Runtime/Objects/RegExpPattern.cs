@@ -44,6 +44,10 @@ internal static class RegExpPattern
             else if (c == '(')
             {
                 bool capturing = i + 1 >= source.Length || source[i + 1] != '?';
+                if (!capturing && (i + 2 >= source.Length || source[i + 2] is not (':' or '=' or '!')))
+                {
+                    throw Errors.SyntaxError("Syntax error in regular expression: '(?' must be followed by ':', '=' or '!'");
+                }
                 open.Push(new OpenGroup(capturing ? ++nextCapture : 0, i, sb.Length, capturing));
                 sb.Append(c);
             }

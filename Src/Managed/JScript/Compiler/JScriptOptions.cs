@@ -1,0 +1,12 @@
+namespace Ambrel.JScript;
+
+/// <summary>How a compilation reads its scripts.</summary>
+/// <param name="Fast">
+/// Fast mode, the default: variables must be declared and functions are constants. Off, an assignment to an undeclared
+/// name makes a property of the global object, and code outside any instance sees the global object as <c>this</c>.
+/// </param>
+/// <param name="Print">Whether the scripts have the global function <c>print</c>, which writes its arguments and a line break to the standard output.</param>
+public sealed record JScriptOptions(bool Fast = true, bool Print = false)
+{
+    public static JScriptOptions Default { get; } = new();
+}
