@@ -39,7 +39,12 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     raw.outputIsNew = output.isNew ? 1 : 0;
     raw.maxDiagnostics = params.MaxDiagnostics();
     raw.optimize = params.OptimizesCode() ? 1 : 0;
+<<<<<<< HEAD
     raw.isProgram = params.CompilesProgram() ? 1 : 0;
+=======
+    raw.jscriptFastMode = params.UsesJScriptFastMode() ? 1 : 0;
+    raw.jscriptPrint = params.GivesJScriptPrint() ? 1 : 0;
+>>>>>>> main
 }
 
 void CCompileRequest::SetSource(const CUnicodeString& text)

@@ -29,8 +29,15 @@ public:
     void SetMaxDiagnostics(int32_t newValue) override;
     bool OptimizesCode() const override { return optimizesCode; }
     void SetOptimizesCode(bool newValue) override { optimizesCode = newValue; }
+<<<<<<< HEAD
     bool CompilesProgram() const override { return compilesProgram; }
     void SetCompilesProgram(bool newValue) override { compilesProgram = newValue; }
+=======
+    bool UsesJScriptFastMode() const override { return usesJScriptFastMode; }
+    void SetUsesJScriptFastMode(bool newValue) override { usesJScriptFastMode = newValue; }
+    bool GivesJScriptPrint() const override { return givesJScriptPrint; }
+    void SetGivesJScriptPrint(bool newValue) override { givesJScriptPrint = newValue; }
+>>>>>>> main
 
     // The compiler's message with display names in place of reference paths.
     CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;
@@ -51,7 +58,12 @@ private:
     bool usesCompileCache = true;
     int32_t maxDiagnostics = 1000;
     bool optimizesCode = false;
+<<<<<<< HEAD
     bool compilesProgram = false;
+=======
+    bool usesJScriptFastMode = true;
+    bool givesJScriptPrint = false;
+>>>>>>> main
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> implicitIncludeNamespaces;
 };

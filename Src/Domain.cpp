@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Assembly.h"
+#include "BackgroundDeletes.h"
 #include "CallerErrors.h"
 #include "DomainConstants.h"
 #include "DotNetRuntime.h"
@@ -45,7 +46,7 @@ CDomain::~CDomain()
     }
 }
 
-// Detaches the resolver, unloads the domain, then deletes its directory; the first failure ends it.
+// Detaches the resolver, unloads the domain, then has its directory deleted; the first failure ends it.
 void CDomain::destroy()
 {
     const AmbrelManagedApi& managed = ManagedApi();
@@ -59,7 +60,7 @@ void CDomain::destroy()
         CallManaged(managed.unloadDomain, appDomain.Id());
     }
     if (!tempDir.IsEmpty())
-        Kovra::TempFile::DeleteDir(tempDir);
+        DeleteDirInBackground(tempDir);
 }
 
 CUnicodeString CDomain::Name() const

@@ -32,6 +32,8 @@ int runMode(int argc, char** argv)
         return AmbrelBench::RunThreadedCycles(std::atoi(argv[2]));
     if (argc > 1 && std::strcmp(argv[1], "turnover") == 0)
         return AmbrelBench::RunTurnover(argc > 2 ? std::atoi(argv[2]) : 120, argc > 3 ? std::atoi(argv[3]) : 16);
+    if (argc > 1 && std::strcmp(argv[1], "rounds") == 0)
+        return AmbrelBench::RunReleaseRounds(argc > 2 ? std::atoi(argv[2]) : 4, argc > 3 ? std::atoi(argv[3]) : 1000);
     if (argc > 1 && std::strcmp(argv[1], "stages") == 0)
         return AmbrelBench::RunCycleStages(argc > 2 ? std::atoi(argv[2]) : 0, argc > 3 && std::strcmp(argv[3], "jscript") == 0);
     if (argc > 1 && std::strcmp(argv[1], "checks") == 0)

@@ -17,6 +17,10 @@ int RunThreadedCycles(int threads);
 // unpaced, in three languages, with the peaks of the process's mappings and resident set.
 int RunTurnover(int seconds, int threads);
 
+// "rounds [ROUNDS] [DOMAINS]": ROUNDS (4) rounds of DOMAINS (1 000) live domains released together;
+// the time of a release on the releasing thread and the resident set after each round.
+int RunReleaseRounds(int rounds, int domains);
+
 // "stages [CYCLES] [jscript]": the time of each step of a domain cycle, median with min-max over CYCLES
 // cycles; with jscript the procedure is untyped JScript, the execute step its first run in the domain.
 int RunCycleStages(int cycles, bool jscript);

@@ -1,9 +1,11 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
 #include <gtest/gtest.h>
 
+#include "BackgroundDeletes.h"
 #include "Domain.h"
 #include "TestEnvironment.h"
 
@@ -54,6 +56,7 @@ TEST(Domain, TemporaryDirectoryComesOnDemandOnceAndGoesWithTheDomain)
         EXPECT_EQ(std::filesystem::path(directory).filename().string().rfind("domain", 0), 0u);
         std::ofstream(directory + "/left.dll") << "x";
     }
+    EXPECT_TRUE(Ambrel::WaitForBackgroundDeletes(std::chrono::seconds(10)));
     EXPECT_FALSE(std::filesystem::exists(directory));
 }
 

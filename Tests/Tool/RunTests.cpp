@@ -71,6 +71,19 @@ TEST(Run, ArgumentsReachTheScript)
     });
 }
 
+TEST(Run, JScriptProgramsHavePrintAndRunOutsideFastModeWithNoFast)
+{
+    expectOutputs({
+        { "print", "print.js", "var t = 'ABC';\nprint(t[1], 2);\nprint();\n", {}, {}, "B 2\n\n" },
+        { "--no-fast: undeclared names are globals, this is the global object", "globals.js",
+            "var root = this;\ncount = 1;\nfunction add() { count += 1; }\nadd();\nprint(root.count, typeof window);\n", { "--no-fast" }, {},
+            "2 undefined\n" },
+    });
+    const CToolResult fast = runScript("fast.js", "count = 1;\n", {}, {});
+    EXPECT_NE(fast.exitCode, 0);
+    EXPECT_NE(fast.err.find("fast.js(1,1): error JS1135: Variable 'count' has not been declared"), std::string::npos) << fast.err;
+}
+
 TEST(Run, EnvironmentReachesTheScript)
 {
     expectOutputs({ { "set and unset variables", "env.cs",

@@ -45,5 +45,10 @@ internal unsafe struct NativeCompileRequest
     public int OutputIsNew;
     public int MaxDiagnostics;
     public int Optimize;
+<<<<<<< HEAD
     public int IsProgram;
+=======
+    public int JScriptFastMode;
+    public int JScriptPrint;
+>>>>>>> main
 }

@@ -73,6 +73,7 @@ internal static unsafe partial class Exports
 
     private static void CollectGarbage()
     {
+        Domains.BackgroundUnloads.WaitForAdded(TimeSpan.FromSeconds(10));
         for (int round = 0; round < 10 && Domains.ScriptDomain.LiveUnloadedContexts() > 0; round++)
         {
             GC.Collect();

@@ -141,26 +141,37 @@ public sealed class ScriptDomain
         ReportHeldScriptObjects(ScriptObjects.Disconnect());
         AssemblyResolve = null;
         DomainUnload = null;
-        LeftBehind.TakeBack(contexts, stopped);
+        ScriptLoadContext[] released = [.. contexts];
+        ScriptLoadContext[] releasedInPlace = [.. inPlace];
+        contexts.Clear();
+        inPlace.Clear();
         lock (unloadedContexts)
         {
-            // Those collected since the last unload go: the list stays as long as the contexts still alive.
-            unloadedContexts.RemoveAll(reference => !reference.IsAlive);
-            foreach (ScriptLoadContext context in contexts)
-            {
+            foreach (ScriptLoadContext context in released)
                 unloadedContexts.Add(new WeakReference(context));
-                context.Unload();
-            }
         }
-        UnloadWatch.Add($"'{FriendlyName}' (domain {Id})", contexts, stopped);
-        contexts.Clear();
-        UnloadCollector.Collect(inPlace);
-        inPlace.Clear();
         lock (privateRuntimes)
         {
             privateRuntimes.Clear();
             runtimeContext = null;
         }
+        string name = $"'{FriendlyName}' (domain {Id})";
+        BackgroundUnloads.Add(() => FinishUnload(name, released, releasedInPlace, stopped));
+    }
+
+    // What an unload does after the releasing thread has gone on.
+    private static void FinishUnload(string name, ScriptLoadContext[] released, ScriptLoadContext[] releasedInPlace, InterruptState stopped)
+    {
+        LeftBehind.TakeBack(released, stopped);
+        foreach (ScriptLoadContext context in released)
+            context.Unload();
+        lock (unloadedContexts)
+        {
+            // Those collected since the last unload go: the list stays as long as the contexts still alive.
+            unloadedContexts.RemoveAll(reference => !reference.IsAlive);
+        }
+        UnloadWatch.Add(name, released, stopped);
+        UnloadCollector.Collect(releasedInPlace);
     }
 
     // The host may still release them; until then only the small native wrappers stay.

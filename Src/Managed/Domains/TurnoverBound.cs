@@ -40,14 +40,18 @@ internal static class TurnoverBound
 
     // A collection frees unloaded contexts only after their finalizers ran; a script's finalizer that
     // does not end must not hold the host, so the wait for them is bounded too.
+    // The contexts of unloads still finishing in the background are not collectable before they finish.
     private static void Collect(long deadline)
     {
+        BackgroundUnloads.WaitForAdded(Left(deadline));
         GC.Collect();
         var finalizers = Task.Run(GC.WaitForPendingFinalizers);
-        long left = Math.Max(0, deadline - Stopwatch.GetTimestamp());
-        finalizers.Wait(TimeSpan.FromSeconds((double)left / Stopwatch.Frequency));
+        finalizers.Wait(Left(deadline));
         Interlocked.Exchange(ref nextMapsRead, 0);
     }
+
+    private static TimeSpan Left(long deadline) =>
+        TimeSpan.FromSeconds((double)Math.Max(0, deadline - Stopwatch.GetTimestamp()) / Stopwatch.Frequency);
 
     private static int Mappings()
     {

@@ -45,6 +45,7 @@ public class ScriptDomainTests
             for (int domain = 0; domain < 20; domain++)
                 LoadAndUnload(image);
             // Not LiveUnloadedContexts, which forgets the collected contexts itself.
+            Assert.True(BackgroundUnloads.WaitForAdded(TimeSpan.FromSeconds(10)));
             for (int collection = 0; collection < 5; collection++)
             {
                 GC.Collect();
@@ -52,6 +53,7 @@ public class ScriptDomainTests
             }
         }
         LoadAndUnload(image);
+        Assert.True(BackgroundUnloads.WaitForAdded(TimeSpan.FromSeconds(10)));
         // Other tests may unload domains meanwhile; without the pruning this would be 61 or more.
         Assert.InRange(ScriptDomain.WatchedUnloadedContexts(), 1, 20);
     }

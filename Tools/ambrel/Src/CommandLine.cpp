@@ -124,6 +124,7 @@ const std::map<std::string, TFlagOption>& flagOptions()
         { "--no-default-imports", [](CCommandLine& line) { line.defaultImports = false; } },
         { "--no-cache", [](CCommandLine& line) { line.noCache = true; } },
         { "--optimize", [](CCommandLine& line) { line.optimize = true; } },
+        { "--no-fast", [](CCommandLine& line) { line.noFast = true; } },
         { "-h", showHelp },
         { "--help", showHelp },
     };

@@ -53,6 +53,8 @@ struct CCommandLine {
     bool noCache = false;
     // --optimize: optimized code; a failure names the nearest line the optimizer kept.
     bool optimize = false;
+    // --no-fast: JScript outside fast mode (undeclared names are globals).
+    bool noFast = false;
     // Empty: the compiled assembly is not kept.
     std::string outputDirectory;
     // run: the script is interrupted after this many seconds; 0, without --timeout, gives no limit.

@@ -58,6 +58,9 @@ Options (before FILE; what follows FILE is the script's arguments; --name=value 
   --no-cache          compile without the compile cache (also AMBREL_COMPILE_CACHE=0)
   --optimize          compile optimized code: faster, and a failure names the nearest
                       line the optimizer kept (by default every statement's own line)
+  --no-fast           JScript outside fast mode: an assignment to an undeclared name
+                      makes a global, and `this` outside an instance is the global
+                      object (JScript scripts of the tool always have print)
   --timeout SECONDS   run: interrupt the script after SECONDS (exit code 4); one that
                       does not stop (in a native call) is abandoned 1.5 s later
   --                  end of options; FILE follows

@@ -74,6 +74,8 @@ CPtr<ICompilerParams> compilerParams(const CCommandLine& line, const CScript& sc
         options->SetUsesCompileCache(!line.noCache);
         options->SetOptimizesCode(line.optimize);
         options->SetCompilesProgram(line.program);
+        options->SetUsesJScriptFastMode(!line.noFast);
+        options->SetGivesJScriptPrint(true);
     }
     return params;
 }
