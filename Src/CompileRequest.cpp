@@ -39,12 +39,9 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     raw.outputIsNew = output.isNew ? 1 : 0;
     raw.maxDiagnostics = params.MaxDiagnostics();
     raw.optimize = params.OptimizesCode() ? 1 : 0;
-<<<<<<< HEAD
-    raw.isProgram = params.CompilesProgram() ? 1 : 0;
-=======
     raw.jscriptFastMode = params.UsesJScriptFastMode() ? 1 : 0;
     raw.jscriptPrint = params.GivesJScriptPrint() ? 1 : 0;
->>>>>>> main
+    raw.isProgram = params.CompilesProgram() ? 1 : 0;
 }
 
 void CCompileRequest::SetSource(const CUnicodeString& text)

@@ -29,15 +29,12 @@ public:
     void SetMaxDiagnostics(int32_t newValue) override;
     bool OptimizesCode() const override { return optimizesCode; }
     void SetOptimizesCode(bool newValue) override { optimizesCode = newValue; }
-<<<<<<< HEAD
-    bool CompilesProgram() const override { return compilesProgram; }
-    void SetCompilesProgram(bool newValue) override { compilesProgram = newValue; }
-=======
     bool UsesJScriptFastMode() const override { return usesJScriptFastMode; }
     void SetUsesJScriptFastMode(bool newValue) override { usesJScriptFastMode = newValue; }
     bool GivesJScriptPrint() const override { return givesJScriptPrint; }
     void SetGivesJScriptPrint(bool newValue) override { givesJScriptPrint = newValue; }
->>>>>>> main
+    bool CompilesProgram() const override { return compilesProgram; }
+    void SetCompilesProgram(bool newValue) override { compilesProgram = newValue; }
 
     // The compiler's message with display names in place of reference paths.
     CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;
@@ -58,12 +55,9 @@ private:
     bool usesCompileCache = true;
     int32_t maxDiagnostics = 1000;
     bool optimizesCode = false;
-<<<<<<< HEAD
-    bool compilesProgram = false;
-=======
     bool usesJScriptFastMode = true;
     bool givesJScriptPrint = false;
->>>>>>> main
+    bool compilesProgram = false;
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> implicitIncludeNamespaces;
 };

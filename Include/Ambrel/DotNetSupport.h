@@ -122,15 +122,6 @@ public:
     // script method; optimized code runs faster and a failure names the nearest line it kept.
     virtual bool OptimizesCode() const = 0;
     virtual void SetOptimizesCode(bool newValue) = 0;
-<<<<<<< HEAD
-    // Whether CompileAssembly compiles the text as a program, false unless set: a C# file-based program
-    // (top-level statements or a static Main; nullable enabled, the usual namespaces imported) or a VB
-    // source with a Sub or Function Main (the namespaces a VB console project imports). The assembly's
-    // Main.Execute() calls the program's entry point with the process's command-line arguments after the
-    // first, and makes a returned number the process's Environment.ExitCode. Not for JScript.
-    virtual bool CompilesProgram() const = 0;
-    virtual void SetCompilesProgram(bool newValue) = 0;
-=======
     // Whether JScript is compiled in fast mode; true unless set. Fast mode wants every variable
     // declared and keeps functions constant; off, an assignment to an undeclared name makes a global
     // and code outside any instance sees the global object as `this`.
@@ -140,7 +131,13 @@ public:
     // break to the standard output; false unless set.
     virtual bool GivesJScriptPrint() const = 0;
     virtual void SetGivesJScriptPrint(bool newValue) = 0;
->>>>>>> main
+    // Whether CompileAssembly compiles the text as a program, false unless set: a C# file-based program
+    // (top-level statements or a static Main; nullable enabled, the usual namespaces imported) or a VB
+    // source with a Sub or Function Main (the namespaces a VB console project imports). The assembly's
+    // Main.Execute() calls the program's entry point with the process's command-line arguments after the
+    // first, and makes a returned number the process's Environment.ExitCode. Not for JScript.
+    virtual bool CompilesProgram() const = 0;
+    virtual void SetCompilesProgram(bool newValue) = 0;
 };
 
 class IDomain : public virtual IObject {

@@ -21,18 +21,12 @@ public static class CodeProviderFactory
     internal static ScriptLanguage LanguageOf(int language) =>
         ScriptLanguages.Get(language) ?? throw InternalError.Fail($"{language} is not a script language.");
 
-<<<<<<< HEAD
-    public static CompilerParameters CreateCompilerParameters(string outputAssembly, IEnumerable<string> references,
-        bool usesCompileCache, bool outputIsNew, int maxDiagnostics, bool optimize, bool program)
-=======
     public static ScriptCompilerParameters CreateCompilerParameters(string outputAssembly, IEnumerable<string> references,
         bool usesCompileCache, bool outputIsNew, int maxDiagnostics, bool optimize)
->>>>>>> main
     {
         var parameters = new ScriptCompilerParameters
         {
-            GenerateExecutable = program,
-            IsProgram = program,
+            GenerateExecutable = false,
             GenerateInMemory = false,
             OutputAssembly = outputAssembly,
             UseCompileCache = usesCompileCache,

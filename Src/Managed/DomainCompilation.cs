@@ -31,23 +31,17 @@ public static class DomainCompilation
     // into class Main. A cancelled compile writes nothing and reports that alone.
     public static CompilerResults Compile(int language, string outputAssembly, IEnumerable<string> references,
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew, int maxDiagnostics,
-<<<<<<< HEAD
-        bool optimize, bool program, CancellationToken cancellation = default)
-    {
-        ScriptLanguage scriptLanguage = CodeProviderFactory.LanguageOf(language);
-        CompilerParameters parameters = CodeProviderFactory.CreateCompilerParameters(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics, optimize, program);
-        ScriptSources sources = procedure != null ? ScriptSources.OfProcedure(scriptLanguage, procedure)
-            : program ? ScriptSources.Of([source, .. scriptLanguage.ProgramSupport])
-            : ScriptSources.Of([source]);
-=======
-        bool optimize, bool jscriptFastMode, bool jscriptPrint, CancellationToken cancellation = default)
+        bool optimize, bool jscriptFastMode, bool jscriptPrint, bool program, CancellationToken cancellation = default)
     {
         ScriptLanguage scriptLanguage = CodeProviderFactory.LanguageOf(language);
         ScriptCompilerParameters parameters = CodeProviderFactory.CreateCompilerParameters(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics, optimize);
         parameters.JScriptFastMode = jscriptFastMode;
         parameters.JScriptPrint = jscriptPrint;
-        ScriptSources sources = procedure == null ? ScriptSources.Of([source]) : ScriptSources.OfProcedure(scriptLanguage, procedure);
->>>>>>> main
+        parameters.GenerateExecutable = program;
+        parameters.IsProgram = program;
+        ScriptSources sources = procedure != null ? ScriptSources.OfProcedure(scriptLanguage, procedure)
+            : program ? ScriptSources.Of([source, .. scriptLanguage.ProgramSupport])
+            : ScriptSources.Of([source]);
         try
         {
             CompilerResults results = ScriptCompiler.Compile(scriptLanguage, parameters, sources, cancellation);

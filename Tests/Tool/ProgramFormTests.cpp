@@ -102,7 +102,7 @@ TEST(ProgramForm, TheFormGivenOnTheCommandLineWins)
     } cases[] = {
         { { "run", "--program", "p.cs" }, 0, "program\n", "" },
         { { "run", "--procedure", "p.cs" }, 0, "program\n", "" },
-        { { "run", "--program", "lambda.cs" }, 1, "", "lambda.cs(2,1): error: The name 'host' does not exist" },
+        { { "run", "--program", "lambda.cs" }, 1, "", "lambda.cs(2,1): error CS0103: The name 'host' does not exist" },
         { { "run", "--program", "p.js" }, 2, "", "ambrel: --program applies to C# and VB" },
         { { "run", "--program", "-p", "n:int", "p.cs", "1" }, 2, "", "ambrel: -p applies to procedures and whole sources" },
     };
@@ -122,9 +122,9 @@ TEST(ProgramForm, WarningsAreThoseOfTheUsersOwnCode)
         std::string out;
     } cases[] = {
         { "a procedure: nullable off, and its text not generated code", { "--procedure" },
-            "n.cs(1,7): warning: The annotation for nullable reference types should only be used in code within a '#nullable' "
+            "n.cs(1,7): warning CS8632: The annotation for nullable reference types should only be used in code within a '#nullable' "
             "annotations context.\n" },
-        { "a program: nullable on", { "--program" }, "n.cs(2,12): warning: Converting null literal or possible null value to non-nullable type.\n" },
+        { "a program: nullable on", { "--program" }, "n.cs(2,12): warning CS8600: Converting null literal or possible null value to non-nullable type.\n" },
     };
     for (const auto& item : cases) {
         const CScratchDirectory scratch;

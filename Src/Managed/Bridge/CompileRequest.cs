@@ -45,10 +45,7 @@ internal unsafe struct NativeCompileRequest
     public int OutputIsNew;
     public int MaxDiagnostics;
     public int Optimize;
-<<<<<<< HEAD
-    public int IsProgram;
-=======
     public int JScriptFastMode;
     public int JScriptPrint;
->>>>>>> main
+    public int IsProgram;
 }
