@@ -45,7 +45,7 @@ public static class DomainCompilation
         try
         {
             CompilerResults results = ScriptCompiler.Compile(scriptLanguage, parameters, sources, cancellation);
-            ProcedureDiagnostics.Fit(results.Errors, procedure);
+            ProcedureDiagnostics.Fit(results.Errors, procedure, () => sources.Texts[0]);
             return results;
         }
         catch (OperationCanceledException) when (cancellation.IsCancellationRequested)

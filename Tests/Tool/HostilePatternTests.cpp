@@ -126,6 +126,11 @@ const CPatternCase recursions[] = {
     { "filter.cs", "int F(int n) { try { return F(n + 1) + 1; } catch (System.Exception) when (F(n + 1) > 0) { return 0; } }\nF(0);\n" },
     { "lambda.cs", "System.Func<int, int> f = null;\nf = n => f(n + 1) + 1;\nf(0);\n" },
     { "call.cs", "System.Func<int, int> f = null;\nf = n => f(n + 1);\nf(0);\n" },
+    { "invoke.cs", "System.Action<int> a = null;\na = n => a.Invoke(n + 1);\na(0);\n" },
+    { "element.cs", "var box = new System.Func<int, int>[1];\nbox[0] = n => box[0](n + 1);\nbox[0](0);\n" },
+    { "assign.cs", "int x = 0;\nSystem.Func<int, int> f = null;\nf = n => x = f(n + 1);\nf(0);\n" },
+    { "new.cs",
+        "System.Func<int, object> f = null;\nf = n => new System.Collections.Generic.List<object> { f(n + 1) };\nf(0);\n" },
     { "field.cs",
         "public static class Main {\n  static System.Func<int, int> F = n => F(n + 1);\n"
         "  public static void Execute() { F(0); }\n}\n" },

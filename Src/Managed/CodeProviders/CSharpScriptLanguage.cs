@@ -40,7 +40,7 @@ internal sealed class CSharpScriptLanguage : RoslynParsedLanguage
     public override int? FirstTooDeepAssignment(IEnumerable<SyntaxToken> tokens, int maxDepth) =>
         CSharpAssignmentDepth.FirstTooDeep(tokens, maxDepth);
 
-    public override SyntaxTree AddChecks(SyntaxTree tree) => CSharpChecks.Add(tree);
+    public override SyntaxTree AddChecks(SyntaxTree tree, Compilation bound) => CSharpChecks.Add(tree, bound);
 
     public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>
         CSharpCompilation.Create(

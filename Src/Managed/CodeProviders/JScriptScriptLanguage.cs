@@ -50,7 +50,7 @@ internal sealed class JScriptScriptLanguage : ScriptLanguage
             : FrontEndResult.Failed(_ => Described(lowering.Diagnostics));
     }
 
-    public override SyntaxTree AddChecks(SyntaxTree tree) => CSharpChecks.Add(tree);
+    public override SyntaxTree AddChecks(SyntaxTree tree, Compilation bound) => CSharpChecks.Add(tree, bound);
 
     public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>
         CSharpCompilation.Create(

@@ -94,7 +94,8 @@ internal static class ScriptCompiler
         {
             return false;
         }
-        var compilation = template.WithOptions(language.CreateOptions(parameters)).AddSyntaxTrees(WithChecks(language, front.Trees));
+        var empty = template.WithOptions(language.CreateOptions(parameters));
+        var compilation = empty.AddSyntaxTrees(WithChecks(language, front.Trees, empty.AddSyntaxTrees(front.Trees)));
         using var image = new MemoryStream();
         return language.Prepare(compilation).Emit(image, options: EmitOptionsFor("core", parameters.IncludeDebugInformation)).Success;
     }
@@ -156,14 +157,17 @@ internal static class ScriptCompiler
             return EmitRenamable(assemblyName, placeholder, emittedName => new CompileOutput(
                 emittedName, false, DiagnosticLimit.Apply(front.Describe(parsed, null, emittedName), limit, isComplete: false), [], null));
         }
-        var trees = WithChecks(language, front.Trees);
         var options = language.CreateOptions(parameters);
+        var built = CompilationTemplates.Get(language, references, placeholder ?? CompilationTemplates.UnnamedTemplate)
+            .WithOptions(options).AddSyntaxTrees(front.Trees);
+        var trees = WithChecks(language, front.Trees, built);
         return EmitRenamable(assemblyName, placeholder, emittedName =>
             Emit(language, Template(emittedName).WithOptions(options).AddSyntaxTrees(trees), front, emittedName, debug, limit, cancellation));
     }
 
-    private static IEnumerable<SyntaxTree> WithChecks(ScriptLanguage language, ImmutableArray<SyntaxTree> trees) =>
-        [.. trees.Select(tree => ScriptChecks.Apply(tree, language.AddChecks))];
+    // `built` is a compilation of the trees as they are, which the checks bind only where the syntax cannot tell.
+    private static IEnumerable<SyntaxTree> WithChecks(ScriptLanguage language, ImmutableArray<SyntaxTree> trees, Compilation built) =>
+        [.. trees.Select(tree => ScriptChecks.Apply(tree, parsed => language.AddChecks(parsed, built)))];
 
     /// <summary>
     /// The output of <paramref name="emitAs"/> under the placeholder when there is one, the image can be renamed

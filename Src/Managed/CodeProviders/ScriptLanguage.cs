@@ -66,7 +66,8 @@ internal abstract class ScriptLanguage
         string assemblyName, CompilerParameters parameters, CancellationToken cancellation);
 
     /// <summary>The tree with the guard's checks, every position as built.</summary>
-    public abstract SyntaxTree AddChecks(SyntaxTree tree);
+    /// <param name="bound">A compilation of the trees as built, for what only binding tells; bound only when asked.</param>
+    public abstract SyntaxTree AddChecks(SyntaxTree tree, Compilation bound);
 
     /// <summary>A compilation of this name with these references, no sources and default options.</summary>
     public abstract Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references);

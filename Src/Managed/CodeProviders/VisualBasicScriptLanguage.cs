@@ -40,7 +40,7 @@ internal sealed class VisualBasicScriptLanguage : RoslynParsedLanguage
     public override int? FirstTooDeepBlock(IEnumerable<SyntaxToken> tokens, int maxDepth) =>
         VisualBasicBlockDepth.FirstTooDeep(tokens, maxDepth);
 
-    public override SyntaxTree AddChecks(SyntaxTree tree) => VisualBasicChecks.Add(tree);
+    public override SyntaxTree AddChecks(SyntaxTree tree, Compilation bound) => VisualBasicChecks.Add(tree);
 
     public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>
         VisualBasicCompilation.Create(

@@ -92,14 +92,6 @@ public static class ScriptGuard
             Stop();
     }
 
-    /// <summary>Where an expression body calls a delegate: the entry check, then the delegate.</summary>
-    [MethodImpl(MethodImplOptions.AggressiveInlining)]
-    public static T Entered<T>(T value)
-    {
-        Enter();
-        return value;
-    }
-
     /// <summary>
     /// In every catch clause's filter and at the start of every finally block: whether the code runs
     /// so deep in the handling of a stack exception that it must handle nothing, lest handlers that

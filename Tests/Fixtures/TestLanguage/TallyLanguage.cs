@@ -55,7 +55,7 @@ internal sealed class TallyLanguage : ScriptLanguage
                     .Select(diagnostic => CompilerErrors.From(diagnostic, references, assemblyName, emittedName, diagnostic.Location)),
             ]);
 
-    public override SyntaxTree AddChecks(SyntaxTree tree) => tree;
+    public override SyntaxTree AddChecks(SyntaxTree tree, Compilation bound) => tree;
 
     public override Compilation CreateTemplate(string assemblyName, IEnumerable<MetadataReference> references) =>
         CSharpCompilation.Create(assemblyName, references: references, options: new CSharpCompilationOptions(OutputKind.DynamicallyLinkedLibrary));

@@ -6,7 +6,7 @@ namespace Ambrel.CodeProviders.Checks;
 
 /// <summary>
 /// Puts the guard's checks into a C# tree: at the start of every loop body and before every goto, at
-/// the entry of every method, accessor, local function and statement lambda; every catch clause lets
+/// the entry of every method, accessor, local function and lambda; every catch clause lets
 /// the guard's exception pass. The tree's text stays what was parsed, so every position and line
 /// mapping does too: an added node takes over the text of the token just before it (a symbol table
 /// sees the same characters; a sequence point needs a span that is not empty), its other tokens have
@@ -25,18 +25,21 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
         Invisible((IfStatementSyntax)SyntaxFactory.ParseStatement($"if ({Guard}.Passed() || 0 == 0) ;"));
     private static readonly StatementSyntax EntryCheck = Invisible(SyntaxFactory.ParseStatement($"{Guard}.Enter();"));
     private static readonly ExpressionSyntax OutsideStackFault = Invisible(SyntaxFactory.ParseExpression($"!{Guard}.InStackFault()"));
-    private static readonly ExpressionSyntax Entered = Invisible(SyntaxFactory.ParseExpression($"{Guard}.Entered"));
     private static readonly StatementSyntax FinalizerRun =
         Invisible(SyntaxFactory.ParseStatement("global::Ambrel.Guard.ScriptFinalizers.Run(this, () => { });"));
     private static readonly TypeSyntax CatchAllType = Invisible(SyntaxFactory.ParseTypeName("global::System.Exception"));
 
-    private CSharpChecks()
+    private readonly CSharpLambdaBodies lambdaBodies;
+
+    private CSharpChecks(CSharpLambdaBodies lambdaBodies)
     {
+        this.lambdaBodies = lambdaBodies;
     }
 
-    public static SyntaxTree Add(SyntaxTree tree)
+    /// <param name="bound">A compilation of the tree as it is, to bind what the syntax cannot tell.</param>
+    public static SyntaxTree Add(SyntaxTree tree, Compilation? bound)
     {
-        SyntaxNode root = new CSharpChecks().Visit(tree.GetRoot());
+        SyntaxNode root = new CSharpChecks(new CSharpLambdaBodies(tree, bound)).Visit(tree.GetRoot());
         return tree.WithRootAndOptions(root, tree.Options);
     }
 
@@ -142,37 +145,37 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
         return visited.WithBody(BlockOf(arrow, visited.SemicolonToken, returns)).WithExpressionBody(null).WithSemicolonToken(default);
     }
 
-    public override SyntaxNode? VisitParenthesizedLambdaExpression(ParenthesizedLambdaExpressionSyntax node) =>
-        WithLambdaCheck((ParenthesizedLambdaExpressionSyntax)base.VisitParenthesizedLambdaExpression(node)!);
+    public override SyntaxNode? VisitParenthesizedLambdaExpression(ParenthesizedLambdaExpressionSyntax node)
+    {
+        LambdaBody body = lambdaBodies.Of(node);
+        return body == LambdaBody.ExpressionTree
+            ? node
+            : WithLambdaCheck((ParenthesizedLambdaExpressionSyntax)base.VisitParenthesizedLambdaExpression(node)!, body);
+    }
 
-    public override SyntaxNode? VisitSimpleLambdaExpression(SimpleLambdaExpressionSyntax node) =>
-        WithLambdaCheck((SimpleLambdaExpressionSyntax)base.VisitSimpleLambdaExpression(node)!);
+    public override SyntaxNode? VisitSimpleLambdaExpression(SimpleLambdaExpressionSyntax node)
+    {
+        LambdaBody body = lambdaBodies.Of(node);
+        return body == LambdaBody.ExpressionTree
+            ? node
+            : WithLambdaCheck((SimpleLambdaExpressionSyntax)base.VisitSimpleLambdaExpression(node)!, body);
+    }
 
-    // An expression body that may or may not have a value (a call, an assignment, an await...) is
-    // known only after binding: it keeps its form, and a call of a delegate variable, field or
-    // property gets the check as "Entered(f)(...)". Any other expression body becomes a block that
-    // returns it.
-    private static LambdaExpressionSyntax WithLambdaCheck(LambdaExpressionSyntax lambda)
+    // x => e  as  x => { check; return e; }, or  x => { check; e; }  when the delegate returns nothing
+    // (a call, an assignment, an await, a new, an increment): binding tells which. Unbound, an
+    // expression that may have no value keeps its form, and the compile reports the error there.
+    private static LambdaExpressionSyntax WithLambdaCheck(LambdaExpressionSyntax lambda, LambdaBody bound)
     {
         if (lambda.Block is { } block)
             return lambda.WithBlock(WithCheck(EntryCheck, block));
         if (lambda.ExpressionBody is not { } body)
             return lambda;
-        if (!MayBeVoid(body))
-        {
-            var arrow = SyntaxFactory.ArrowExpressionClause(lambda.ArrowToken, body);
-            return lambda.WithExpressionBody(null).WithArrowToken(InvisibleToken(SyntaxKind.EqualsGreaterThanToken))
-                .WithBlock(BlockOf(arrow, InvisibleToken(SyntaxKind.SemicolonToken), returns: true));
-        }
-        if (body is InvocationExpressionSyntax { Expression: IdentifierNameSyntax callee } call
-            && CSharpLocals.IsValueInScope(callee))
-        {
-            ExpressionSyntax checkedCallee = SyntaxFactory.InvocationExpression(Entered,
-                SyntaxFactory.ArgumentList(InvisibleToken(SyntaxKind.OpenParenToken),
-                    SyntaxFactory.SingletonSeparatedList(SyntaxFactory.Argument(callee)), InvisibleToken(SyntaxKind.CloseParenToken)));
-            return lambda.WithExpressionBody(call.WithExpression(checkedCallee));
-        }
-        return lambda;
+        if (bound == LambdaBody.Unknown && MayBeVoid(body))
+            return lambda;
+        bool returns = bound != LambdaBody.NoValue;
+        var arrow = SyntaxFactory.ArrowExpressionClause(lambda.ArrowToken, body);
+        return lambda.WithExpressionBody(null).WithArrowToken(InvisibleToken(SyntaxKind.EqualsGreaterThanToken))
+            .WithBlock(BlockOf(arrow, InvisibleToken(SyntaxKind.SemicolonToken), returns));
     }
 
     private static bool MayBeVoid(ExpressionSyntax body) =>
