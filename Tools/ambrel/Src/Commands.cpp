@@ -149,9 +149,10 @@ void printIdentity(const IAssemblyInfo& info)
 
 } // namespace
 
-int Check(const CCommandLine& line)
+int Check(CCommandLine line)
 {
     const CScript script = ReadScript(line.file, line.language);
+    SettleScriptForm(line, script.language, script.text.ToUtf8());
     const CComponent component;
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
     const CUnicodeString assembly = CompileScript(line, script, component.Service(), *domain, stdout);
@@ -171,9 +172,10 @@ int Version()
     return EC_Success;
 }
 
-int Run(const CCommandLine& line)
+int Run(CCommandLine line)
 {
     const CScript script = ReadScript(line.file, line.language);
+    SettleScriptForm(line, script.language, script.text.ToUtf8());
     const CScriptWarnings warnings(script);
     const CComPtr<IDispatch> host = CHostObject::Create(line.arguments);
     const CComponent component;
