@@ -61,6 +61,15 @@ public sealed class LanguageGapTests : IClassFixture<ConformanceTests.HostFixtur
     }
 
     [Fact]
+    public void GlobalCodeOutsideFastModeHasTheArgumentsObjectAndImplicitGlobals()
+    {
+        const string program = "function count() { return arguments.length; }\nvar f = count;\ncmGlobal = count(1, 2, 3) + f(4);\n"
+            + "class Probe { static function Run() : String { return cmGlobal + ',' + count() + ',' + (this.cmGlobal === cmGlobal); } }\n";
+        var assembly = _host.Load(program, options: new JScriptOptions(Fast: false));
+        Assert.Equal("4,0,true", ScriptHost.Invoke(assembly, "Probe", "Run"));
+    }
+
+    [Fact]
     public void TypeofOfAnUndeclaredNameIsUndefinedInFastModeToo()
     {
         Assert.Equal("undefined,undefined", _host.RunBody("return typeof window + ',' + typeof cmNeverInFast;"));

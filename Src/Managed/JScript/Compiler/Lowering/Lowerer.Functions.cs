@@ -71,6 +71,10 @@ public sealed partial class Lowerer
         (_scope, _labels) = saved;
     }
 
+    /// <summary>The body of a declared function; one that uses the arguments object takes its parameters from the array.</summary>
+    private void EmitDeclaredFunctionBlock(CSharpWriter w, FunctionNode node) =>
+        EmitFunctionBlock(w, node, node.Scope!.UsesArguments ? prologue => EmitLambdaPrologue(prologue, node, new(false, [ArgumentsNames(node.Scope!).Array])) : null);
+
     private void EmitHoistedDeclarations(CSharpWriter w, FunctionScope scope)
     {
         foreach (var variable in scope.Variables)
@@ -86,8 +90,7 @@ public sealed partial class Lowerer
         foreach (var function in scope.Functions)
         {
             w.Line(KeepFrame + FunctionSignature(function.Node, function.CSharpName), function.Node.Position);
-            var node = function.Node;
-            EmitFunctionBlock(w, node, node.Scope!.UsesArguments ? prologue => EmitLambdaPrologue(prologue, node, new(false, [ArgumentsNames(node.Scope!).Array])) : null);
+            EmitDeclaredFunctionBlock(w, function.Node);
         }
         foreach (var function in scope.Functions.Where(f => f.IsUsedAsValue))
         {
