@@ -41,6 +41,7 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     raw.optimize = params.OptimizesCode() ? 1 : 0;
     raw.jscriptFastMode = params.UsesJScriptFastMode() ? 1 : 0;
     raw.jscriptPrint = params.GivesJScriptPrint() ? 1 : 0;
+    raw.isProgram = params.CompilesProgram() ? 1 : 0;
 }
 
 void CCompileRequest::SetSource(const CUnicodeString& text)

@@ -33,6 +33,8 @@ public:
     void SetUsesJScriptFastMode(bool newValue) override { usesJScriptFastMode = newValue; }
     bool GivesJScriptPrint() const override { return givesJScriptPrint; }
     void SetGivesJScriptPrint(bool newValue) override { givesJScriptPrint = newValue; }
+    bool CompilesProgram() const override { return compilesProgram; }
+    void SetCompilesProgram(bool newValue) override { compilesProgram = newValue; }
 
     // The compiler's message with display names in place of reference paths.
     CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;
@@ -55,6 +57,7 @@ private:
     bool optimizesCode = false;
     bool usesJScriptFastMode = true;
     bool givesJScriptPrint = false;
+    bool compilesProgram = false;
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> implicitIncludeNamespaces;
 };

@@ -131,6 +131,13 @@ public:
     // break to the standard output; false unless set.
     virtual bool GivesJScriptPrint() const = 0;
     virtual void SetGivesJScriptPrint(bool newValue) = 0;
+    // Whether CompileAssembly compiles the text as a program, false unless set: a C# file-based program
+    // (top-level statements or a static Main; nullable enabled, the usual namespaces imported) or a VB
+    // source with a Sub or Function Main (the namespaces a VB console project imports). The assembly's
+    // Main.Execute() calls the program's entry point with the process's command-line arguments after the
+    // first, and makes a returned number the process's Environment.ExitCode. Not for JScript.
+    virtual bool CompilesProgram() const = 0;
+    virtual void SetCompilesProgram(bool newValue) = 0;
 };
 
 class IDomain : public virtual IObject {

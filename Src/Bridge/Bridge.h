@@ -87,6 +87,7 @@ struct AmbrelCompileRequest {
     int32_t optimize;       // optimized code rather than code with a line for every statement
     int32_t jscriptFastMode; // JScript in fast mode: declared variables, constant functions
     int32_t jscriptPrint;    // JScript scripts have print
+    int32_t isProgram;      // a whole source compiled as a program, with a Main.Execute that runs it
 };
 
 // Every structure that crosses the halves, and the automation structures the managed half reads in
@@ -123,7 +124,7 @@ struct AmbrelCompileRequest {
     F(ReferenceLengths, referenceLengths) F(ReferenceCount, referenceCount) F(Imports, imports) \
     F(ImportCount, importCount) F(Params, params) F(ParamCount, paramCount) F(Diagnostics, diagnostics) \
     F(PathSink, pathSink) F(DomainId, domainId) F(UsesCompileCache, usesCompileCache) F(OutputIsNew, outputIsNew) \
-    F(MaxDiagnostics, maxDiagnostics) F(Optimize, optimize) F(JScriptFastMode, jscriptFastMode) F(JScriptPrint, jscriptPrint)
+    F(MaxDiagnostics, maxDiagnostics) F(Optimize, optimize) F(JScriptFastMode, jscriptFastMode) F(JScriptPrint, jscriptPrint) F(IsProgram, isProgram)
 
 #define AMBREL_SAFEARRAYBOUND_FIELDS(F) F(Elements, cElements) F(LowerBound, lLbound)
 

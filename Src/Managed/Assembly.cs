@@ -39,7 +39,7 @@ public sealed class CAssemblyProxy : IDomainBound
         EntryPoint entry = entryPoint ??= new EntryPoint(FindExecuteMethod()
             ?? throw new MissingMethodException(
                 $"The assembly '{assembly.FullName}' has no public method {MainClassName}.{MainMethodName} to run."));
-        RunScript(() => entry.Invoke(variants, count, Domain.ComObjects));
+        RunScript(() => ScriptResult.Await(entry.Invoke(variants, count, Domain.ComObjects)));
     }
 
     // Calls the static Initialize of the first type of that simple name with the host's object.

@@ -27,21 +27,25 @@ public sealed record ProcedureText(
 // The managed side of a domain's compile operations: the procedure wrapper and the call of the compile pipeline.
 public static class DomainCompilation
 {
-    // Whole source when procedure is null; else the procedure wrapped into class Main. A cancelled
-    // compile writes nothing and reports that alone.
+    // Whole source when procedure is null, a program when program is true; else the procedure wrapped
+    // into class Main. A cancelled compile writes nothing and reports that alone.
     public static CompilerResults Compile(int language, string outputAssembly, IEnumerable<string> references,
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew, int maxDiagnostics,
-        bool optimize, bool jscriptFastMode, bool jscriptPrint, CancellationToken cancellation = default)
+        bool optimize, bool jscriptFastMode, bool jscriptPrint, bool program, CancellationToken cancellation = default)
     {
         ScriptLanguage scriptLanguage = CodeProviderFactory.LanguageOf(language);
         ScriptCompilerParameters parameters = CodeProviderFactory.CreateCompilerParameters(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics, optimize);
         parameters.JScriptFastMode = jscriptFastMode;
         parameters.JScriptPrint = jscriptPrint;
-        ScriptSources sources = procedure == null ? ScriptSources.Of([source]) : ScriptSources.OfProcedure(scriptLanguage, procedure);
+        parameters.GenerateExecutable = program;
+        parameters.IsProgram = program;
+        ScriptSources sources = procedure != null ? ScriptSources.OfProcedure(scriptLanguage, procedure)
+            : program ? ScriptSources.Of([source, .. scriptLanguage.ProgramSupport])
+            : ScriptSources.Of([source]);
         try
         {
             CompilerResults results = ScriptCompiler.Compile(scriptLanguage, parameters, sources, cancellation);
-            ProcedureDiagnostics.Fit(results.Errors, procedure);
+            ProcedureDiagnostics.Fit(results.Errors, procedure, () => sources.Texts[0]);
             return results;
         }
         catch (OperationCanceledException) when (cancellation.IsCancellationRequested)

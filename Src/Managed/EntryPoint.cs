@@ -13,7 +13,7 @@ internal sealed class EntryPoint
     private readonly Type[] types;
     private readonly Type[] valueTypes;
     private readonly Slot[] slots;
-    private Action<object?[]>? call;
+    private Func<object?[], object?>? call;
     private bool invoked;
     private object?[]? spare;
 
@@ -21,6 +21,9 @@ internal sealed class EntryPoint
     {
         if (!method.IsStatic || method.ContainsGenericParameters)
             throw new TargetException($"{method.DeclaringType?.Name}.{method.Name} must be static and not generic to run.");
+        if (!ScriptResult.IsRunnable(method.ReturnType))
+            throw new TargetException($"{method.DeclaringType?.Name}.{method.Name} returns {method.ReturnType}; to run, it must return "
+                + "void, int, object, Task, Task<T>, ValueTask or ValueTask<T>.");
         Method = method;
         Parameters = method.GetParameters();
         types = [.. Parameters.Select(parameter => parameter.ParameterType)];
@@ -34,8 +37,8 @@ internal sealed class EntryPoint
     public ParameterInfo[] Parameters { get; }
 
     // A wrong count or type of arguments fails here; the script's own exceptions pass unwrapped.
-    // The argument array is reused by the next call that does not overlap this one.
-    public void Invoke(IntPtr variants, int count, ComObjectCache cache)
+    // The argument array is reused by the next call that does not overlap this one. Returns what the method did.
+    public object? Invoke(IntPtr variants, int count, ComObjectCache cache)
     {
         if (count != Parameters.Length)
             throw new TargetParameterCountException(
@@ -46,7 +49,7 @@ internal sealed class EntryPoint
             ScriptArguments.ReadInto(arguments, variants, valueTypes, cache);
             for (int index = 0; index < arguments.Length; index++)
                 arguments[index] = slots[index].Fit(arguments[index]);
-            Call(arguments);
+            return Call(arguments);
         }
         finally
         {
@@ -56,22 +59,17 @@ internal sealed class EntryPoint
     }
 
     // Most assemblies run once: the stub, which the JIT must compile, pays off from the second call on.
-    private void Call(object?[] arguments)
+    private object? Call(object?[] arguments)
     {
         if (call != null)
-        {
-            call(arguments);
-        }
-        else if (!invoked)
+            return call(arguments);
+        if (!invoked)
         {
             invoked = true;
-            Method.Invoke(null, BindingFlags.DoNotWrapExceptions, binder: null, arguments, culture: null);
+            return Method.Invoke(null, BindingFlags.DoNotWrapExceptions, binder: null, arguments, culture: null);
         }
-        else
-        {
-            call = CreateCall(Method, types);
-            call(arguments);
-        }
+        call = CreateCall(Method, types);
+        return call(arguments);
     }
 
     // One parameter's type, taken apart once.
@@ -99,7 +97,7 @@ internal sealed class EntryPoint
         }
     }
 
-    private static Action<object?[]> CreateCall(MethodInfo method, Type[] types)
+    private static Func<object?[], object?> CreateCall(MethodInfo method, Type[] types)
     {
         bool returnsValue = method.ReturnType != typeof(void);
         var stub = new DynamicMethod(method.Name, method.ReturnType, [typeof(object?[])], method.Module, skipVisibility: true);
@@ -110,13 +108,20 @@ internal sealed class EntryPoint
         il.Emit(OpCodes.Call, method);
         il.Emit(OpCodes.Ret);
         if (!returnsValue)
-            return stub.CreateDelegate<Action<object?[]>>();
+        {
+            var action = stub.CreateDelegate<Action<object?[]>>();
+            return arguments =>
+            {
+                action(arguments);
+                return null;
+            };
+        }
         Delegate function = stub.CreateDelegate(typeof(Func<,>).MakeGenericType(typeof(object?[]), method.ReturnType));
-        return (Action<object?[]>)typeof(EntryPoint).GetMethod(nameof(Discarding), BindingFlags.NonPublic | BindingFlags.Static)!
+        return (Func<object?[], object?>)typeof(EntryPoint).GetMethod(nameof(Returning), BindingFlags.NonPublic | BindingFlags.Static)!
             .MakeGenericMethod(method.ReturnType).Invoke(null, [function])!;
     }
 
-    private static Action<object?[]> Discarding<TResult>(Func<object?[], TResult> function) =>
+    private static Func<object?[], object?> Returning<TResult>(Func<object?[], TResult> function) =>
         arguments => function(arguments);
 
     private static void LoadArgument(ILGenerator il, int index, Type type)

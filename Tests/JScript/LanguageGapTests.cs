@@ -41,6 +41,9 @@ public sealed class LanguageGapTests : IClassFixture<ConformanceTests.HostFixtur
         // reading a name declared nowhere and never assigned is a ReferenceError; typeof gives undefined
         { "var r = typeof cmNever; try { r += cmNever; } catch (e) { r += ',' + e.name + ':' + e.message; } return r;", "undefined,ReferenceError:'cmNever' is undefined" },
         { "this.cmC = 5; cmD = cmC * 2; return String(cmD);", "10" },
+        // the arguments object of declared functions, function expressions, methods and constructors, called directly or as values
+        { "function sum() { var t = 0; for (var i = 0; i < arguments.length; i++) t += arguments[i]; return t; } function two(a, b) { return a + '/' + b + '/' + arguments.length; } var f = function (x) { return x + ':' + arguments.length + ':' + Array.prototype.slice.call(arguments, 1).join('-'); }; var g = sum; return [sum(1, 2, 3, 4), two(1), two(1, 2, 3), f('a', 'b', 'c'), g(5, 6), sum.apply(null, [1, 2]), sum.call(null, 7), sum()].join(' ');", "10 1/undefined/1 1/2/3 a:3:b-c 11 3 7 0" },
+        { "function C() { this.n = arguments.length; } function outer() { return function () { return arguments[0]; }('inner') + arguments[0]; } var o = { m: function () { return this === o && arguments.length == 2; } }; return new C(1, 2).n + ',' + outer('o') + ',' + o.m(1, 2) + ',' + typeof arguments;", "2,innero,true,undefined" },
     };
 
     [Theory]
@@ -55,6 +58,15 @@ public sealed class LanguageGapTests : IClassFixture<ConformanceTests.HostFixtur
     public void ProducesTheExpectedResultOutsideFastMode(string body, string expected)
     {
         Assert.Equal(expected, _host.RunBody(body, new JScriptOptions(Fast: false)));
+    }
+
+    [Fact]
+    public void GlobalCodeOutsideFastModeHasTheArgumentsObjectAndImplicitGlobals()
+    {
+        const string program = "function count() { return arguments.length; }\nvar f = count;\ncmGlobal = count(1, 2, 3) + f(4);\n"
+            + "class Probe { static function Run() : String { return cmGlobal + ',' + count() + ',' + (this.cmGlobal === cmGlobal); } }\n";
+        var assembly = _host.Load(program, options: new JScriptOptions(Fast: false));
+        Assert.Equal("4,0,true", ScriptHost.Invoke(assembly, "Probe", "Run"));
     }
 
     [Fact]

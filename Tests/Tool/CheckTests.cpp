@@ -119,6 +119,26 @@ TEST(Check, ExamplesCompile)
     }
 }
 
+// A text that ends too early: the error at the end of its last line, as the compiler gives it, and no
+// error of the wrapper around a procedure.
+TEST(Check, ErrorsAtTheEndOfTheText)
+{
+    checkCases({
+        { "C# block left open", "open.cs", "if (true) {\n  host.Write(\"b\");\n", {}, 1, { "open.cs(2,19): error CS1513: } expected" } },
+        { "C# block left open, no last line end", "end.cs", "if (true) {\n  host.Write(\"b\");", {}, 1,
+            { "end.cs(2,19): error CS1513: } expected" } },
+        { "C# whole source missing its last brace", "whole.cs", "public static class Main {\n  public static void Execute() {\n  }\n",
+            { "--assembly" }, 1, { "whole.cs(3,4): error CS1513: } expected" } },
+        { "C# comment left open", "comment.cs", "host.Write(\"a\"); /* open\n", {}, 1,
+            { "comment.cs(1,18): error CS1035: End-of-file found, '*/' expected" } },
+        { "VB block left open", "open.vb", "If True Then\n  host.Write(\"b\")\n", {}, 1,
+            { "open.vb(1,1): error BC30081: 'If' must end with a matching 'End If'." } },
+        { "JScript block left open", "open.js", "if (true) {\n  host.Write(\"b\");\n", {}, 1, { "open.js(2,19): error JS1004: Expected '}'" } },
+        { "JScript comment left open", "comment.js", "host.Write(\"a\"); /* open\n", {}, 1,
+            { "comment.js(1,18): error JS1016: Unterminated comment" } },
+    });
+}
+
 // Editors read compiler output with the msCompile problem matcher; every field must come out of its pattern.
 TEST(Check, DiagnosticsReadByTheMsCompilePattern)
 {

@@ -317,6 +317,13 @@ TEST(Run, AFailedScriptIsReportedAtItsLine)
             "  throw new System.ApplicationException(\"could not start the app\", e);\n}\n", {},
             "x.cs(4,3): error: System.ApplicationException: could not start the app\n ---> System.IO.IOException: disk\n"
             "   at Main.Execute(IHost host) in x.cs:line 2\n   --- End of inner exception stack trace ---\n   at Main.Execute(IHost host) in x.cs:line 4\n" },
+        { "C# async Execute failing after an await", "t.cs",
+            "using System.Threading.Tasks;\npublic static class Main {\n  public static async Task Execute() {\n    await Task.Delay(10);\n"
+            "    throw new System.InvalidOperationException(\"after await\");\n  }\n}\n",
+            { "--assembly" }, "t.cs(5,5): error: System.InvalidOperationException: after await\n   at Main.Execute() in t.cs:line 5\n" },
+        { "C# Execute returning what cannot be run", "r.cs", "public static class Main {\n  public static string Execute() => \"x\";\n}\n",
+            { "--assembly" }, "r.cs: error: System.Reflection.TargetException: Main.Execute returns System.String; to run, it must return "
+            "void, int, object, Task, Task<T>, ValueTask or ValueTask<T>.\n" },
         { "C# aggregate: every inner exception", "a.cs",
             "var one = System.Threading.Tasks.Task.Run(() => throw new System.Exception(\"one\"));\n"
             "var two = System.Threading.Tasks.Task.Run(() => throw new System.Exception(\"two\"));\n"

@@ -31,6 +31,17 @@ TEST(Timeout, AnEndlessScriptIsInterruptedWithExitCodeFour)
     }
 }
 
+TEST(Timeout, AnAsyncExecuteIsAwaitedAndInterrupted)
+{
+    const CScratchDirectory scratch;
+    scratch.Write("spin.cs",
+        "using System.Threading.Tasks;\npublic static class Main {\n  public static async Task Execute() {\n"
+        "    await Task.Delay(10);\n    while (true) { }\n  }\n}\n");
+    const CToolResult result = RunAmbrel({ "run", "--assembly", "--timeout", "0.5", "spin.cs" }, scratch.Path(), {});
+    EXPECT_EQ(result.exitCode, 4) << Describe(result);
+    EXPECT_EQ(result.err, "spin.cs: the script was interrupted after 0.5 s\n");
+}
+
 // A native call ignores the interrupt: the tool ends without the script, and nothing after the call runs.
 TEST(Timeout, EndsTheToolWhenTheScriptCannotBeInterrupted)
 {

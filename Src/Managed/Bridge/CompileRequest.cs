@@ -47,4 +47,5 @@ internal unsafe struct NativeCompileRequest
     public int Optimize;
     public int JScriptFastMode;
     public int JScriptPrint;
+    public int IsProgram;
 }

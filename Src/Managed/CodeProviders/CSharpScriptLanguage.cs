@@ -56,7 +56,9 @@ internal sealed class CSharpScriptLanguage : RoslynParsedLanguage
             warningLevel: parameters.WarningLevel < 0 ? DefaultWarningLevel : parameters.WarningLevel,
             generalDiagnosticOption: WarningReportOf(parameters),
             concurrentBuild: false,
-            nullableContextOptions: NullableContextOptions.Disable);
+            nullableContextOptions: IsProgram(parameters) ? NullableContextOptions.Enable : NullableContextOptions.Disable);
+
+    public override IReadOnlyList<string> ProgramSupport => ProgramSources.CSharp;
 
     public override void WriteImport(TextWriter writer, string namespaceName, CodeLinePragma? pragma)
     {

@@ -46,7 +46,21 @@ internal abstract class RoslynParsedLanguage : ScriptLanguage
     public override string WriteProcedure(ProcedureText procedure)
     {
         using var provider = CreateProvider(CancellationToken.None);
-        return DomSourceWriter.Write(provider, this, [DomainCompilation.CreateCompileUnit(procedure, LateBoundType)])[0];
+        return WithoutGeneratedHeader(DomSourceWriter.Write(provider, this, [DomainCompilation.CreateCompileUnit(procedure, LateBoundType)])[0]);
+    }
+
+    /// <summary>
+    /// The source without the generator's opening comment, which marks the whole file generated: the compiler
+    /// would take the procedure, the user's own text, for generated code and word or leave out its warnings so.
+    /// </summary>
+    private string WithoutGeneratedHeader(string source)
+    {
+        string[] lines = source.Split('\n');
+        bool IsComment(string line) => line.StartsWith(HeadRules.LineComment, StringComparison.Ordinal);
+        int head = 0;
+        while (head < lines.Length && (IsComment(lines[head]) || lines[head].TrimEnd('\r') == HiddenCodeLine))
+            head++;
+        return string.Join('\n', lines.Take(head).Where(line => !IsComment(line)).Concat(lines.Skip(head)));
     }
 
     /// <summary>Each source parsed, unless one nests deeper than the bounds: then its error alone.</summary>

@@ -29,6 +29,12 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     public bool Optimize { get; set; }
 
     /// <summary>
+    /// Whether the sources are a program: an executable with the language's program defaults, whose
+    /// generated Main.Execute runs its entry point.
+    /// </summary>
+    public bool IsProgram { get; set; }
+
+    /// <summary>
     /// Whether JScript scripts are read in fast mode, true by default: variables must be declared and functions are
     /// constants. Off, an assignment to an undeclared name makes a global and code outside any instance sees the
     /// global object as <c>this</c>.

@@ -54,6 +54,12 @@ internal abstract class ScriptLanguage
     /// <summary>The procedure wrapped into class Main with method Execute, as source text.</summary>
     public abstract string WriteProcedure(ProcedureText procedure);
 
+    /// <summary>The sources a program is compiled with besides its own: its Main.Execute, and what the language's programs import.</summary>
+    public virtual IReadOnlyList<string> ProgramSupport =>
+        throw new NotSupportedException($"{Name} has no program form: compile a whole source or a procedure.");
+
+    internal static bool IsProgram(CompilerParameters parameters) => parameters is ScriptCompilerParameters { IsProgram: true };
+
     /// <summary>The trees to compile, each as parsed or lowered, before the guard's checks are added.</summary>
     /// <param name="referencesOnly">A compilation of the references alone, for a front end that binds names itself.</param>
     public abstract FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,

@@ -51,7 +51,7 @@ internal sealed class VisualBasicScriptLanguage : RoslynParsedLanguage
             OutputKindOf(parameters),
             mainTypeName: MainTypeOf(parameters),
             rootNamespace: "",
-            globalImports: null,
+            globalImports: IsProgram(parameters) ? ProgramSources.VisualBasicImports.Select(GlobalImport.Parse) : null,
             optionStrict: OptionStrict.Off,
             optionInfer: true,
             optionExplicit: true,
@@ -61,6 +61,8 @@ internal sealed class VisualBasicScriptLanguage : RoslynParsedLanguage
             // Warning level 0 turns warnings off; VB has no finer levels.
             generalDiagnosticOption: parameters.WarningLevel == 0 ? ReportDiagnostic.Suppress : WarningReportOf(parameters),
             concurrentBuild: false);
+
+    public override IReadOnlyList<string> ProgramSupport => ProgramSources.VisualBasic;
 
     public override Compilation Prepare(Compilation compilation) => LateBoundArguments.PassByValue(compilation);
 

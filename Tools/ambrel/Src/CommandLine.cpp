@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "ProgramForm.h"
 #include "ScriptLanguage.h"
 #include "ToolError.h"
 
@@ -106,12 +107,20 @@ const std::map<std::string, TValueOption>& valueOptions()
     return options;
 }
 
+void setForm(CCommandLine& line, bool wholeSource, bool program)
+{
+    line.wholeSource = wholeSource;
+    line.program = program;
+    line.formGiven = true;
+}
+
 const std::map<std::string, TFlagOption>& flagOptions()
 {
     static const TFlagOption showHelp = [](CCommandLine& line) { line.command = TCommand::Help; };
     static const std::map<std::string, TFlagOption> options = {
-        { "--procedure", [](CCommandLine& line) { line.wholeSource = false; } },
-        { "--assembly", [](CCommandLine& line) { line.wholeSource = true; } },
+        { "--procedure", [](CCommandLine& line) { setForm(line, false, false); } },
+        { "--assembly", [](CCommandLine& line) { setForm(line, true, false); } },
+        { "--program", [](CCommandLine& line) { setForm(line, true, true); } },
         { "--no-default-imports", [](CCommandLine& line) { line.defaultImports = false; } },
         { "--no-cache", [](CCommandLine& line) { line.noCache = true; } },
         { "--optimize", [](CCommandLine& line) { line.optimize = true; } },
@@ -188,7 +197,7 @@ size_t parseOptions(const std::vector<std::string>& arguments, size_t position, 
 
 bool hasOptions(const CCommandLine& line)
 {
-    return line.language || line.wholeSource || !line.defaultImports || !line.references.empty() || !line.parameters.empty() || !line.imports.empty()
+    return line.language || line.formGiven || !line.defaultImports || !line.references.empty() || !line.parameters.empty() || !line.imports.empty()
         || !line.staticObjects.empty() || !line.outputDirectory.empty() || line.timeoutSeconds > 0;
 }
 
@@ -237,10 +246,9 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         ++position;
     line.arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(position), arguments.end());
     checkCommandShape(line, commandName);
-    // A whole source without -p runs with the parameters its Main.Execute declares.
     line.parametersGiven = !line.parameters.empty();
-    if (!line.parametersGiven && !line.wholeSource)
-        line.parameters.push_back({ "host", TParameterType::Host });
+    if (line.program && line.parametersGiven)
+        throw UsageError("-p applies to procedures and whole sources: a program takes its arguments as args");
     return line;
 }
 
@@ -258,6 +266,17 @@ const char* ParameterTypeName(TParameterType type)
         if (item.type == type)
             return item.name;
     return "?";
+}
+
+void SettleScriptForm(CCommandLine& line, Ambrel::TDotNetLanguage language, const std::string& text)
+{
+    if (line.program && language == Ambrel::DNL_JScript)
+        throw UsageError("--program applies to C# and VB: JScript has no program form");
+    if (!line.formGiven && !line.parametersGiven && IsProgram(language, text))
+        setForm(line, true, true);
+    // A whole source without -p runs with the parameters its Main.Execute declares.
+    if (!line.parametersGiven && !line.wholeSource)
+        line.parameters.push_back({ "host", TParameterType::Host });
 }
 
 } // namespace AmbrelTool

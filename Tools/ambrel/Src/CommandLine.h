@@ -33,8 +33,12 @@ struct CCommandLine {
     std::vector<std::string> arguments;
     // From --lang; otherwise the file's extension decides.
     std::optional<Ambrel::TDotNetLanguage> language;
-    // --assembly: the file is a whole source; otherwise it is a procedure body.
+    // --assembly or --program: the file is a whole source; otherwise it is a procedure body.
     bool wholeSource = false;
+    // --program, or a file that reads as one: the whole source is a program, run through its Main.
+    bool program = false;
+    // --procedure, --assembly or --program: the form is not told from the file.
+    bool formGiven = false;
     std::vector<CReferencedAssembly> references;
     // In order. Without -p a procedure has one `host` parameter, and a whole source those
     // its Main.Execute declares.
@@ -59,6 +63,10 @@ struct CCommandLine {
 
 // The arguments after the program name. Throws a CToolError for a usage error.
 CCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// A script whose form the command line leaves open (no --procedure, --assembly, --program or -p) is a
+// program when its text reads as one. A procedure without -p gets its one `host` parameter.
+void SettleScriptForm(CCommandLine& line, Ambrel::TDotNetLanguage language, const std::string& text);
 
 // The name by which -p gives the type: "string", "int", ...
 const char* ParameterTypeName(TParameterType type);

@@ -13,6 +13,7 @@
 #include "Probe.h"
 #include "ScriptArguments.h"
 #include "ScriptCompilation.h"
+#include "ScriptDirectives.h"
 #include "ScriptFile.h"
 #include "ScriptWarnings.h"
 #include "Text.h"
@@ -149,9 +150,12 @@ void printIdentity(const IAssemblyInfo& info)
 
 } // namespace
 
-int Check(const CCommandLine& line)
+int Check(CCommandLine line)
 {
-    const CScript script = ReadScript(line.file, line.language);
+    CScript script = ReadScript(line.file, line.language);
+    if (!TakeDirectives(line, script, stdout))
+        return EC_ScriptErrors;
+    SettleScriptForm(line, script.language, script.text.ToUtf8());
     const CComponent component;
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
     const CUnicodeString assembly = CompileScript(line, script, component.Service(), *domain, stdout);
@@ -171,9 +175,12 @@ int Version()
     return EC_Success;
 }
 
-int Run(const CCommandLine& line)
+int Run(CCommandLine line)
 {
-    const CScript script = ReadScript(line.file, line.language);
+    CScript script = ReadScript(line.file, line.language);
+    if (!TakeDirectives(line, script, stderr))
+        return EC_ScriptErrors;
+    SettleScriptForm(line, script.language, script.text.ToUtf8());
     const CScriptWarnings warnings(script);
     const CComPtr<IDispatch> host = CHostObject::Create(line.arguments);
     const CComponent component;

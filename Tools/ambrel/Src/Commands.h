@@ -9,11 +9,11 @@ namespace AmbrelTool {
 int Version();
 
 // Compiles the script and prints its diagnostics to standard output.
-int Check(const CCommandLine& line);
+int Check(CCommandLine line);
 
 // Compiles the script into a fresh domain and runs Main.Execute with the converted arguments;
 // diagnostics and failures go to standard error.
-int Run(const CCommandLine& line);
+int Run(CCommandLine line);
 
 // Prints the assembly's identity, one "key: value" per line.
 int Info(const CCommandLine& line);

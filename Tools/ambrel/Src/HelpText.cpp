@@ -30,9 +30,14 @@ options there too (#!/usr/bin/env -S ambrel run --assembly).
 
 Options (before FILE; what follows FILE is the script's arguments; --name=value works too):
   --lang cs|vb|js     the language; by default the extension .cs, .vb or .js tells it
-  --procedure         FILE is a procedure body, compiled as Main.Execute (the default)
+  --procedure         FILE is a procedure body, compiled as Main.Execute (the default,
+                      unless FILE reads as a program)
   --assembly          FILE is a whole source file; run needs a class Main with a
                       public static method Execute
+  --program           FILE is a C# or VB program, run through its Main with the ARGs
+                      as args, its result the exit code; a file whose text declares
+                      types or a namespace (C#), uses args, returns a value or
+                      awaits at top level, or a VB Module with Sub Main is one anyway
   -r PATH[=DISPLAY]   reference an assembly; diagnostics show DISPLAY for its path
   -p NAME:TYPE        declare the next parameter of Main.Execute; TYPE is one of
                         string   a text

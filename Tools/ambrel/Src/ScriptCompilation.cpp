@@ -73,6 +73,7 @@ CPtr<ICompilerParams> compilerParams(const CCommandLine& line, const CScript& sc
     if (auto* options = dynamic_cast<ICompileOptions*>(params.Ptr())) {
         options->SetUsesCompileCache(!line.noCache);
         options->SetOptimizesCode(line.optimize);
+        options->SetCompilesProgram(line.program);
         options->SetUsesJScriptFastMode(!line.noFast);
         options->SetGivesJScriptPrint(true);
     }

@@ -53,7 +53,7 @@ internal static class CompileCacheKey
         }
         Add(Checks.ScriptChecks.Enabled ? "checks" : "no checks");
         Add(emittedName);
-        Add($"{parameters.GenerateExecutable}|{parameters.IncludeDebugInformation}|{parameters.WarningLevel}|{parameters.TreatWarningsAsErrors}|{ScriptLanguage.OptimizationOf(parameters)}");
+        Add($"{parameters.GenerateExecutable}|{parameters.IncludeDebugInformation}|{parameters.WarningLevel}|{parameters.TreatWarningsAsErrors}|{ScriptLanguage.OptimizationOf(parameters)}|{parameters is ScriptCompilerParameters { IsProgram: true }}");
         Add(ScriptCompiler.DiagnosticLimitOf(parameters).ToString());
         Add(parameters is ScriptCompilerParameters { JScriptFastMode: false } ? "not fast" : "fast");
         Add(parameters is ScriptCompilerParameters { JScriptPrint: true } ? "print" : "no print");

@@ -39,7 +39,7 @@ public sealed partial class Checker
     /// <summary>The operand of typeof, if a name declared nowhere: a property of the global object, undefined if it has none.</summary>
     private bool TryBindAsGlobalProperty(Identifier identifier)
     {
-        if (Lookup(identifier.Name) is not null || UnsupportedGlobals.Contains(identifier.Name) || identifier.Name == "arguments") return false;
+        if (Lookup(identifier.Name) is not null || UnsupportedGlobals.Contains(identifier.Name) || (identifier.Name == "arguments" && _scope.HasThisParameter)) return false;
         identifier.Symbol = new GlobalPropertySymbol(identifier.Name);
         identifier.Type = ExpressionTypes.Compute(identifier);
         return true;
@@ -47,6 +47,13 @@ public sealed partial class Checker
 
     private void BindIdentifier(Identifier identifier)
     {
+        if (identifier.Name == "arguments" && Lookup("arguments") is null && !_options.Fast && _scope.HasThisParameter)
+        {
+            _scope.UsesArguments = true;
+            identifier.Symbol = new ArgumentsSymbol();
+            identifier.Type = JsType.Object;
+            return;
+        }
         if (identifier.Name == "arguments" && Lookup("arguments") is null)
         {
             _diagnostics.Error(identifier.Position, Messages.ArgumentsNotAvailable);

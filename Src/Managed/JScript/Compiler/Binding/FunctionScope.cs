@@ -39,6 +39,9 @@ public sealed class FunctionScope(FunctionScope? parent, FunctionKind kind, Scri
     /// <summary>Whether the body uses 'this' as its own receiver (plain functions only).</summary>
     public bool UsesThis { get; set; }
 
+    /// <summary>Whether the body reads the arguments object (outside fast mode): the C# version then takes the arguments as an array.</summary>
+    public bool UsesArguments { get; set; }
+
     /// <summary>Whether the C# version of this function receives the receiver as a parameter.</summary>
     public bool HasThisParameter => Kind is FunctionKind.Function or FunctionKind.FunctionExpression;
 

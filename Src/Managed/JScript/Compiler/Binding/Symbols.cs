@@ -122,5 +122,8 @@ public sealed class ClrMethodSymbol(Microsoft.CodeAnalysis.IMethodSymbol method)
 /// <summary>A global built-in such as Math or parseInt.</summary>
 public sealed class BuiltinSymbol(string name) : Symbol(name);
 
+/// <summary>The arguments object of the function the name is used in, outside fast mode.</summary>
+public sealed class ArgumentsSymbol() : Symbol("arguments");
+
 /// <summary>A name declared nowhere, outside fast mode (or under typeof): a property of the global object of the realm.</summary>
 public sealed class GlobalPropertySymbol(string name) : Symbol(name);

@@ -69,6 +69,11 @@ public sealed partial class Lowerer
     /// <summary>A direct call of a declared function; arguments beyond its parameters are evaluated after the others and dropped.</summary>
     private string FunctionCall(string callee, FunctionNode function, IReadOnlyList<Expression> arguments)
     {
+        if (function.Scope!.UsesArguments)
+        {
+            string receiver = function.Scope!.UsesThis ? R + ".Realm.Current.Global, " : "";
+            return callee + "(" + receiver + ArgumentArray(arguments) + ")";
+        }
         var list = DirectArgumentList(function, arguments);
         if (arguments.Count <= function.Parameters.Count || function.Parameters.Any(p => p.IsParamArray)) return callee + "(" + string.Join(", ", list) + ")";
         var extra = arguments.Skip(function.Parameters.Count).Select(a => EmitAs(a, JsType.Object));

@@ -151,6 +151,7 @@ public sealed partial class Lowerer
         MethodSymbol m => R + ".Members.GetMember(" + (m.IsStatic ? TypeValue(m.Owner.Type) : "this") + ", " + Literals.String(m.Name) + ")",
         BuiltinSymbol b => BuiltinValue(b.Name),
         GlobalPropertySymbol g => R + ".Realm.GetDeclaredGlobal(" + Literals.String(g.Name) + ")",
+        ArgumentsSymbol => ArgumentsNames(_scope).Object,
         TypeSymbol t => TypeValue(t.Type),
         _ => R + ".Undefined.Value",
     };

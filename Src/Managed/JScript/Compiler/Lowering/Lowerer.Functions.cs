@@ -9,6 +9,19 @@ public sealed partial class Lowerer
     private readonly HashSet<FunctionScope> _lambdaScopes = [];
     private readonly HashSet<VariableSymbol> _accumulated = [];
 
+    private readonly Dictionary<FunctionScope, (string Array, string Object)> _argumentsNames = [];
+
+    /// <summary>The C# names of the arguments array and the arguments object of a function that uses them.</summary>
+    private (string Array, string Object) ArgumentsNames(FunctionScope scope)
+    {
+        if (!_argumentsNames.TryGetValue(scope, out var names))
+        {
+            names = (NewTemp("args"), NewTemp("arguments"));
+            _argumentsNames[scope] = names;
+        }
+        return names;
+    }
+
     private string ThisParameterName(FunctionScope scope)
     {
         if (!_thisNames.TryGetValue(scope, out string? name))
@@ -30,7 +43,8 @@ public sealed partial class Lowerer
         var scope = node.Scope!;
         var parameters = new List<string>();
         if (scope.HasThisParameter && scope.UsesThis) parameters.Add("object? " + ThisParameterName(scope));
-        foreach (var parameter in node.Parameters) parameters.Add(ParameterDeclaration(parameter));
+        if (scope.UsesArguments) parameters.Add("object?[] " + ArgumentsNames(scope).Array);
+        else foreach (var parameter in node.Parameters) parameters.Add(ParameterDeclaration(parameter));
         return ReturnTypeName(scope) + " " + name + "(" + string.Join(", ", parameters) + ")";
     }
 
@@ -57,6 +71,10 @@ public sealed partial class Lowerer
         (_scope, _labels) = saved;
     }
 
+    /// <summary>The body of a declared function; one that uses the arguments object takes its parameters from the array.</summary>
+    private void EmitDeclaredFunctionBlock(CSharpWriter w, FunctionNode node) =>
+        EmitFunctionBlock(w, node, node.Scope!.UsesArguments ? prologue => EmitLambdaPrologue(prologue, node, new(false, [ArgumentsNames(node.Scope!).Array])) : null);
+
     private void EmitHoistedDeclarations(CSharpWriter w, FunctionScope scope)
     {
         foreach (var variable in scope.Variables)
@@ -72,7 +90,7 @@ public sealed partial class Lowerer
         foreach (var function in scope.Functions)
         {
             w.Line(KeepFrame + FunctionSignature(function.Node, function.CSharpName), function.Node.Position);
-            EmitFunctionBlock(w, function.Node);
+            EmitDeclaredFunctionBlock(w, function.Node);
         }
         foreach (var function in scope.Functions.Where(f => f.IsUsedAsValue))
         {
@@ -99,10 +117,11 @@ public sealed partial class Lowerer
         var node = function.Node;
         var scope = node.Scope!;
         string thisName = NewTemp("this");
-        var parameters = NewBodyParameters(TakesFixedArguments(node));
+        var parameters = NewBodyParameters(TakesFixedArguments(node) && !scope.UsesArguments);
         var arguments = new List<string>();
         if (scope.HasThisParameter && scope.UsesThis) arguments.Add(thisName);
-        for (int i = 0; i < node.Parameters.Count; i++) arguments.Add(ArgumentFrom(node.Parameters[i], parameters, i));
+        if (scope.UsesArguments) arguments.Add(parameters.Names[0]);
+        else for (int i = 0; i < node.Parameters.Count; i++) arguments.Add(ArgumentFrom(node.Parameters[i], parameters, i));
         string call = callName + "(" + string.Join(", ", arguments) + ")";
         string body = scope.ReturnType == JsType.Void ? "{ " + call + "; return " + R + ".Undefined.Value; }" : Box(call, scope.ReturnType);
         return "new " + R + ".JSFunction(" + Literals.String(function.Name) + ", " + node.Parameters.Count + ", (" + thisName + ", " + string.Join(", ", parameters.Names) + ") => " + body + ")";
@@ -127,7 +146,7 @@ public sealed partial class Lowerer
         var scope = node.Scope!;
         _lambdaScopes.Add(scope);
         string thisName = ThisParameterName(scope);
-        var parameters = NewBodyParameters(scope.SelfName is null && TakesFixedArguments(node));
+        var parameters = NewBodyParameters(scope.SelfName is null && TakesFixedArguments(node) && !scope.UsesArguments);
         var w = new CSharpWriter(_files);
         w.Indent();
         EmitFunctionBlock(w, node, prologue => EmitLambdaPrologue(prologue, node, parameters));
@@ -155,5 +174,6 @@ public sealed partial class Lowerer
             w.Line(symbol.Type.CSharpName + " " + symbol.CSharpName + " = " + ArgumentFrom(node.Parameters[i], parameters, i) + ";");
         }
         if (node.Scope!.SelfName is { } self) w.Line("object? " + self.CSharpName + " = " + SelfParameterName(node.Scope!) + ";");
+        if (node.Scope!.UsesArguments) w.Line("object? " + ArgumentsNames(node.Scope!).Object + " = " + R + ".Arguments.CreateArgumentsObject(" + parameters.Names[0] + ");");
     }
 }

@@ -83,7 +83,7 @@ public sealed partial class Lowerer
     {
         var node = function.Node;
         w.Line(KeepFrame + "public static " + FunctionSignature(node, function.CSharpName), node.Position);
-        EmitFunctionBlock(w, node);
+        EmitDeclaredFunctionBlock(w, node);
         if (function.IsUsedAsValue)
         {
             w.Line("public static readonly " + R + ".JSFunction " + function.ValueName + " = " + FunctionValue(function, function.CSharpName) + ";");
