@@ -138,6 +138,33 @@ TEST(ProgramForm, WarningsAreThoseOfTheUsersOwnCode)
     }
 }
 
+TEST(ProgramForm, DirectivesBeforeTheCodeAreReadOrRefusedAtTheirLine)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        { "Optimize is read, and every position stays", "#:property Optimize=false\n\nthrow new InvalidOperationException(\"at 3\");\n", 3,
+            "d.cs(3,1): error: System.InvalidOperationException: at 3" },
+        { "a package is refused", "// uses a package\n#:package Humanizer@2.14.1\nConsole.WriteLine(1);\n", 1,
+            "d.cs(2,1): error: '#:package Humanizer@2.14.1': ambrel does not restore packages" },
+        { "a property ambrel does not read is named", "#:property LangVersion=preview\nConsole.WriteLine(1);\n", 1,
+            "d.cs(1,1): error: '#:property LangVersion' is not a property ambrel reads" },
+        { "Optimize takes true or false", "#:property Optimize=yes\nConsole.WriteLine(1);\n", 1,
+            "d.cs(1,1): error: '#:property Optimize' takes true or false, not 'yes'" },
+        { "a directive after the code is the compiler's error there", "Console.WriteLine(1);\n#:property Optimize=true\n", 1, "d.cs(2," },
+    };
+    for (const auto& item : cases) {
+        const CScratchDirectory scratch;
+        scratch.Write("d.cs", item.text);
+        const CToolResult result = RunAmbrel({ "run", "d.cs" }, scratch.Path());
+        EXPECT_EQ(result.exitCode, item.exitCode) << item.what << "\n" << Describe(result);
+        EXPECT_EQ(result.err.substr(0, item.err.size()), item.err) << item.what << "\n" << Describe(result);
+    }
+}
+
 TEST(ProgramForm, AProgramsFailureIsReportedAtItsLine)
 {
     const struct {

@@ -13,6 +13,7 @@
 #include "Probe.h"
 #include "ScriptArguments.h"
 #include "ScriptCompilation.h"
+#include "ScriptDirectives.h"
 #include "ScriptFile.h"
 #include "ScriptWarnings.h"
 #include "Text.h"
@@ -151,7 +152,9 @@ void printIdentity(const IAssemblyInfo& info)
 
 int Check(CCommandLine line)
 {
-    const CScript script = ReadScript(line.file, line.language);
+    CScript script = ReadScript(line.file, line.language);
+    if (!TakeDirectives(line, script, stdout))
+        return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
     const CComponent component;
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
@@ -174,7 +177,9 @@ int Version()
 
 int Run(CCommandLine line)
 {
-    const CScript script = ReadScript(line.file, line.language);
+    CScript script = ReadScript(line.file, line.language);
+    if (!TakeDirectives(line, script, stderr))
+        return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
     const CScriptWarnings warnings(script);
     const CComPtr<IDispatch> host = CHostObject::Create(line.arguments);
