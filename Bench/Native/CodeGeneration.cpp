@@ -22,15 +22,7 @@ void measureLoop(const CLoopWorkload& workload)
 {
     const CLoadedProcedure unoptimized(workload.language, workload.file, TParameters::TextAndCount);
     const CLoadedProcedure optimized(workload.language, workload.file, TParameters::TextAndCount, TCodeGeneration::Optimized);
-    const CArray<CComVariant> arguments = TextAndCountArguments(u"ab", workload.count);
-    std::vector<double> defaults;
-    std::vector<double> optimizeds;
-    Interleave(unoptimized.Assembly(), optimized.Assembly(), arguments, workload.executesPerRound, Rounds, defaults, optimizeds);
-    const CSpread defaultSpread = SpreadOf(defaults);
-    const CSpread optimizedSpread = SpreadOf(optimizeds);
-    const std::string key = std::string("optimize/") + workload.key;
-    PrintResult(key + "/default", defaultSpread.median, "ms", NoteOf(defaultSpread, "ms"));
-    PrintResult(key + "/optimized", optimizedSpread.median, "ms", NoteOf(optimizedSpread, "ms"));
+    PrintInterleavedLoops(std::string("optimize/") + workload.key, workload, unoptimized, "default", optimized, "optimized", Rounds);
 }
 
 struct CCompileWorkload {

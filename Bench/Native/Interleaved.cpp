@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "LoopWorkloads.h"
+#include "ResultLines.h"
 #include "Stopwatch.h"
 
 namespace AmbrelBench {
@@ -40,6 +42,19 @@ void Interleave(IAssembly& first, IAssembly& second, const CArray<CComVariant>& 
         if (round % 2 != 0)
             firstTimes.push_back(MillisecondsPerExecute(first, arguments, executes));
     }
+}
+
+void PrintInterleavedLoops(const std::string& key, const CLoopWorkload& workload, const CLoadedProcedure& first,
+    const char* firstName, const CLoadedProcedure& second, const char* secondName, int rounds)
+{
+    const CArray<CComVariant> arguments = TextAndCountArguments(u"ab", workload.count);
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
+    Interleave(first.Assembly(), second.Assembly(), arguments, workload.executesPerRound, rounds, firstTimes, secondTimes);
+    const CSpread firstSpread = SpreadOf(firstTimes);
+    const CSpread secondSpread = SpreadOf(secondTimes);
+    PrintResult(key + "/" + firstName, firstSpread.median, "ms", NoteOf(firstSpread, "ms"));
+    PrintResult(key + "/" + secondName, secondSpread.median, "ms", NoteOf(secondSpread, "ms"));
 }
 
 } // namespace AmbrelBench

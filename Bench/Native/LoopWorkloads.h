@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Component.h"
+#include "Procedures.h"
 
 namespace AmbrelBench {
 
@@ -25,5 +27,10 @@ inline constexpr CLoopWorkload LoopWorkloads[] = {
     { "string/jscript_typed", DNL_JScript, "StringLoop.typed.js.txt", 1000, 50 },
     { "string/jscript_untyped", DNL_JScript, "StringLoop.untyped.js.txt", 1000, 50 },
 };
+
+// The two forms of one loop executed interleaved, Rounds rounds; prints KEY/FIRSTNAME and KEY/SECONDNAME,
+// each the median ms per execute with its spread.
+void PrintInterleavedLoops(const std::string& key, const CLoopWorkload& workload, const CLoadedProcedure& first,
+    const char* firstName, const CLoadedProcedure& second, const char* secondName, int rounds);
 
 } // namespace AmbrelBench

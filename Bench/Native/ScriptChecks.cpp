@@ -41,15 +41,7 @@ void measureWorkload(const CLoopWorkload& workload)
 {
     const CLoadedProcedure checked(workload.language, workload.file, TParameters::TextAndCount);
     const CLoadedProcedure unchecked = withoutChecks(workload);
-    const CArray<CComVariant> arguments = TextAndCountArguments(u"ab", workload.count);
-    std::vector<double> with;
-    std::vector<double> without;
-    Interleave(checked.Assembly(), unchecked.Assembly(), arguments, workload.executesPerRound, Rounds, with, without);
-    const CSpread withSpread = SpreadOf(with);
-    const CSpread withoutSpread = SpreadOf(without);
-    const std::string key = std::string("checks/") + workload.key;
-    PrintResult(key + "/with", withSpread.median, "ms", NoteOf(withSpread, "ms"));
-    PrintResult(key + "/without", withoutSpread.median, "ms", NoteOf(withoutSpread, "ms"));
+    PrintInterleavedLoops(std::string("checks/") + workload.key, workload, checked, "with", unchecked, "without", Rounds);
 }
 
 // An interrupt that arrives before the run has entered the domain finds nothing to stop and is
