@@ -163,6 +163,10 @@ public sealed partial class Checker
         }
         switch (target)
         {
+            case Identifier { Symbol: FunctionSymbol f } when !_options.Fast:
+                f.IsReassigned = true;
+                f.IsUsedAsValue = true;
+                break;
             case Identifier { Symbol: FunctionSymbol f }:
                 _diagnostics.Error(target.Position, Messages.AssignToFunction(f.Name));
                 break;

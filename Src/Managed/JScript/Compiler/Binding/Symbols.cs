@@ -41,6 +41,9 @@ public sealed class FunctionSymbol(string name, FunctionNode node, bool isGlobal
 
     public bool IsUsedAsValue { get; set; }
 
+    /// <summary>Assigned to (outside fast mode): its value is a variable, and calls go through it.</summary>
+    public bool IsReassigned { get; set; }
+
     /// <summary>The declared return type (resolved when the function is declared, so calls before it see it).</summary>
     public JsType ReturnType { get; set; } = JsType.Object;
 }

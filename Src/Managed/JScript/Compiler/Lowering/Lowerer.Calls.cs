@@ -18,6 +18,8 @@ public sealed partial class Lowerer
         }
         switch (callee)
         {
+            case Identifier { Symbol: FunctionSymbol { IsReassigned: true } } id:
+                return Convert(R + ".Members.CallValue(" + Emit(id) + ", " + R + ".Realm.Current.Global, " + ArgumentArray(c.Arguments) + ")", JsType.Object, c.Type);
             case Identifier { Symbol: FunctionSymbol f }:
                 return FunctionCall((f.IsGlobal ? GlobalClass + "." : "") + f.CSharpName, f.Node, c.Arguments);
             case Identifier { Symbol: MethodSymbol { Overloads.Count: 1 } m }:

@@ -71,6 +71,9 @@ public sealed partial class Lowerer
         (_scope, _labels) = saved;
     }
 
+    /// <summary>The C# type of a declared function's value: any value once the script assigns to the function.</summary>
+    private static string FunctionValueType(FunctionSymbol function) => function.IsReassigned ? "object?" : R + ".JSFunction";
+
     /// <summary>The body of a declared function; one that uses the arguments object takes its parameters from the array.</summary>
     private void EmitDeclaredFunctionBlock(CSharpWriter w, FunctionNode node) =>
         EmitFunctionBlock(w, node, node.Scope!.UsesArguments ? prologue => EmitLambdaPrologue(prologue, node, new(false, [ArgumentsNames(node.Scope!).Array])) : null);
@@ -85,7 +88,7 @@ public sealed partial class Lowerer
         }
         foreach (var function in scope.Functions.Where(f => f.IsUsedAsValue))
         {
-            w.Line(R + ".JSFunction " + function.ValueName + " = null!;");
+            w.Line(FunctionValueType(function) + " " + function.ValueName + " = null!;");
         }
         foreach (var function in scope.Functions)
         {

@@ -86,7 +86,7 @@ public sealed partial class Lowerer
         EmitDeclaredFunctionBlock(w, node);
         if (function.IsUsedAsValue)
         {
-            w.Line("public static readonly " + R + ".JSFunction " + function.ValueName + " = " + FunctionValue(function, function.CSharpName) + ";");
+            w.Line("public static " + (function.IsReassigned ? "" : "readonly ") + FunctionValueType(function) + " " + function.ValueName + " = " + FunctionValue(function, function.CSharpName) + ";");
         }
     }
 }
