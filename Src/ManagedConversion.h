@@ -14,10 +14,13 @@ void FillStringSink(void* sink, const char16_t* text, int32_t length);
 
 [[noreturn]] void ThrowDotNetException(const CUnicodeString& fullText, const CUnicodeString& plainMessage);
 
+// The frames a failure's "line\tcolumn\tfile\tmethod" lines give.
+CArray<CScriptFrame> ParseScriptFrames(const CUnicodeString& lines);
+
 // What a failed managed export reports; turned into the host's exception.
 class CManagedFailure {
 public:
-    CManagedFailure() : raw { &fullText, &plainMessage, nullptr } {}
+    CManagedFailure() : raw { &fullText, &plainMessage, nullptr, &scriptFrames } {}
     CManagedFailure(const CManagedFailure&) = delete;
     CManagedFailure& operator=(const CManagedFailure&) = delete;
 
@@ -29,6 +32,7 @@ public:
 private:
     CUnicodeString fullText;
     CUnicodeString plainMessage;
+    CUnicodeString scriptFrames;
     AmbrelFailure raw;
 };
 

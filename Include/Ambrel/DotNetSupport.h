@@ -189,17 +189,40 @@ public:
     virtual CPtr<IAssemblyInfo> GetAssemblyInfo(const CUnicodeString& path) const = 0;
 };
 
-// Thrown (by pointer) for every failure of the managed runtime.
-class CDotNetException : public Kovra::CException {
+// One frame of script code on the stack of a failure.
+struct CScriptFrame {
+    CUnicodeString method; // "Main.Execute(IHost host)", "f()"
+    CUnicodeString file;   // as the script's symbols name it: a whole source's file name, a procedure's pseudo path
+    int32_t line = 0;
+    int32_t column = 0;    // 1-based, in UTF-16 code units
+};
+
+// Where in script code a runtime failure happened, as data; every CDotNetException has it:
+// dynamic_cast<IScriptFailure*>(exception).
+class IScriptFailure {
 public:
-    CDotNetException(const CUnicodeString& fullText, const CUnicodeString& plainMessage);
+    // The script frames of the exception the script let escape, innermost first; the first is the
+    // failing statement. Empty when no script code was on its stack.
+    virtual const CArray<CScriptFrame>& ScriptFrames() const = 0;
+
+protected:
+    ~IScriptFailure() = default;
+};
+
+// Thrown (by pointer) for every failure of the managed runtime.
+class CDotNetException : public Kovra::CException, public IScriptFailure {
+public:
+    CDotNetException(const CUnicodeString& fullText, const CUnicodeString& plainMessage,
+        const CArray<CScriptFrame>& scriptFrames = {});
     ~CDotNetException() override;
     CUnicodeString MessageText() const override;
     const CUnicodeString& PlainMessage() const { return plainMessage; }
+    const CArray<CScriptFrame>& ScriptFrames() const override { return scriptFrames; }
 
 private:
     CUnicodeString fullText;
     CUnicodeString plainMessage;
+    CArray<CScriptFrame> scriptFrames;
 };
 
 } // namespace Ambrel

@@ -19,6 +19,7 @@ struct AmbrelFailure {
     void* fullText;        // Kovra::CUnicodeString*, sink
     void* plainMessage;    // Kovra::CUnicodeString*, sink
     void* nativeException; // Kovra::CException*, set when status is AmbrelCarriedNative
+    void* scriptFrames;    // Kovra::CUnicodeString*, sink: a line "line\tcolumn\tfile\tmethod" per script frame
 };
 
 enum AmbrelStatus : int32_t {
@@ -106,7 +107,7 @@ struct AmbrelCompileRequest {
     S(DispParams, DISPPARAMS, AMBREL_DISPPARAMS_FIELDS) \
     S(ExcepInfo, EXCEPINFO, AMBREL_EXCEPINFO_FIELDS)
 
-#define AMBREL_FAILURE_FIELDS(F) F(FullText, fullText) F(PlainMessage, plainMessage) F(NativeException, nativeException)
+#define AMBREL_FAILURE_FIELDS(F) F(FullText, fullText) F(PlainMessage, plainMessage) F(NativeException, nativeException) F(ScriptFrames, scriptFrames)
 
 #define AMBREL_ASSEMBLY_NAME_FIELDS(F) \
     F(FullName, fullName) F(Name, name) F(HasVersion, hasVersion) F(MajorVersion, majorVersion) \

@@ -63,7 +63,7 @@ TEST(Bridge, EveryMismatchedEntryStopsTheStartAndIsNamed)
             [](const auto& d) {
                 return replaced(d, u"unloadDomain: int(int, Failure", u"unloadDomain: int(int, int, Failure");
             },
-            { "export", "unloadDomain: int(int, int, Failure[24]*)", "unloadDomain: int(int, Failure[24]*)" } },
+            { "export", "unloadDomain: int(int, int, Failure[32]*)", "unloadDomain: int(int, Failure[32]*)" } },
         { "an export the managed half lacks",
             [](const auto& d) { return replaced(d, u"managed storageRelease:", u"managed storageFree:"); },
             { "storageFree", "no such export" } },

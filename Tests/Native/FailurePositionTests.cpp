@@ -123,6 +123,56 @@ TEST_F(FailurePosition, CSharpChecksOfTheRuntimeNameNoLineOutsideTheProcedure)
     }
 }
 
+// The runtime's own checks, as data for the host: unoptimized code (the default) names each failing
+// statement exactly, with a frame per script method; optimized code the nearest line it kept, never none.
+TEST_F(FailurePosition, RuntimeChecksNameTheirStatementAsData)
+{
+    const struct {
+        const char* name;
+        TDotNetLanguage language;
+        bool optimize;
+        bool wholeSource;
+        const char* text;
+        std::vector<std::pair<int, int>> frames; // line, column; innermost first
+    } cases[] = {
+        { "C# index", DNL_CSharp, false, false, "var a = new int[3];\nint i = 5;\n  a[i] = 1;", { { 3, 3 } } },
+        { "C# null", DNL_CSharp, false, false, "string s = null;\nint k = 1;\nk += s.Length;", { { 3, 1 } } },
+        { "C# cast", DNL_CSharp, false, false, "object o = \"text\";\nint n = (int)o;", { { 2, 1 } } },
+        { "C# division", DNL_CSharp, false, false, "int x = 1;\nint y = 0;\nSystem.Console.WriteLine(x / y);", { { 3, 1 } } },
+        { "C# key", DNL_CSharp, false, false, "var d = new System.Collections.Generic.Dictionary<string, int>();\nint v = d[\"none\"];",
+            { { 2, 1 } } },
+        { "C# in a local function", DNL_CSharp, false, false, "int[] a = new int[1];\nint At(int i) => a[i];\nAt(4);",
+            { { 2, 18 }, { 3, 1 } } },
+        { "C# method kept, not inlined", DNL_CSharp, false, true,
+            "public static class Main {\n  static int At(int[] a, int i) => a[i];\n  public static void Execute() {\n"
+            "    At(new int[1], 3);\n  }\n}",
+            { { 2, 36 }, { 4, 5 } } },
+        { "VB index", DNL_VisualBasic, false, false, "Dim a(2) As Integer\nDim i = 5\na(i) = 1", { { 3, 1 } } },
+        { "VB conversion", DNL_VisualBasic, false, false, "Dim s = \"abc\"\nDim n As Integer = CInt(s)", { { 2, 5 } } },
+        { "JScript null", DNL_JScript, false, false, "var o = null;\nvar k = 1;\nk = o.x;", { { 3, 1 } } },
+        { "C# index, optimized: the nearest line", DNL_CSharp, true, false, "var a = new int[3];\nint i = 5;\na[i] = 1;", { { 1, 1 } } },
+    };
+    for (const auto& item : cases) {
+        CPtr<ICompilerParams> params = Service().CreateCompilerParams(item.language);
+        dynamic_cast<ICompileOptions&>(*params).SetOptimizesCode(item.optimize);
+        CArray<CCompilerError> errors;
+        const CUnicodeString path = item.wholeSource ? domain->CompileAssembly(U(item.text), params.Ptr(), errors)
+                                                     : domain->CompileProcedure(U(item.text), params.Ptr(), errors);
+        ASSERT_FALSE(path.IsEmpty()) << item.name << "\n" << Describe(errors);
+        const CPtr<IAssembly> assembly = domain->LoadAssemblyNoLock(path, none, none);
+        std::vector<std::pair<int, int>> frames;
+        try {
+            assembly->Execute(CArray<CComVariant>());
+            ADD_FAILURE() << item.name << ": no failure";
+        } catch (CDotNetException* failure) {
+            for (const CScriptFrame& frame : dynamic_cast<IScriptFailure&>(*failure).ScriptFrames())
+                frames.emplace_back(frame.line, frame.column);
+            failure->Delete();
+        }
+        EXPECT_EQ(frames, item.frames) << item.name;
+    }
+}
+
 TEST_F(FailurePosition, VisualBasicFailuresShowTheHostsLines)
 {
     expectPositions(DNL_VisualBasic, {

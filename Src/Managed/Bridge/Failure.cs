@@ -11,6 +11,7 @@ internal struct Failure
     public IntPtr FullText;
     public IntPtr PlainMessage;
     public IntPtr NativeException;
+    public IntPtr ScriptFrames;
 
     public const int Ok = (int)BridgeStatus.Ok;
     private const int ManagedFailure = (int)BridgeStatus.ManagedFailure;
@@ -29,6 +30,7 @@ internal struct Failure
         {
             NativeCallbacks.SetString(failure->FullText, FailureText.Of(escaped));
             NativeCallbacks.SetString(failure->PlainMessage, FailureText.MessageOf(escaped));
+            NativeCallbacks.SetString(failure->ScriptFrames, FailureText.ScriptPositions(escaped));
         }
         catch (NativeExceptionCarrier textFailure)
         {

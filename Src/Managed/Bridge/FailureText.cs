@@ -29,6 +29,23 @@ internal static class FailureText
         return text.ToString();
     }
 
+    /// <summary>A line "line\tcolumn\tfile\tmethod" for each frame with a script position, innermost first.</summary>
+    public static string ScriptPositions(Exception exception)
+    {
+        var lines = new ScriptLines();
+        var text = new StringBuilder();
+        foreach (StackFrame frame in ScriptFrames(exception).Take(MostLinesShown))
+        {
+            if (lines.PositionOf(frame) is not { } position)
+                continue;
+            string written = lines.Written(frame).TrimStart();
+            string method = written.StartsWith("at ", StringComparison.Ordinal) ? written[3..] : written;
+            int file = method.LastIndexOf(" in ", StringComparison.Ordinal);
+            text.Append($"{position.Line}\t{position.Column}\t{position.File}\t{(file < 0 ? method : method[..file])}\n");
+        }
+        return text.ToString();
+    }
+
     /// <summary>The message, bounded, or what went wrong reading it.</summary>
     public static string MessageOf(Exception exception)
     {
