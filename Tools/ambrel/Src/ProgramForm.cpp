@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "Text.h"
+
 namespace AmbrelTool {
 namespace {
 
@@ -194,12 +196,6 @@ bool isCSharpProgram(const std::string& text)
     return false;
 }
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The words of a VB line before its comment, lower case; a string literal is one word "\"".
 std::vector<std::string> visualBasicWords(const std::string& line)
 {
@@ -220,7 +216,7 @@ std::vector<std::string> visualBasicWords(const std::string& line)
             const size_t start = at;
             for (++at; at < line.size() && isIdentifierPart(line[at]); ++at)
                 ;
-            words.push_back(lower(line.substr(start, at - start)));
+            words.push_back(LowerCase(line.substr(start, at - start)));
             if (words.back() == "rem")
                 break;
         } else {

@@ -6,19 +6,13 @@
 #include <cstdint>
 #include <iterator>
 
-#include "ToolError.h"
 #include "Text.h"
+#include "ToolError.h"
 
 namespace AmbrelTool {
 namespace {
 
 using Ambrel::CUnicodeString;
-
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 CToolError conversionError(const CDeclaredParameter& parameter, const std::string& value, const char* expected)
 {
@@ -37,7 +31,7 @@ CComVariant intValue(const CDeclaredParameter& parameter, const std::string& val
 
 CComVariant boolValue(const CDeclaredParameter& parameter, const std::string& value)
 {
-    const std::string text = lowerCase(value);
+    const std::string text = LowerCase(value);
     if (text == "true" || text == "1")
         return CComVariant(true);
     if (text == "false" || text == "0")

@@ -11,12 +11,6 @@ namespace {
 
 using namespace Ambrel;
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::string trimmed(const std::string& text)
 {
     const size_t start = text.find_first_not_of(" \t\r");
@@ -35,7 +29,7 @@ std::string takeDirective(const std::string& directive, CCommandLine& line)
         return "'#:" + kind + "' has no meaning to ambrel; it reads '#:property Optimize=true|false' only";
     const size_t equals = value.find('=');
     const std::string name = trimmed(value.substr(0, equals));
-    const std::string setting = equals == std::string::npos ? std::string() : lower(trimmed(value.substr(equals + 1)));
+    const std::string setting = equals == std::string::npos ? std::string() : LowerCase(trimmed(value.substr(equals + 1)));
     if (name != "Optimize")
         return "'#:property " + name + "' is not a property ambrel reads; it reads '#:property Optimize=true|false' only";
     if (setting != "true" && setting != "false")

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "Text.h"
 #include "ToolError.h"
 
 namespace AmbrelTool {
@@ -23,9 +24,9 @@ const std::array<CLanguageName, 3> Languages = { {
     { "js", Ambrel::DNL_JScript, { "System" } },
 } };
 
-const CLanguageName* findLanguage(std::string name)
+const CLanguageName* findLanguage(const std::string& given)
 {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string name = LowerCase(given);
     const auto found = std::find_if(Languages.begin(), Languages.end(), [&](const CLanguageName& item) { return name == item.name; });
     return found == Languages.end() ? nullptr : &*found;
 }

@@ -71,9 +71,10 @@ public sealed partial class Checker
         var type = ResolveValueType(declarator.TypeAnnotation);
         if (scope.Names.TryGetValue(declarator.Name, out var existing))
         {
-            if (existing is FunctionSymbol && !isConst && declarator.TypeAnnotation is null)
+            if (existing is FunctionSymbol function && !isConst && declarator.TypeAnnotation is null)
             {
-                if (assigned) _diagnostics.Error(declarator.Position, Messages.AssignToFunction(declarator.Name));
+                if (assigned && _options.Fast) _diagnostics.Error(declarator.Position, Messages.AssignToFunction(declarator.Name));
+                else if (assigned) (declarator.Symbol, function.IsReassigned, function.IsUsedAsValue) = (function, true, true);
                 return;
             }
             if (existing is VariableSymbol variable && !isConst && !variable.IsConst && (declarator.TypeAnnotation is null || variable.Type.Equals(type)))

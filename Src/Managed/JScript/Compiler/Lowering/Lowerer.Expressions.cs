@@ -145,7 +145,7 @@ public sealed partial class Lowerer
     private string EmitIdentifier(Identifier id) => id.Symbol switch
     {
         VariableSymbol v => VariableReference(v),
-        FunctionSymbol f => (f.IsGlobal ? GlobalClass + "." : "") + f.ValueName,
+        FunctionSymbol f => FunctionValueReference(f),
         FieldSymbol f => MemberOwner(f.Owner, f.IsStatic) + "." + f.CSharpName,
         PropertySymbol p => MemberOwner(p.Owner, p.IsStatic) + "." + p.CSharpName,
         MethodSymbol m => R + ".Members.GetMember(" + (m.IsStatic ? TypeValue(m.Owner.Type) : "this") + ", " + Literals.String(m.Name) + ")",
@@ -155,6 +155,8 @@ public sealed partial class Lowerer
         TypeSymbol t => TypeValue(t.Type),
         _ => R + ".Undefined.Value",
     };
+
+    private static string FunctionValueReference(FunctionSymbol function) => (function.IsGlobal ? GlobalClass + "." : "") + function.ValueName;
 
     private string VariableReference(VariableSymbol variable) => variable.Kind switch
     {

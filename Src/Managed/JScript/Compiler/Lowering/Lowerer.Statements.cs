@@ -111,6 +111,10 @@ public sealed partial class Lowerer
     {
         foreach (var declarator in v.Declarators)
         {
+            if (declarator is { Initializer: { } value, Symbol: FunctionSymbol function })
+            {
+                w.Line(FunctionValueReference(function) + " = " + EmitAs(value, JsType.Object) + ";", declarator.Position);
+            }
             if (declarator.Initializer is null || declarator.Symbol is not VariableSymbol symbol) continue;
             w.Line(VariableReference(symbol) + " = " + EmitAs(declarator.Initializer, symbol.Type) + ";", declarator.Position);
         }
@@ -185,6 +189,10 @@ public sealed partial class Lowerer
         if (s.Left is VariableDeclarator { Symbol: VariableSymbol symbol } declarator)
         {
             w.Line(VariableReference(symbol) + " = " + Convert(key, JsType.Object, symbol.Type) + ";", declarator.Position);
+        }
+        else if (s.Left is VariableDeclarator { Symbol: FunctionSymbol function } replacing)
+        {
+            w.Line(FunctionValueReference(function) + " = " + key + ";", replacing.Position);
         }
         else if (s.Left is Expression target)
         {
