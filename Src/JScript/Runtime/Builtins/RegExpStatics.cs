@@ -4,7 +4,8 @@ namespace Ambrel.JScript.Runtime;
 
 /// <summary>
 /// What the last successful match of a realm shows as RegExp.$1-$9, lastMatch ($&amp;), lastParen ($+),
-/// leftContext ($`), rightContext ($') and input ($_): empty strings before the first match.
+/// leftContext ($`), rightContext ($') and input ($_): empty strings before the first match. A script may set input,
+/// which then reads as it was set until the next match.
 /// </summary>
 internal sealed class RegExpStatics
 {
@@ -12,12 +13,22 @@ internal sealed class RegExpStatics
 
     private volatile LastMatch? _last;
 
-    public void Record(CapturePlan captures, Match match, string input) => _last = new LastMatch(captures, match, input);
+    private volatile string? _inputSet;
+
+    public void Record(CapturePlan captures, Match match, string input)
+    {
+        _last = new LastMatch(captures, match, input);
+        _inputSet = null;
+    }
 
     public static bool IsName(string name) => name.Length > 0 && Read(null, name) is not null;
 
+    public static bool IsInput(string name) => name is "input" or "$_";
+
+    public void SetInput(object? value) => _inputSet = JSConvert.ToString(value);
+
     /// <summary>The value of the property <paramref name="name"/>, or null if it is not one of these.</summary>
-    public object? Get(string name) => Read(_last, name);
+    public object? Get(string name) => IsInput(name) && _inputSet is { } input ? input : Read(_last, name);
 
     private static object? Read(LastMatch? last, string name)
     {
@@ -48,4 +59,10 @@ internal sealed class RegExpConstructor(Realm realm, JSCallable call, Func<objec
     }
 
     public override bool HasOwn(string key) => RegExpStatics.IsName(key) || base.HasOwn(key);
+
+    public override void Put(string key, object? value)
+    {
+        if (RegExpStatics.IsInput(key)) realm.RegExpStatics.SetInput(value);
+        else if (!RegExpStatics.IsName(key)) base.Put(key, value);
+    }
 }

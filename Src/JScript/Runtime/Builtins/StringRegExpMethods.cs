@@ -43,6 +43,7 @@ internal static class StringRegExpMethods
         foreach (Match m in regex.Matches(s))
         {
             if (m.Length == 0 && (m.Index == 0 || m.Index >= s.Length || m.Index == last)) continue;
+            RegExpBuiltins.Record(r, m, s);
             yield return s[last..m.Index];
             for (int g = 1; g <= r.Captures.Count; g++) yield return r.Captures.Value(m, g);
             last = m.Index + m.Length;
