@@ -2,7 +2,7 @@
 // the managed half, and the same loops in C# and in JScript (typed and untyped).
 #include <benchmark/benchmark.h>
 
-#include "DotNetRuntime.h"
+#include "Runtime/DotNetRuntime.h"
 #include "Failures.h"
 #include "Procedures.h"
 

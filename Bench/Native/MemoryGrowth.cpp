@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "DomainCycle.h"
-#include "DotNetRuntime.h"
+#include "Runtime/DotNetRuntime.h"
 #include "Failures.h"
-#include "ManagedConversion.h"
+#include "Runtime/ManagedConversion.h"
 #include "Modes.h"
 #include "ProcessMemory.h"
 #include "ResultLines.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "DotNetRuntime.h"
+#include "Runtime/DotNetRuntime.h"
 #include "Interleaved.h"
 #include "LoopWorkloads.h"
 #include "Modes.h"
