@@ -80,7 +80,7 @@ CUnicodeString CCompileRequest::Compile(CArray<CCompilerDiagnostic>& errors)
 {
     CDiagnosticSink sink { compilerParams, raw.isProcedure != 0, errors };
     CUnicodeString path;
-    raw.diagnostics = &sink;
+    raw.diagnostics = static_cast<IDiagnosticSink*>(&sink);
     raw.pathSink = &path;
     int32_t hasErrors = 0;
     CallManaged(ManagedApi().compile, &raw, &hasErrors);

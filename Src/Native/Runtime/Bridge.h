@@ -79,7 +79,7 @@ struct AmbrelCompileRequest {
     int32_t importCount;
     const AmbrelScriptParam* params;
     int32_t paramCount;
-    void* diagnostics; // handed to addDiagnostic
+    void* diagnostics; // an IDiagnosticSink (DiagnosticSink.h), handed to addDiagnostic
     void* pathSink;    // receives the written assembly's path
     int32_t domainId;  // the compiling domain, whose interrupt cancels the compile
     int32_t usesCompileCache;
