@@ -1,5 +1,6 @@
 # add_dotnet_tests(NAME PROJECT AFTER): builds an xunit project into the build tree after the
-# target AFTER (builds that share projects must not run at once) and registers it as one test.
+# target AFTER (builds that share projects must not run at once) and registers it as one test, which
+# writes its cases as TRX to AMBREL_TEST_CASES_DIR/NAME.trx.
 function(add_dotnet_tests name project after)
   get_filename_component(project_dir ${project} DIRECTORY)
   get_filename_component(assembly ${project} NAME_WLE)
@@ -16,5 +17,6 @@ function(add_dotnet_tests name project after)
     VERBATIM)
   add_custom_target(${name}_build ALL DEPENDS ${output})
   add_dependencies(${name}_build ${after})
-  ambrel_add_test(NAME ${name} COMMAND ${DOTNET_EXECUTABLE} test ${output} --nologo)
+  ambrel_add_test(NAME ${name} COMMAND ${DOTNET_EXECUTABLE} test ${output} --nologo
+    --logger "trx$<SEMICOLON>LogFileName=${name}.trx" --results-directory ${AMBREL_TEST_CASES_DIR})
 endfunction()

@@ -52,9 +52,9 @@ CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
     return domain.LoadAssemblyNoLock(path, Utf16(file.filename().string()), Utf16(file.parent_path().string()));
 }
 
-void reportFailure(const CScript& script, const std::string& text)
+void reportFailure(const CScript& script, const CFailureText& failure)
 {
-    std::fputs(FailureReport(script.path, script.text.ToUtf8(), text, "error").c_str(), stderr);
+    std::fputs(FailureReport(script, failure, "error").c_str(), stderr);
 }
 
 // Initialises the static objects, runs Main.Execute and then the ProcessExit handlers, within the time
@@ -77,13 +77,13 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
         probe.RunProcessExitHandlers();
         return EC_Success;
     } catch (Kovra::CException* exception) {
-        const std::string text = TakeFullText(exception);
+        const CFailureText failure = TakeFailureText(exception);
         limit.Stop();
         if (limit.Expired()) {
             std::fputs(report.c_str(), stderr);
             return EC_Interrupted;
         }
-        reportFailure(script, text);
+        reportFailure(script, failure);
         return EC_ScriptFailed;
     }
 }
@@ -95,7 +95,7 @@ CExitOnSignal exitHandlersOnSignal(const CScript& script, CProbe& probe)
         try {
             probe.RunProcessExitHandlers();
         } catch (Kovra::CException* exception) {
-            reportFailure(script, TakeFullText(exception));
+            reportFailure(script, TakeFailureText(exception));
         }
     });
 }
