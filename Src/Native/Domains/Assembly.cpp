@@ -1,8 +1,8 @@
 #include "Domains/Assembly.h"
 
 #include "Domains/AssemblyInfo.h"
-#include "Service/CallerErrors.h"
 #include "Domains/Domain.h"
+#include "Errors/CallerErrors.h"
 #include "Runtime/DotNetRuntime.h"
 #include "Runtime/ManagedConversion.h"
 

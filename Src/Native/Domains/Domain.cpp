@@ -4,12 +4,12 @@
 
 #include "Domains/Assembly.h"
 #include "Domains/BackgroundDeletes.h"
-#include "Service/CallerErrors.h"
 #include "Domains/DomainConstants.h"
-#include "Runtime/DotNetRuntime.h"
 #include "Domains/GuidText.h"
-#include "Runtime/ManagedConversion.h"
 #include "Domains/ManagedObjectsStorage.h"
+#include "Errors/CallerErrors.h"
+#include "Runtime/DotNetRuntime.h"
+#include "Runtime/ManagedConversion.h"
 
 namespace Ambrel {
 
