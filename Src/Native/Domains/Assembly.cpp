@@ -8,7 +8,7 @@
 
 namespace Ambrel {
 
-CAssembly::CAssembly(CCrossDomainPtr<CAssemblyProxy> assemblyProxy, CDomain* parentDomain)
+CAssembly::CAssembly(CCrossDomainPtr<LoadedAssemblyClass> assemblyProxy, CDomain* parentDomain)
     : assemblyProxy(std::move(assemblyProxy))
     , parentDomain(parentDomain)
 {

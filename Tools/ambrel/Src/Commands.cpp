@@ -17,6 +17,7 @@
 #include "ScriptDirectives.h"
 #include "ScriptFile.h"
 #include "ScriptWarnings.h"
+#include "ServerCompile.h"
 #include "Text.h"
 #include "TimeLimit.h"
 #include "ToolError.h"
@@ -155,8 +156,10 @@ int Check(CCommandLine line)
     if (!TakeDirectives(line, script, stdout))
         return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
+    CServerCompile serverCompile(line, script);
     const CComponent component;
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
+    serverCompile.Finish();
     const CUnicodeString assembly = CompileScript(line, script, component.Service(), *domain, stdout);
     if (assembly.IsEmpty())
         return EC_ScriptErrors;
@@ -180,6 +183,7 @@ int Run(CCommandLine line)
     if (!TakeDirectives(line, script, stderr))
         return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
+    CServerCompile serverCompile(line, script);
     const CScriptWarnings warnings(script);
     const CComPtr<IDispatch> host = CHostObject::Create(line.arguments);
     const CComponent component;
@@ -187,6 +191,7 @@ int Run(CCommandLine line)
     const CDependencyResolver resolver(dependencyFiles(line));
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
     domain->SetAssemblyResolveCallback(&resolver);
+    serverCompile.Finish();
     const CUnicodeString path = CompileScript(line, script, component.Service(), *domain, stderr);
     if (path.IsEmpty())
         return EC_ScriptErrors;
