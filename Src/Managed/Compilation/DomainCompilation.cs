@@ -69,7 +69,7 @@ public static class DomainCompilation
     {
         var method = new CodeMemberMethod
         {
-            Name = CAssemblyProxy.MainMethodName,
+            Name = LoadedAssembly.MainMethodName,
             Attributes = MemberAttributes.Public | MemberAttributes.Static,
             ReturnType = null,
         };
@@ -80,7 +80,7 @@ public static class DomainCompilation
             LinePragma = new CodeLinePragma(procedure.PragmaFile, procedure.BodyLine),
         });
 
-        var mainClass = new CodeTypeDeclaration(CAssemblyProxy.MainClassName);
+        var mainClass = new CodeTypeDeclaration(LoadedAssembly.MainClassName);
         mainClass.Members.Add(method);
         var globalNamespace = new CodeNamespace();
         globalNamespace.Types.Add(mainClass);

@@ -97,7 +97,7 @@ void CDomain::SetAssemblyResolveCallback(const IAssemblyResolveCallback* newCall
 
 CPtr<IAssembly> CDomain::newAssembly(int32_t proxyId)
 {
-    CCrossDomainPtr<CAssemblyProxy> proxy(proxyId);
+    CCrossDomainPtr<LoadedAssemblyClass> proxy(proxyId);
     return CPtr<IAssembly>(new CAssembly(std::move(proxy), this));
 }
 
