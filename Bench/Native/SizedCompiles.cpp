@@ -1,8 +1,8 @@
 // "sizes DIR [PART]": warm compiles of generated C# and VB scripts of 10 to 10 000 lines, procedures and whole
-// sources, optimized and with the compile cache off, as the Roslyn peer compiles the same texts (it reads
-// them from DIR, where this writes them). Each size: a mean over a number of compiles that shrinks with
-// the size, after warm-up compiles; then the 1 000-line procedures with and without
-// the interrupt checks, alternating. With PART, only the scripts whose key
+// sources, in the default (unoptimized) code and with the compile cache off, as the Roslyn peer compiles the same texts (it reads
+// them from DIR, where this writes them). After 3 rounds of every script up to 1 000 lines, each size: a mean over a number of compiles that shrinks with
+// the size, after warm-up compiles; then the 1 000-line scripts with and without the
+// interrupt checks, alternating. With PART, only the scripts whose key
 // contains it.
 #include <cstdio>
 #include <fstream>
@@ -20,6 +20,8 @@ namespace AmbrelBench {
 namespace {
 
 constexpr int CheckedLines = 1000;
+constexpr int WarmUpLines = 1000;
+constexpr int WarmUpRounds = 3;
 
 int compilesFor(int lines)
 {
@@ -46,11 +48,10 @@ CPtr<ICompilerParams> paramsFor(const CSizedScript& script)
 {
     const TDotNetLanguage language = script.language == TSizedLanguage::CSharp ? DNL_CSharp : DNL_VisualBasic;
     if (script.form == TSizedForm::Procedure)
-        return ProcedureParams(language, TParameters::Text, TCompileCache::Off, TCodeGeneration::Optimized);
+        return ProcedureParams(language, TParameters::Text);
     CPtr<ICompilerParams> params = Service().CreateCompilerParams(language);
     auto& options = dynamic_cast<ICompileOptions&>(*params);
     options.SetUsesCompileCache(false);
-    options.SetOptimizesCode(true);
     return params;
 }
 
@@ -103,7 +104,7 @@ void measureChecks(IDomain& domain, const CSizedScript& script)
         ManagedApi().setScriptChecks(1);
         throw;
     }
-    const std::string note = "mean of " + std::to_string(compiles) + ", optimized, cache off, alternating ";
+    const std::string note = "mean of " + std::to_string(compiles) + ", cache off, alternating ";
     PrintResult("sized/" + script.Key() + "/checked", checkedMs / compiles, "ms", note + "with the unchecked compile");
     PrintResult("sized/" + script.Key() + "/unchecked", uncheckedMs / compiles, "ms", note + "with the checked compile");
 }
@@ -111,7 +112,7 @@ void measureChecks(IDomain& domain, const CSizedScript& script)
 std::string noteFor(const CSizedScript& script)
 {
     const int compiles = compilesFor(script.lines);
-    return "mean of " + std::to_string(compiles) + " after " + std::to_string(1 + compiles / 5) + ", optimized, cache off";
+    return "mean of " + std::to_string(compiles) + " after " + std::to_string(1 + compiles / 5) + ", cache off";
 }
 
 } // namespace
@@ -119,6 +120,12 @@ std::string noteFor(const CSizedScript& script)
 int RunSizedCompiles(const std::string& directory, const std::string& only)
 {
     const CPtr<IDomain> domain = Service().CreateDomain(U("bench sizes"));
+    // The compiler's code tiered up on every kind of script before the first is measured.
+    std::fprintf(stderr, "sizes: warming up\n");
+    for (int round = 0; round < WarmUpRounds; ++round)
+        for (const CSizedScript& script : SizedScripts())
+            if (script.lines <= WarmUpLines)
+                compile(*domain, script, U(script.Text()), *paramsFor(script));
     for (const CSizedScript& script : SizedScripts()) {
         if (script.Key().find(only) == std::string::npos)
             continue;
@@ -126,13 +133,14 @@ int RunSizedCompiles(const std::string& directory, const std::string& only)
         std::fprintf(stderr, "sizes: %s\n", script.Key().c_str());
         PrintResult("sized/" + script.Key(), meanCompileMs(*domain, script), "ms", noteFor(script));
     }
-    for (const TSizedLanguage language : { TSizedLanguage::CSharp, TSizedLanguage::VisualBasic }) {
-        const CSizedScript script { language, TSizedForm::Procedure, CheckedLines };
-        if (script.Key().find(only) == std::string::npos)
-            continue;
-        std::fprintf(stderr, "sizes: %s with and without the checks\n", script.Key().c_str());
-        measureChecks(*domain, script);
-    }
+    for (const TSizedForm form : { TSizedForm::Procedure, TSizedForm::Source })
+        for (const TSizedLanguage language : { TSizedLanguage::CSharp, TSizedLanguage::VisualBasic }) {
+            const CSizedScript script { language, form, CheckedLines };
+            if (script.Key().find(only) == std::string::npos)
+                continue;
+            std::fprintf(stderr, "sizes: %s with and without the checks\n", script.Key().c_str());
+            measureChecks(*domain, script);
+        }
     return 0;
 }
 
