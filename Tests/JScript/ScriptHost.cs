@@ -45,6 +45,18 @@ public sealed class ScriptHost : IDisposable
     {
         var result = Compile(text, references: references, optimize: optimize, options: options);
         Assert.True(result.Success, string.Join("\n", result.Diagnostics));
+        return LoadCompiled(result);
+    }
+
+    /// <summary>Compiles and loads the library; null if the text has errors.</summary>
+    public Assembly? TryLoad(string text, JScriptOptions? options = null)
+    {
+        var result = Compile(text, options: options);
+        return result.Success ? LoadCompiled(result) : null;
+    }
+
+    private Assembly LoadCompiled(JScriptCompileResult result)
+    {
         var context = new AssemblyLoadContext("script", isCollectible: true);
         _contexts.Add(context);
         return context.LoadFromAssemblyPath(result.OutputPath!);

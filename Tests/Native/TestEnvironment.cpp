@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DotNetRuntime.h"
-#include "ManagedConversion.h"
+#include "Runtime/DotNetRuntime.h"
+#include "Runtime/ManagedConversion.h"
 
 namespace AmbrelTests {
 namespace {

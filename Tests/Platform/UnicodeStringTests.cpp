@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -37,6 +38,25 @@ TEST(UnicodeStringTests, InvalidUtf8BecomesReplacementCharacters)
     };
     for (const auto& [utf8, expected] : cases) {
         EXPECT_EQ(CUnicodeString(expected.c_str()), CUnicodeString::FromUtf8(utf8)) << utf8;
+    }
+}
+
+TEST(UnicodeStringTests, FirstInvalidUtf8IsWhereTheFirstReplacementGoes)
+{
+    const std::pair<std::string, std::optional<size_t>> cases[] = {
+        { "", std::nullopt },
+        { "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", std::nullopt },
+        { "\xEF\xBF\xBD", std::nullopt }, // U+FFFD itself is valid
+        { "ab\xFF", 2 },
+        { "\xC3\xA9\x80", 2 }, // stray continuation after a valid pair
+        { "x\xC0\xAF", 1 }, // overlong form
+        { "\xE2\x82\xAC\xED\xA0\x80", 3 }, // encoded surrogate
+        { "abc\xE2\x82", 3 }, // truncated at the end
+        { "\xE2\x82z", 0 }, // truncated before an ASCII byte
+        { "\xF4\x90\x80\x80", 0 }, // above U+10FFFF
+    };
+    for (const auto& [utf8, expected] : cases) {
+        EXPECT_EQ(expected, CUnicodeString::FirstInvalidUtf8(utf8)) << utf8;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "CountingUnknown.h"
 
 #include <Automation/Automation.h>
+#include <Kovra/UnicodeString.h>
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,6 @@ namespace {
 constexpr LCID german = 0x0407;
 constexpr LCID unitedStates = 0x0409;
 constexpr LCID french = 0x040C;
-
-std::string utf8(const std::u16string& text)
-{
-    std::string result;
-    for (const char16_t c : text)
-        result += c < 0x80 ? static_cast<char>(c) : '?';
-    return result;
-}
 
 // "I4 42", "BSTR 1.5", "DEC 12.5" …: the type and value of a result.
 std::string describe(const VARIANT& v)
@@ -64,7 +57,7 @@ std::string describe(const VARIANT& v)
     case VT_BOOL:
         return "BOOL " + std::to_string(v.boolVal);
     case VT_BSTR:
-        return "BSTR " + utf8(std::u16string(v.bstrVal, SysStringLen(v.bstrVal)));
+        return "BSTR " + Kovra::CUnicodeString(v.bstrVal, static_cast<int>(SysStringLen(v.bstrVal))).ToUtf8();
     case VT_DECIMAL: {
         std::string digits;
         for (unsigned __int128 rest = (static_cast<unsigned __int128>(v.decVal.Hi32) << 64) | v.decVal.Lo64;

@@ -11,16 +11,16 @@ bool isContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// Decodes one code point at `pos` and advances past it. An invalid sequence gives U+FFFD and
-// advances past its longest valid beginning (at least one byte).
-char32_t decodeUtf8(std::string_view utf8, size_t& pos)
+// Decodes one code point at `pos` into `codePoint` and advances past it. An invalid sequence gives
+// false and advances past its longest valid beginning (at least one byte).
+bool decodeUtf8(std::string_view utf8, size_t& pos, char32_t& codePoint)
 {
     const unsigned char lead = static_cast<unsigned char>(utf8[pos++]);
     if (lead < 0x80) {
-        return lead;
+        codePoint = lead;
+        return true;
     }
     int continuationCount;
-    char32_t codePoint;
     // Allowed range of the second byte; it excludes overlong forms, surrogates and values above U+10FFFF.
     unsigned char secondMin = 0x80;
     unsigned char secondMax = 0xBF;
@@ -38,21 +38,21 @@ char32_t decodeUtf8(std::string_view utf8, size_t& pos)
         secondMin = lead == 0xF0 ? 0x90 : 0x80;
         secondMax = lead == 0xF4 ? 0x8F : 0xBF;
     } else {
-        return replacementCharacter;
+        return false;
     }
     for (int i = 0; i < continuationCount; i++) {
         if (pos >= utf8.size()) {
-            return replacementCharacter;
+            return false;
         }
         const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
         const bool valid = i == 0 ? byte >= secondMin && byte <= secondMax : isContinuation(byte);
         if (!valid) {
-            return replacementCharacter;
+            return false;
         }
         codePoint = (codePoint << 6) | (byte & 0x3F);
         pos++;
     }
-    return codePoint;
+    return true;
 }
 
 void appendUtf16(std::u16string& out, char32_t codePoint)
@@ -102,9 +102,22 @@ CUnicodeString CUnicodeString::FromUtf8(std::string_view utf8)
     std::u16string result;
     result.reserve(utf8.size());
     for (size_t pos = 0; pos < utf8.size();) {
-        appendUtf16(result, decodeUtf8(utf8, pos));
+        char32_t codePoint;
+        appendUtf16(result, decodeUtf8(utf8, pos, codePoint) ? codePoint : replacementCharacter);
     }
     return CUnicodeString(std::move(result));
+}
+
+std::optional<size_t> CUnicodeString::FirstInvalidUtf8(std::string_view utf8)
+{
+    for (size_t pos = 0; pos < utf8.size();) {
+        const size_t start = pos;
+        char32_t codePoint;
+        if (!decodeUtf8(utf8, pos, codePoint)) {
+            return start;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string CUnicodeString::ToUtf8() const

@@ -2,7 +2,7 @@ using System.Runtime.InteropServices;
 
 namespace Ambrel.Native;
 
-// Mirror of AmbrelNativeApi in Src/Bridge/Bridge.h.
+// Mirror of AmbrelNativeApi in Src/Native/Runtime/Bridge.h.
 [StructLayout(LayoutKind.Sequential)]
 internal unsafe struct NativeApi
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "Component.h"
 #include "DependencyResolver.h"
@@ -16,6 +17,7 @@
 #include "ScriptDirectives.h"
 #include "ScriptFile.h"
 #include "ScriptWarnings.h"
+#include "ServerCompile.h"
 #include "Text.h"
 #include "TimeLimit.h"
 #include "ToolError.h"
@@ -51,13 +53,14 @@ CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
     return domain.LoadAssemblyNoLock(path, Utf16(file.filename().string()), Utf16(file.parent_path().string()));
 }
 
-void reportFailure(const CScript& script, const std::string& text)
+void reportFailure(const CScript& script, const CFailureText& failure)
 {
-    std::fputs(FailureReport(script.path, script.text.ToUtf8(), text, "error").c_str(), stderr);
+    std::fputs(FailureReport(script, failure, "error").c_str(), stderr);
 }
 
 // Initialises the static objects, runs Main.Execute and then the ProcessExit handlers, within the time
-// --timeout gives; what the script throws is reported here, at the script's line.
+// --timeout gives; what the script throws is reported here, at the script's line. A number Execute
+// returns is the exit code of a script that succeeded; without one, its Environment.ExitCode.
 int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script, const CArray<CComVariant>& arguments,
     IDispatch* host, CProbe& probe)
 {
@@ -65,6 +68,7 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
     std::snprintf(seconds, sizeof seconds, "%g", line.timeoutSeconds);
     const std::string report = line.file + ": the script was interrupted after " + seconds + " s\n";
     CTimeLimit limit(*assembly.ParentDomain(), line.timeoutSeconds, report);
+    std::optional<int32_t> number;
     try {
         for (const std::string& name : line.staticObjects) {
             if (!assembly.InitializeStaticObject(Utf16(name), host)) {
@@ -72,19 +76,21 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
                 return EC_ScriptErrors;
             }
         }
-        assembly.Execute(arguments);
+        int32_t returned = 0;
+        if (dynamic_cast<IExecuteResult&>(assembly).ExecuteForResult(arguments, returned))
+            number = returned;
         probe.RunProcessExitHandlers();
-        return EC_Success;
     } catch (Kovra::CException* exception) {
-        const std::string text = TakeFullText(exception);
+        const CFailureText failure = TakeFailureText(exception);
         limit.Stop();
         if (limit.Expired()) {
             std::fputs(report.c_str(), stderr);
             return EC_Interrupted;
         }
-        reportFailure(script, text);
+        reportFailure(script, failure);
         return EC_ScriptFailed;
     }
+    return number ? *number : probe.ScriptExitCode();
 }
 
 // A signal runs the script's ProcessExit handlers too, while the script may still run.
@@ -94,7 +100,7 @@ CExitOnSignal exitHandlersOnSignal(const CScript& script, CProbe& probe)
         try {
             probe.RunProcessExitHandlers();
         } catch (Kovra::CException* exception) {
-            reportFailure(script, TakeFullText(exception));
+            reportFailure(script, TakeFailureText(exception));
         }
     });
 }
@@ -133,12 +139,6 @@ std::vector<CDeclaredParameter> runParameters(const CCommandLine& line, CProbe& 
     return line.parametersGiven ? line.parameters : entry;
 }
 
-// The script's Environment.ExitCode decides when the script itself succeeded.
-int exitCode(int scriptResult, CProbe& probe)
-{
-    return scriptResult == EC_Success ? probe.ScriptExitCode() : scriptResult;
-}
-
 void printIdentity(const IAssemblyInfo& info)
 {
     const CUnicodeString token = info.PublicKeyToken();
@@ -156,8 +156,10 @@ int Check(CCommandLine line)
     if (!TakeDirectives(line, script, stdout))
         return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
+    CServerCompile serverCompile(line, script);
     const CComponent component;
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
+    serverCompile.Finish();
     const CUnicodeString assembly = CompileScript(line, script, component.Service(), *domain, stdout);
     if (assembly.IsEmpty())
         return EC_ScriptErrors;
@@ -181,6 +183,7 @@ int Run(CCommandLine line)
     if (!TakeDirectives(line, script, stderr))
         return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
+    CServerCompile serverCompile(line, script);
     const CScriptWarnings warnings(script);
     const CComPtr<IDispatch> host = CHostObject::Create(line.arguments);
     const CComponent component;
@@ -188,6 +191,7 @@ int Run(CCommandLine line)
     const CDependencyResolver resolver(dependencyFiles(line));
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
     domain->SetAssemblyResolveCallback(&resolver);
+    serverCompile.Finish();
     const CUnicodeString path = CompileScript(line, script, component.Service(), *domain, stderr);
     if (path.IsEmpty())
         return EC_ScriptErrors;
@@ -199,7 +203,7 @@ int Run(CCommandLine line)
     const CArray<CComVariant> arguments = ScriptArguments(runParameters(line, probe, *assembly), line.arguments, host);
     probe.TakeIdentity(line.file, line.arguments);
     const CExitOnSignal onSignal = exitHandlersOnSignal(script, probe);
-    return exitCode(releaseHost(*domain, host, execute(*assembly, line, script, arguments, host, probe)), probe);
+    return releaseHost(*domain, host, execute(*assembly, line, script, arguments, host, probe));
 }
 
 int Info(const CCommandLine& line)

@@ -54,40 +54,6 @@ std::string readBytes(const std::string& path)
     return readAll(file, path);
 }
 
-// The length of the well-formed UTF-8 sequence at the start of text, or 0.
-size_t utf8SequenceLength(std::string_view text)
-{
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const auto continuation = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return continuation(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        // No overlong forms, no surrogates.
-        const bool second = text.size() > 1 && (lead == 0xE0 ? byte(1) >= 0xA0 : lead == 0xED ? byte(1) < 0xA0 : true);
-        return second && continuation(1) && continuation(2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const bool second = text.size() > 1 && (lead == 0xF0 ? byte(1) >= 0x90 : lead == 0xF4 ? byte(1) < 0x90 : true);
-        return second && continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    return 0;
-}
-
-// The offset of the first byte that is not well-formed UTF-8, if any.
-std::optional<size_t> firstInvalidUtf8(std::string_view text)
-{
-    for (size_t offset = 0; offset < text.size();) {
-        const size_t length = utf8SequenceLength(text.substr(offset));
-        if (length == 0)
-            return offset;
-        offset += length;
-    }
-    return std::nullopt;
-}
-
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {
     std::u16string units(bytes.size() / 2, u'\0');
@@ -109,7 +75,7 @@ std::string decodedText(const std::string& path, std::string_view bytes)
         return utf16ToUtf8(bytes.substr(Utf16LittleEndianMark.size()), false);
     else if (bytes.substr(0, Utf16BigEndianMark.size()) == Utf16BigEndianMark)
         return utf16ToUtf8(bytes.substr(Utf16BigEndianMark.size()), true);
-    if (const std::optional<size_t> offset = firstInvalidUtf8(bytes))
+    if (const std::optional<size_t> offset = Ambrel::CUnicodeString::FirstInvalidUtf8(bytes))
         throw readError(path, "it is not UTF-8 text (the byte at offset " + std::to_string(*offset)
             + " is not): save it as UTF-8, or as UTF-16 with a byte order mark");
     return std::string(bytes);
@@ -154,6 +120,7 @@ CScript ReadScript(const std::string& path, std::optional<Ambrel::TDotNetLanguag
 {
     CScript script;
     script.path = path == "-" ? StandardInputName : path;
+    script.name = path == "-" ? StandardInputName : std::filesystem::absolute(path).lexically_normal().string();
     script.language = language ? *language : LanguageOfFile(path);
     script.text = readText(path);
     return script;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,9 @@ public:
     // UTF-8 conversions; invalid input becomes U+FFFD.
     static CUnicodeString FromUtf8(std::string_view utf8);
     std::string ToUtf8() const;
+    // The offset of the first byte that does not begin a well-formed UTF-8 sequence, if any: the
+    // place FromUtf8 would put its first U+FFFD.
+    static std::optional<size_t> FirstInvalidUtf8(std::string_view utf8);
 
     friend bool operator==(const CUnicodeString& a, const CUnicodeString& b) { return a.text == b.text; }
     friend bool operator==(const CUnicodeString& a, const char16_t* b) { return a.Compare(CUnicodeString(b)) == 0; }
