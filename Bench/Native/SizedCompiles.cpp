@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "DotNetRuntime.h"
+#include "Runtime/DotNetRuntime.h"
 #include "Modes.h"
 #include "Procedures.h"
 #include "ResultLines.h"
