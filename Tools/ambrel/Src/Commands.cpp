@@ -10,6 +10,7 @@
 #include "FailureReport.h"
 #include "HostObject.h"
 #include "InstallLayout.h"
+#include "PackageRestore.h"
 #include "Probe.h"
 #include "ScriptArguments.h"
 #include "ScriptCompilation.h"
@@ -33,10 +34,12 @@ void keepIfAsked(const CCommandLine& line, const CUnicodeString& assembly)
         KeepCompiledAssembly(assembly, line.outputDirectory);
 }
 
-// The files the script domain may ask for: the host interface and the references given as files.
-std::vector<std::string> dependencyFiles(const CCommandLine& line)
+// The files the script domain may ask for: the host interface, the packages' run-time assemblies
+// (ahead of the reference assemblies a package compiles against) and the references given as files.
+std::vector<std::string> dependencyFiles(const CCommandLine& line, const CPackageAssets& packages)
 {
     std::vector<std::string> files = { HostApiAssemblyPath() };
+    files.insert(files.end(), packages.runtime.begin(), packages.runtime.end());
     for (const CReferencedAssembly& reference : line.references) {
         std::error_code error;
         if (std::filesystem::is_regular_file(reference.path, error))
@@ -139,6 +142,15 @@ int exitCode(int scriptResult, CProbe& probe)
     return scriptResult == EC_Success ? probe.ScriptExitCode() : scriptResult;
 }
 
+// The packages' compile assemblies join the references, named by their file names in messages.
+CPackageAssets takePackages(CCommandLine& line, const CScript& script, IDotNetSupport& service)
+{
+    CPackageAssets packages = RestorePackages(line, script, service);
+    for (const std::string& path : packages.compile)
+        line.references.push_back({ path, std::filesystem::path(path).filename().string() });
+    return packages;
+}
+
 void printIdentity(const IAssemblyInfo& info)
 {
     const CUnicodeString token = info.PublicKeyToken();
@@ -157,6 +169,7 @@ int Check(CCommandLine line)
         return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
     const CComponent component;
+    takePackages(line, script, component.Service());
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
     const CUnicodeString assembly = CompileScript(line, script, component.Service(), *domain, stdout);
     if (assembly.IsEmpty())
@@ -184,8 +197,9 @@ int Run(CCommandLine line)
     const CScriptWarnings warnings(script);
     const CComPtr<IDispatch> host = CHostObject::Create(line.arguments);
     const CComponent component;
+    const CPackageAssets packages = takePackages(line, script, component.Service());
     // Declared before the domain: the domain calls it until the domain is gone.
-    const CDependencyResolver resolver(dependencyFiles(line));
+    const CDependencyResolver resolver(dependencyFiles(line, packages));
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
     domain->SetAssemblyResolveCallback(&resolver);
     const CUnicodeString path = CompileScript(line, script, component.Service(), *domain, stderr);
