@@ -48,4 +48,9 @@ internal unsafe struct NativeCompileRequest
     public int JScriptFastMode;
     public int JScriptPrint;
     public int IsProgram;
+    public char* LanguageVersion;
+    public int LanguageVersionLength;
+    public char* NullableContext;
+    public int NullableContextLength;
+    public int AllowsUnsafe;
 }

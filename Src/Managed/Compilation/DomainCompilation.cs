@@ -31,7 +31,8 @@ public static class DomainCompilation
     // into class Main. A cancelled compile writes nothing and reports that alone.
     public static CompilerResults Compile(int language, string outputAssembly, IEnumerable<string> references,
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew, int maxDiagnostics,
-        bool optimize, bool jscriptFastMode, bool jscriptPrint, bool program, CancellationToken cancellation = default)
+        bool optimize, bool jscriptFastMode, bool jscriptPrint, bool program, LanguageSettings? languageSettings = null,
+        CancellationToken cancellation = default)
     {
         ScriptLanguage scriptLanguage = CodeProviderFactory.LanguageOf(language);
         ScriptCompilerParameters parameters = CodeProviderFactory.CreateCompilerParameters(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics, optimize);
@@ -39,6 +40,7 @@ public static class DomainCompilation
         parameters.JScriptPrint = jscriptPrint;
         parameters.GenerateExecutable = program;
         parameters.IsProgram = program;
+        parameters.LanguageSettings = languageSettings ?? LanguageSettings.Default;
         ScriptSources sources = procedure != null ? ScriptSources.OfProcedure(scriptLanguage, procedure)
             : program ? ScriptSources.Of([source, .. scriptLanguage.ProgramSupport])
             : ScriptSources.Of([source]);

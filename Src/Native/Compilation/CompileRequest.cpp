@@ -21,6 +21,8 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     : compilerParams(params)
     , outputAssembly(output.path)
     , pragmaFile(CodeInsideSnippetToken)
+    , languageVersion(params.LanguageVersion())
+    , nullableContext(params.NullableContext())
 {
     params.CompilerReferences(references);
     for (const CUnicodeString& reference : references) {
@@ -42,6 +44,11 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     raw.jscriptFastMode = params.UsesJScriptFastMode() ? 1 : 0;
     raw.jscriptPrint = params.GivesJScriptPrint() ? 1 : 0;
     raw.isProgram = params.CompilesProgram() ? 1 : 0;
+    raw.languageVersion = languageVersion.Ptr();
+    raw.languageVersionLength = languageVersion.Length();
+    raw.nullableContext = nullableContext.Ptr();
+    raw.nullableContextLength = nullableContext.Length();
+    raw.allowsUnsafe = params.AllowsUnsafeCode() ? 1 : 0;
 }
 
 void CCompileRequest::SetSource(const CUnicodeString& text)

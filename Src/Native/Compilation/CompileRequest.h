@@ -38,6 +38,8 @@ private:
     const CCompilerParams& compilerParams;
     const CUnicodeString outputAssembly;
     const CUnicodeString pragmaFile;
+    const CUnicodeString languageVersion;
+    const CUnicodeString nullableContext;
     CUnicodeString source;
     CArray<CScriptParam> params;
     CArray<CUnicodeString> implicitNamespaces;

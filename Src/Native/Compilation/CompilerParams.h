@@ -35,6 +35,12 @@ public:
     void SetGivesJScriptPrint(bool newValue) override { givesJScriptPrint = newValue; }
     bool CompilesProgram() const override { return compilesProgram; }
     void SetCompilesProgram(bool newValue) override { compilesProgram = newValue; }
+    CUnicodeString LanguageVersion() const override { return languageVersion; }
+    void SetLanguageVersion(const CUnicodeString& newValue) override { languageVersion = newValue; }
+    CUnicodeString NullableContext() const override { return nullableContext; }
+    void SetNullableContext(const CUnicodeString& newValue) override { nullableContext = newValue; }
+    bool AllowsUnsafeCode() const override { return allowsUnsafeCode; }
+    void SetAllowsUnsafeCode(bool newValue) override { allowsUnsafeCode = newValue; }
 
     // The compiler's message with display names in place of reference paths.
     CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;
@@ -58,6 +64,9 @@ private:
     bool usesJScriptFastMode = true;
     bool givesJScriptPrint = false;
     bool compilesProgram = false;
+    CUnicodeString languageVersion;
+    CUnicodeString nullableContext;
+    bool allowsUnsafeCode = false;
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> implicitIncludeNamespaces;
 };

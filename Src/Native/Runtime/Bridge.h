@@ -89,6 +89,11 @@ struct AmbrelCompileRequest {
     int32_t jscriptFastMode; // JScript in fast mode: declared variables, constant functions
     int32_t jscriptPrint;    // JScript scripts have print
     int32_t isProgram;      // a whole source compiled as a program, with a Main.Execute that runs it
+    const char16_t* languageVersion; // C# and VB: as LangVersion names it; empty, the latest
+    int32_t languageVersionLength;
+    const char16_t* nullableContext; // C#: enable, disable, warnings or annotations; empty, the form's default
+    int32_t nullableContextLength;
+    int32_t allowsUnsafe;   // C#: unsafe blocks allowed
 };
 
 // Every structure that crosses the halves, and the automation structures the managed half reads in
@@ -125,7 +130,9 @@ struct AmbrelCompileRequest {
     F(ReferenceLengths, referenceLengths) F(ReferenceCount, referenceCount) F(Imports, imports) \
     F(ImportCount, importCount) F(Params, params) F(ParamCount, paramCount) F(Diagnostics, diagnostics) \
     F(PathSink, pathSink) F(DomainId, domainId) F(UsesCompileCache, usesCompileCache) F(OutputIsNew, outputIsNew) \
-    F(MaxDiagnostics, maxDiagnostics) F(Optimize, optimize) F(JScriptFastMode, jscriptFastMode) F(JScriptPrint, jscriptPrint) F(IsProgram, isProgram)
+    F(MaxDiagnostics, maxDiagnostics) F(Optimize, optimize) F(JScriptFastMode, jscriptFastMode) F(JScriptPrint, jscriptPrint) F(IsProgram, isProgram) \
+    F(LanguageVersion, languageVersion) F(LanguageVersionLength, languageVersionLength) \
+    F(NullableContext, nullableContext) F(NullableContextLength, nullableContextLength) F(AllowsUnsafe, allowsUnsafe)
 
 #define AMBREL_SAFEARRAYBOUND_FIELDS(F) F(Elements, cElements) F(LowerBound, lLbound)
 

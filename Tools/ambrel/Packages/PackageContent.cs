@@ -44,8 +44,9 @@ internal sealed class PackageContent
         return nearest == null ? null : groups.First(group => framework(group).Equals(nearest));
     }
 
-    // The .dll files of a group; "_._" marks a folder that is empty on purpose.
+    // The .dll files right in a group's folder, as NuGet's assets are: "_._" marks a folder that is empty
+    // on purpose, and lib/TFM/CULTURE/ holds satellite assemblies, which are not referenced.
     private static List<string> Assemblies(FrameworkSpecificGroup? group, string directory) =>
-        group?.Items.Where(item => item.EndsWith(".dll", StringComparison.OrdinalIgnoreCase))
+        group?.Items.Where(item => item.EndsWith(".dll", StringComparison.OrdinalIgnoreCase) && item.Count(c => c == '/') == 2)
             .Select(item => Path.GetFullPath(Path.Combine(directory, item))).ToList() ?? [];
 }

@@ -32,7 +32,7 @@ internal sealed class PackageFeeds(ISettings settings, SourceCacheContext cache,
             foreach (SourceRepository source in sources)
             {
                 FindPackageByIdResource resource = await Resource(source);
-                IEnumerable<NuGetVersion> found = await Ask(source, () => resource.GetAllVersionsAsync(id, cache, NullLogger.Instance, token));
+                IEnumerable<NuGetVersion> found = await Ask(source, $"the versions of {id}", () => resource.GetAllVersionsAsync(id, cache, NullLogger.Instance, token));
                 versions.AddRange(found.Where(version => !versions.Any(known => known.Version == version)).Select(version => (version, source)));
             }
             listed[id] = versions;
@@ -46,17 +46,17 @@ internal sealed class PackageFeeds(ISettings settings, SourceCacheContext cache,
         await VersionsOf(package.Id);
         SourceRepository source = listed[package.Id].First(entry => entry.Version == package.Version).Source;
         FindPackageByIdResource resource = await Resource(source);
-        IPackageDownloader? downloader = await Ask(source, () => resource.GetPackageDownloaderAsync(package, cache, NullLogger.Instance, token));
+        IPackageDownloader? downloader = await Ask(source, package.ToString(), () => resource.GetPackageDownloaderAsync(package, cache, NullLogger.Instance, token));
         return (downloader ?? throw new PackageRestoreException($"{source.PackageSource.Source} lists {package} but does not give it"),
             source.PackageSource.Source);
     }
 
     private Task<FindPackageByIdResource> Resource(SourceRepository source) =>
-        Ask(source, async () => await source.GetResourceAsync<FindPackageByIdResource>(token)
+        Ask(source, "the service index", async () => await source.GetResourceAsync<FindPackageByIdResource>(token)
             ?? throw new PackageRestoreException($"{source.PackageSource.Source} is not a package source NuGet can read"));
 
     // A source that cannot be read ends the restore, naming it; a cancelled one is the caller's to report.
-    private static async Task<T> Ask<T>(SourceRepository source, Func<Task<T>> question)
+    private static async Task<T> Ask<T>(SourceRepository source, string what, Func<Task<T>> question)
     {
         try
         {
@@ -64,7 +64,7 @@ internal sealed class PackageFeeds(ISettings settings, SourceCacheContext cache,
         }
         catch (Exception error) when (error is not OperationCanceledException and not PackageRestoreException)
         {
-            throw new PackageRestoreException($"cannot read the package source {source.PackageSource.Source}: {Innermost(error).Message}", error);
+            throw new PackageRestoreException($"cannot read {what} from the package source {source.PackageSource.Source}: {Innermost(error).Message}", error);
         }
     }
 

@@ -83,6 +83,12 @@ The host object (Ambrel.Host.dll, referenced by every script):
 Compiled scripts are kept in $XDG_CACHE_HOME/ambrel/compile (or ~/.cache/...), so
 an unchanged script with the same options is not compiled again.
 
+Directives, before the script's first code (VB: '#:..., JScript: //#:...):
+  #:package NAME@VERSION  restore a NuGet package (VERSION: 1.2.3 or later, * the
+                          latest, or a range such as [1.0,2.0)) from the sources of
+                          the NuGet.Config that applies to the script's directory
+  #:property NAME=VALUE   LangVersion, Nullable, AllowUnsafeBlocks or Optimize
+
 Script files are UTF-8 (a byte order mark is skipped), or UTF-16 with a byte order
 mark, with LF or CR LF line ends; a file that is neither is refused with the offset
 of its first foreign byte.

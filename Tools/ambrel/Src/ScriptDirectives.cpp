@@ -46,26 +46,43 @@ std::string booleanProperty(const std::string& name, const std::string& value, b
     return "";
 }
 
-std::string takeProperty(const std::string& assignment, CCommandLine& line)
+std::string nullableProperty(const std::string& value, std::string& target)
+{
+    const std::string setting = LowerCase(value);
+    if (setting != "enable" && setting != "disable" && setting != "warnings" && setting != "annotations")
+        return "'#:property Nullable' takes enable, disable, warnings or annotations, not '" + value + "'";
+    target = setting;
+    return "";
+}
+
+std::string languageVersionProperty(const std::string& value, std::string& target)
+{
+    if (value.empty() || value.find_first_of(" \t") != std::string::npos)
+        return "'#:property LangVersion' takes a version (12, latest, preview...), not '" + value + "'";
+    target = value;
+    return "";
+}
+
+std::string takeProperty(const std::string& assignment, TDotNetLanguage language, CCommandLine& line)
 {
     const size_t equals = assignment.find('=');
     const std::string name = trimmed(assignment.substr(0, equals));
     const std::string value = equals == std::string::npos ? std::string() : trimmed(assignment.substr(equals + 1));
     if (name == "Optimize")
         return booleanProperty(name, value, line.optimize);
-    if (name == "AllowUnsafeBlocks")
-        return booleanProperty(name, value, line.allowUnsafe);
-    if (name == "LangVersion" || name == "Nullable") {
-        if (value.empty() || value.find_first_of(" \t") != std::string::npos)
-            return "'#:property " + name + "' takes one value, not '" + value + "'";
-        (name == "LangVersion" ? line.languageVersion : line.nullable) = value;
-        return "";
+    if (name == "LangVersion")
+        return language == DNL_JScript ? "'#:property LangVersion' applies to C# and VB, not to JScript"
+                                       : languageVersionProperty(value, line.languageVersion);
+    if (name == "Nullable" || name == "AllowUnsafeBlocks") {
+        if (language != DNL_CSharp)
+            return "'#:property " + name + "' applies to C# only";
+        return name == "Nullable" ? nullableProperty(value, line.nullable) : booleanProperty(name, value, line.allowUnsafe);
     }
     return "'#:property " + name + "' is not a property ambrel reads; it reads " + PropertiesRead;
 }
 
 // Empty when the directive is taken; otherwise why not.
-std::string takeDirective(const std::string& directive, int number, size_t column, CCommandLine& line)
+std::string takeDirective(const std::string& directive, int number, size_t column, TDotNetLanguage language, CCommandLine& line)
 {
     const size_t space = directive.find_first_of(" \t");
     const std::string kind = directive.substr(0, space);
@@ -77,7 +94,7 @@ std::string takeDirective(const std::string& directive, int number, size_t colum
         return "";
     }
     if (kind == "property")
-        return takeProperty(value, line);
+        return takeProperty(value, language, line);
     return "'#:" + kind + "' has no meaning to ambrel; it reads '#:package Name@Version' and '#:property Name=Value'";
 }
 
@@ -100,7 +117,7 @@ bool TakeDirectives(CCommandLine& line, CScript& script, std::FILE* diagnostics)
             const std::string body = trimmed(content.substr(first + directive.size()));
             const std::string message = afterCode
                 ? "'" + directive + body + "' comes after code: directives come first, before any code"
-                : takeDirective(body, number, first + 1, line);
+                : takeDirective(body, number, first + 1, script.language, line);
             if (!message.empty()) {
                 std::fprintf(diagnostics, "%s(%d,%zu): error: %s\n", script.path.c_str(), number, first + 1, message.c_str());
                 taken = false;
