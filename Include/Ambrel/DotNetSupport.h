@@ -138,6 +138,12 @@ public:
     // first, and makes a returned number the process's Environment.ExitCode. Not for JScript.
     virtual bool CompilesProgram() const = 0;
     virtual void SetCompilesProgram(bool newValue) = 0;
+    // The name the running script knows its own text by: its stack traces, e.ToString(), new
+    // StackTrace(true), [CallerFilePath] and the documents of its symbols (the ambrel tool gives the
+    // script's path). Empty unless set: a procedure is then named by the pseudo file of its line pragmas,
+    // a whole source by a name the component makes. Diagnostics are not affected.
+    virtual CUnicodeString ScriptName() const = 0;
+    virtual void SetScriptName(const CUnicodeString& newValue) = 0;
     // The C# or VB language version, as the compilers' LangVersion names it ("12", "16.9", "latest",
     // "preview"); empty, the latest. A name the compiler does not know fails the compilation with
     // a CDotNetException that names it. Not for JScript.
@@ -184,6 +190,17 @@ public:
     virtual void Interrupt() noexcept = 0;
 };
 
+// Running Main.Execute for the number it returns; every assembly the service loads has it:
+// dynamic_cast<IExecuteResult*>(assembly).
+class IExecuteResult : public virtual IObject {
+public:
+    // IAssembly::Execute, which also tells what Execute returned: true, with the number in result, for
+    // an int (or a Task<int> or ValueTask<int>, once it has ended), as a program's Main returns its exit
+    // code; false for nothing (void, Task, ValueTask) or an object that is not an int. Any other return
+    // type is refused before the script runs, with a CDotNetException that names it.
+    virtual bool ExecuteForResult(const CArray<CComVariant>& params, int32_t& result) = 0;
+};
+
 // Compilation that gives every diagnostic with its code; every domain the service creates has it:
 // dynamic_cast<IDiagnosticCodes*>(domain). Each call is IDomain's call of the same name otherwise.
 class IDiagnosticCodes : public virtual IObject {
@@ -204,7 +221,7 @@ public:
 // One frame of script code on the stack of a failure.
 struct CScriptFrame {
     CUnicodeString method; // "Main.Execute(IHost host)", "f()"
-    CUnicodeString file;   // as the script's symbols name it: a whole source's file name, a procedure's pseudo path
+    CUnicodeString file;   // as the script's symbols name it: ICompileOptions::ScriptName when given
     int32_t line = 0;
     int32_t column = 0;    // 1-based, in UTF-16 code units
 };

@@ -9,31 +9,33 @@ internal static unsafe partial class Exports
 {
     [UnmanagedCallersOnly]
     private static int ProxyLocation(int proxyId, IntPtr sink, Failure* failure) =>
-        InDomainOf<CAssemblyProxy>(proxyId, failure, proxy => NativeCallbacks.SetString(sink, proxy.Location));
+        InDomainOf<LoadedAssembly>(proxyId, failure, proxy => NativeCallbacks.SetString(sink, proxy.Location));
 
     [UnmanagedCallersOnly]
     private static int ProxyAssemblyName(int proxyId, NativeAssemblyName* name, Failure* failure) =>
-        InDomainOf<CAssemblyProxy>(proxyId, failure, proxy => NativeAssemblyName.Write(proxy.AssemblyName, name));
+        InDomainOf<LoadedAssembly>(proxyId, failure, proxy => NativeAssemblyName.Write(proxy.AssemblyName, name));
 
     [UnmanagedCallersOnly]
     private static int ProxyIsExecutable(int proxyId, int* isExecutable, Failure* failure) =>
-        InDomainOf<CAssemblyProxy>(proxyId, failure, proxy => *isExecutable = proxy.IsExecutable ? 1 : 0);
+        InDomainOf<LoadedAssembly>(proxyId, failure, proxy => *isExecutable = proxy.IsExecutable ? 1 : 0);
 
     [UnmanagedCallersOnly]
-    private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure) =>
-        Execute(proxyId, variants, count, failure);
+    private static int ProxyExecute(int proxyId, IntPtr variants, int count, int* returned, int* result, Failure* failure) =>
+        Execute(proxyId, variants, count, returned, result, failure);
 
     // What a host calls in its loops, written out: no delegate and no generic code of the framework,
     // so that it is precompiled whole and runs at speed before the JIT gets to it. Apart from the
     // export, whose precompiled code the runtime never replaces, so that the JIT optimises it once hot.
     [MethodImpl(MethodImplOptions.NoInlining)]
-    private static int Execute(int proxyId, IntPtr variants, int count, Failure* failure)
+    private static int Execute(int proxyId, IntPtr variants, int count, int* returned, int* result, Failure* failure)
     {
         try
         {
-            CAssemblyProxy proxy = Storage.Get<CAssemblyProxy>(proxyId);
+            LoadedAssembly proxy = Storage.Get<LoadedAssembly>(proxyId);
             using DomainScope scope = DomainScope.Enter(proxy.Domain);
-            proxy.ExecuteAssembly(variants, count);
+            int? number = proxy.ExecuteAssembly(variants, count);
+            *returned = number.HasValue ? 1 : 0;
+            *result = number.GetValueOrDefault();
             return Failure.Ok;
         }
         catch (Exception exception)
@@ -45,6 +47,6 @@ internal static unsafe partial class Exports
     [UnmanagedCallersOnly]
     private static int ProxyInitializeStaticObject(int proxyId, char* name, int length, IntPtr dispatch, int* found,
         Failure* failure) =>
-        InDomainOf<CAssemblyProxy>(proxyId, failure,
+        InDomainOf<LoadedAssembly>(proxyId, failure,
             proxy => *found = proxy.InitializeStaticObject(NativeText.Read(name, length), dispatch) ? 1 : 0);
 }

@@ -20,7 +20,7 @@ internal static unsafe partial class Exports
                 NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
                 source, procedure, request->UsesCompileCache != 0, request->OutputIsNew != 0,
                 request->MaxDiagnostics, request->Optimize != 0, request->JScriptFastMode != 0, request->JScriptPrint != 0, request->IsProgram != 0,
-                LanguageSettingsOf(request), compile.Token);
+                NativeText.Read(request->ScriptName, request->ScriptNameLength), LanguageSettingsOf(request), compile.Token);
             *hasErrors = results.Errors.HasErrors ? 1 : 0;
             Report(results, request);
         });

@@ -48,6 +48,8 @@ internal unsafe struct NativeCompileRequest
     public int JScriptFastMode;
     public int JScriptPrint;
     public int IsProgram;
+    public char* ScriptName;
+    public int ScriptNameLength;
     public char* LanguageVersion;
     public int LanguageVersionLength;
     public char* NullableContext;

@@ -28,11 +28,12 @@ public sealed record ProcedureText(
 public static class DomainCompilation
 {
     // Whole source when procedure is null, a program when program is true; else the procedure wrapped
-    // into class Main. A cancelled compile writes nothing and reports that alone.
+    // into class Main. The script's symbols name its text scriptName, unless empty. A cancelled compile
+    // writes nothing and reports that alone.
     public static CompilerResults Compile(int language, string outputAssembly, IEnumerable<string> references,
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew, int maxDiagnostics,
-        bool optimize, bool jscriptFastMode, bool jscriptPrint, bool program, LanguageSettings? languageSettings = null,
-        CancellationToken cancellation = default)
+        bool optimize, bool jscriptFastMode, bool jscriptPrint, bool program, string scriptName = "",
+        LanguageSettings? languageSettings = null, CancellationToken cancellation = default)
     {
         ScriptLanguage scriptLanguage = CodeProviderFactory.LanguageOf(language);
         ScriptCompilerParameters parameters = CodeProviderFactory.CreateCompilerParameters(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics, optimize);
@@ -40,6 +41,7 @@ public static class DomainCompilation
         parameters.JScriptPrint = jscriptPrint;
         parameters.GenerateExecutable = program;
         parameters.IsProgram = program;
+        parameters.ScriptName = scriptName;
         parameters.LanguageSettings = languageSettings ?? LanguageSettings.Default;
         ScriptSources sources = procedure != null ? ScriptSources.OfProcedure(scriptLanguage, procedure)
             : program ? ScriptSources.Of([source, .. scriptLanguage.ProgramSupport])
@@ -69,7 +71,7 @@ public static class DomainCompilation
     {
         var method = new CodeMemberMethod
         {
-            Name = CAssemblyProxy.MainMethodName,
+            Name = LoadedAssembly.MainMethodName,
             Attributes = MemberAttributes.Public | MemberAttributes.Static,
             ReturnType = null,
         };
@@ -80,7 +82,7 @@ public static class DomainCompilation
             LinePragma = new CodeLinePragma(procedure.PragmaFile, procedure.BodyLine),
         });
 
-        var mainClass = new CodeTypeDeclaration(CAssemblyProxy.MainClassName);
+        var mainClass = new CodeTypeDeclaration(LoadedAssembly.MainClassName);
         mainClass.Members.Add(method);
         var globalNamespace = new CodeNamespace();
         globalNamespace.Types.Add(mainClass);

@@ -37,7 +37,9 @@ internal static class ScriptCompiler
         CompilerWarmUp.CacheMissed();
         CompilerResults Compile()
         {
-            var output = Emit(language, parameters, NamedSources(language, sources, assemblyName), references, assemblyName, placeholder, cancellation);
+            var named = NamedSources(language, sources, assemblyName);
+            var scriptName = ScriptNameResolver.For(parameters, language.DocumentName(sources.TextName ?? named[0].FileName));
+            var output = Emit(language, parameters, named, references, assemblyName, placeholder, scriptName, cancellation);
             if (key is not null && output.EmittedName == placeholder)
             {
                 cache!.Put(key, output);
@@ -109,7 +111,7 @@ internal static class ScriptCompiler
     {
         var parameters = new CompilerParameters();
         return Emit(language, parameters, [new NamedSource(source, language.SourceName(assemblyName, 0, 1))],
-            ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName, PlaceholderName.For(assemblyName), CancellationToken.None).Success;
+            ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName, PlaceholderName.For(assemblyName), null, CancellationToken.None).Success;
     }
 
     internal static int DiagnosticLimitOf(CompilerParameters parameters) =>
@@ -138,7 +140,7 @@ internal static class ScriptCompiler
     }
 
     private static CompileOutput Emit(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<NamedSource> sources,
-        ReferenceSet references, string assemblyName, string? placeholder, CancellationToken cancellation)
+        ReferenceSet references, string assemblyName, string? placeholder, ScriptNameResolver? scriptName, CancellationToken cancellation)
     {
         bool debug = parameters.IncludeDebugInformation;
         int limit = DiagnosticLimitOf(parameters);
@@ -157,7 +159,7 @@ internal static class ScriptCompiler
             return EmitRenamable(assemblyName, placeholder, emittedName => new CompileOutput(
                 emittedName, false, DiagnosticLimit.Apply(front.Describe(parsed, null, emittedName), limit, isComplete: false), [], null));
         }
-        var options = language.CreateOptions(parameters);
+        var options = scriptName is null ? language.CreateOptions(parameters) : language.CreateOptions(parameters).WithSourceReferenceResolver(scriptName);
         var built = CompilationTemplates.Get(language, references, placeholder ?? CompilationTemplates.UnnamedTemplate)
             .WithOptions(options).AddSyntaxTrees(front.Trees);
         var trees = WithChecks(language, front.Trees, built);

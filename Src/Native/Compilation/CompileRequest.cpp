@@ -21,6 +21,7 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     : compilerParams(params)
     , outputAssembly(output.path)
     , pragmaFile(CodeInsideSnippetToken)
+    , scriptName(params.ScriptName())
     , languageVersion(params.LanguageVersion())
     , nullableContext(params.NullableContext())
 {
@@ -44,6 +45,8 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     raw.jscriptFastMode = params.UsesJScriptFastMode() ? 1 : 0;
     raw.jscriptPrint = params.GivesJScriptPrint() ? 1 : 0;
     raw.isProgram = params.CompilesProgram() ? 1 : 0;
+    raw.scriptName = scriptName.Ptr();
+    raw.scriptNameLength = scriptName.Length();
     raw.languageVersion = languageVersion.Ptr();
     raw.languageVersionLength = languageVersion.Length();
     raw.nullableContext = nullableContext.Ptr();
@@ -84,7 +87,7 @@ CUnicodeString CCompileRequest::Compile(CArray<CCompilerDiagnostic>& errors)
 {
     CDiagnosticSink sink { compilerParams, raw.isProcedure != 0, errors };
     CUnicodeString path;
-    raw.diagnostics = &sink;
+    raw.diagnostics = static_cast<IDiagnosticSink*>(&sink);
     raw.pathSink = &path;
     int32_t hasErrors = 0;
     CallManaged(ManagedApi().compile, &raw, &hasErrors);

@@ -38,6 +38,7 @@ private:
     const CCompilerParams& compilerParams;
     const CUnicodeString outputAssembly;
     const CUnicodeString pragmaFile;
+    const CUnicodeString scriptName;
     const CUnicodeString languageVersion;
     const CUnicodeString nullableContext;
     CUnicodeString source;

@@ -35,6 +35,8 @@ public:
     void SetGivesJScriptPrint(bool newValue) override { givesJScriptPrint = newValue; }
     bool CompilesProgram() const override { return compilesProgram; }
     void SetCompilesProgram(bool newValue) override { compilesProgram = newValue; }
+    CUnicodeString ScriptName() const override { return scriptName; }
+    void SetScriptName(const CUnicodeString& newValue) override { scriptName = newValue; }
     CUnicodeString LanguageVersion() const override { return languageVersion; }
     void SetLanguageVersion(const CUnicodeString& newValue) override { languageVersion = newValue; }
     CUnicodeString NullableContext() const override { return nullableContext; }
@@ -64,6 +66,7 @@ private:
     bool usesJScriptFastMode = true;
     bool givesJScriptPrint = false;
     bool compilesProgram = false;
+    CUnicodeString scriptName;
     CUnicodeString languageVersion;
     CUnicodeString nullableContext;
     bool allowsUnsafeCode = false;

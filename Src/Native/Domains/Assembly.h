@@ -9,20 +9,21 @@ namespace Ambrel {
 
 class CDomain;
 
-class CAssembly : public IAssembly {
+class CAssembly : public IAssembly, public IExecuteResult {
 public:
-    CAssembly(CCrossDomainPtr<CAssemblyProxy> assemblyProxy, CDomain* parentDomain);
+    CAssembly(CCrossDomainPtr<LoadedAssemblyClass> assemblyProxy, CDomain* parentDomain);
 
     const IAssemblyInfo* Info() const override;
     CUnicodeString FilePath() const override;
     bool IsExecutable() const override;
     void Execute(const CArray<CComVariant>& params) override;
+    bool ExecuteForResult(const CArray<CComVariant>& params, int32_t& result) override;
     IDomain* ParentDomain() override;
     bool InitializeStaticObject(const CUnicodeString& staticObjectName, IDispatch* value) override;
 
 private:
     // Released in reverse order: the identity, then the domain, then the proxy's id.
-    CCrossDomainPtr<CAssemblyProxy> assemblyProxy;
+    CCrossDomainPtr<LoadedAssemblyClass> assemblyProxy;
     CPtr<CDomain> parentDomain;
     mutable CPtr<const IAssemblyInfo> assemblyInfo;
 };

@@ -79,7 +79,7 @@ struct AmbrelCompileRequest {
     int32_t importCount;
     const AmbrelScriptParam* params;
     int32_t paramCount;
-    void* diagnostics; // handed to addDiagnostic
+    void* diagnostics; // an IDiagnosticSink (DiagnosticSink.h), handed to addDiagnostic
     void* pathSink;    // receives the written assembly's path
     int32_t domainId;  // the compiling domain, whose interrupt cancels the compile
     int32_t usesCompileCache;
@@ -89,6 +89,8 @@ struct AmbrelCompileRequest {
     int32_t jscriptFastMode; // JScript in fast mode: declared variables, constant functions
     int32_t jscriptPrint;    // JScript scripts have print
     int32_t isProgram;      // a whole source compiled as a program, with a Main.Execute that runs it
+    const char16_t* scriptName; // what the script's symbols name its text; empty for the compiler's own name
+    int32_t scriptNameLength;
     const char16_t* languageVersion; // C# and VB: as LangVersion names it; empty, the latest
     int32_t languageVersionLength;
     const char16_t* nullableContext; // C#: enable, disable, warnings or annotations; empty, the form's default
@@ -131,6 +133,7 @@ struct AmbrelCompileRequest {
     F(ImportCount, importCount) F(Params, params) F(ParamCount, paramCount) F(Diagnostics, diagnostics) \
     F(PathSink, pathSink) F(DomainId, domainId) F(UsesCompileCache, usesCompileCache) F(OutputIsNew, outputIsNew) \
     F(MaxDiagnostics, maxDiagnostics) F(Optimize, optimize) F(JScriptFastMode, jscriptFastMode) F(JScriptPrint, jscriptPrint) F(IsProgram, isProgram) \
+    F(ScriptName, scriptName) F(ScriptNameLength, scriptNameLength) \
     F(LanguageVersion, languageVersion) F(LanguageVersionLength, languageVersionLength) \
     F(NullableContext, nullableContext) F(NullableContextLength, nullableContextLength) F(AllowsUnsafe, allowsUnsafe)
 
@@ -260,7 +263,7 @@ struct AmbrelCompileRequest {
     X(int32_t, proxyAssemblyName, (int32_t proxyId, AmbrelAssemblyName* out, AmbrelFailure* failure)) \
     X(int32_t, proxyIsExecutable, (int32_t proxyId, int32_t* isExecutable, AmbrelFailure* failure)) \
     /* Runs the entry point with count VARIANTs the caller owns. */ \
-    X(int32_t, proxyExecute, (int32_t proxyId, const void* variants, int32_t count, AmbrelFailure* failure)) \
+    X(int32_t, proxyExecute, (int32_t proxyId, const void* variants, int32_t count, int32_t* returned, int32_t* result, AmbrelFailure* failure)) \
     /* Sets the static field `name` to the IDispatch* dispatch; *found 0: no such field. */ \
     X(int32_t, proxyInitializeStaticObject, (int32_t proxyId, const char16_t* name, int32_t length, void* dispatch, \
         int32_t* found, AmbrelFailure* failure)) \

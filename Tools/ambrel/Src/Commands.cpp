@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "Component.h"
 #include "DependencyResolver.h"
@@ -17,6 +18,7 @@
 #include "ScriptDirectives.h"
 #include "ScriptFile.h"
 #include "ScriptWarnings.h"
+#include "ServerCompile.h"
 #include "Text.h"
 #include "TimeLimit.h"
 #include "ToolError.h"
@@ -54,13 +56,14 @@ CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
     return domain.LoadAssemblyNoLock(path, Utf16(file.filename().string()), Utf16(file.parent_path().string()));
 }
 
-void reportFailure(const CScript& script, const std::string& text)
+void reportFailure(const CScript& script, const CFailureText& failure)
 {
-    std::fputs(FailureReport(script.path, script.text.ToUtf8(), text, "error").c_str(), stderr);
+    std::fputs(FailureReport(script, failure, "error").c_str(), stderr);
 }
 
 // Initialises the static objects, runs Main.Execute and then the ProcessExit handlers, within the time
-// --timeout gives; what the script throws is reported here, at the script's line.
+// --timeout gives; what the script throws is reported here, at the script's line. A number Execute
+// returns is the exit code of a script that succeeded; without one, its Environment.ExitCode.
 int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script, const CArray<CComVariant>& arguments,
     IDispatch* host, CProbe& probe)
 {
@@ -68,6 +71,7 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
     std::snprintf(seconds, sizeof seconds, "%g", line.timeoutSeconds);
     const std::string report = line.file + ": the script was interrupted after " + seconds + " s\n";
     CTimeLimit limit(*assembly.ParentDomain(), line.timeoutSeconds, report);
+    std::optional<int32_t> number;
     try {
         for (const std::string& name : line.staticObjects) {
             if (!assembly.InitializeStaticObject(Utf16(name), host)) {
@@ -75,19 +79,21 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
                 return EC_ScriptErrors;
             }
         }
-        assembly.Execute(arguments);
+        int32_t returned = 0;
+        if (dynamic_cast<IExecuteResult&>(assembly).ExecuteForResult(arguments, returned))
+            number = returned;
         probe.RunProcessExitHandlers();
-        return EC_Success;
     } catch (Kovra::CException* exception) {
-        const std::string text = TakeFullText(exception);
+        const CFailureText failure = TakeFailureText(exception);
         limit.Stop();
         if (limit.Expired()) {
             std::fputs(report.c_str(), stderr);
             return EC_Interrupted;
         }
-        reportFailure(script, text);
+        reportFailure(script, failure);
         return EC_ScriptFailed;
     }
+    return number ? *number : probe.ScriptExitCode();
 }
 
 // A signal runs the script's ProcessExit handlers too, while the script may still run.
@@ -97,7 +103,7 @@ CExitOnSignal exitHandlersOnSignal(const CScript& script, CProbe& probe)
         try {
             probe.RunProcessExitHandlers();
         } catch (Kovra::CException* exception) {
-            reportFailure(script, TakeFullText(exception));
+            reportFailure(script, TakeFailureText(exception));
         }
     });
 }
@@ -136,21 +142,6 @@ std::vector<CDeclaredParameter> runParameters(const CCommandLine& line, CProbe& 
     return line.parametersGiven ? line.parameters : entry;
 }
 
-// The script's Environment.ExitCode decides when the script itself succeeded.
-int exitCode(int scriptResult, CProbe& probe)
-{
-    return scriptResult == EC_Success ? probe.ScriptExitCode() : scriptResult;
-}
-
-// The packages' compile assemblies join the references, named by their file names in messages.
-CPackageAssets takePackages(CCommandLine& line, const CScript& script, IDotNetSupport& service)
-{
-    CPackageAssets packages = RestorePackages(line, script, service);
-    for (const std::string& path : packages.compile)
-        line.references.push_back({ path, std::filesystem::path(path).filename().string() });
-    return packages;
-}
-
 void printIdentity(const IAssemblyInfo& info)
 {
     const CUnicodeString token = info.PublicKeyToken();
@@ -168,9 +159,12 @@ int Check(CCommandLine line)
     if (!TakeDirectives(line, script, stdout))
         return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
+    CScriptPackages packages(line);
+    CServerCompile serverCompile(line, script);
     const CComponent component;
-    takePackages(line, script, component.Service());
+    packages.Take(script, component.Service());
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
+    serverCompile.Finish();
     const CUnicodeString assembly = CompileScript(line, script, component.Service(), *domain, stdout);
     if (assembly.IsEmpty())
         return EC_ScriptErrors;
@@ -194,14 +188,17 @@ int Run(CCommandLine line)
     if (!TakeDirectives(line, script, stderr))
         return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
+    CScriptPackages packages(line);
+    CServerCompile serverCompile(line, script);
     const CScriptWarnings warnings(script);
     const CComPtr<IDispatch> host = CHostObject::Create(line.arguments);
     const CComponent component;
-    const CPackageAssets packages = takePackages(line, script, component.Service());
+    const CPackageAssets& assets = packages.Take(script, component.Service());
     // Declared before the domain: the domain calls it until the domain is gone.
-    const CDependencyResolver resolver(dependencyFiles(line, packages));
+    const CDependencyResolver resolver(dependencyFiles(line, assets));
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
     domain->SetAssemblyResolveCallback(&resolver);
+    serverCompile.Finish();
     const CUnicodeString path = CompileScript(line, script, component.Service(), *domain, stderr);
     if (path.IsEmpty())
         return EC_ScriptErrors;
@@ -213,7 +210,7 @@ int Run(CCommandLine line)
     const CArray<CComVariant> arguments = ScriptArguments(runParameters(line, probe, *assembly), line.arguments, host);
     probe.TakeIdentity(line.file, line.arguments);
     const CExitOnSignal onSignal = exitHandlersOnSignal(script, probe);
-    return exitCode(releaseHost(*domain, host, execute(*assembly, line, script, arguments, host, probe)), probe);
+    return releaseHost(*domain, host, execute(*assembly, line, script, arguments, host, probe));
 }
 
 int Info(const CCommandLine& line)

@@ -21,6 +21,20 @@ std::string scriptDirectory(const std::string& file)
     return directory.lexically_normal().string();
 }
 
+void referencePackages(CCommandLine& line, const CPackageAssets& packages)
+{
+    for (const std::string& path : packages.compile)
+        line.references.push_back({ path, std::filesystem::path(path).filename().string() });
+}
+
+std::vector<std::string> requestsOf(const CCommandLine& line)
+{
+    std::vector<std::string> requests;
+    for (const CPackageDirective& package : line.packages)
+        requests.push_back(package.text);
+    return requests;
+}
+
 // The host interface, then the package assembly and the libraries beside it.
 std::vector<std::string> restoreFiles(const std::string& packagesAssembly)
 {
@@ -49,23 +63,43 @@ std::string restore(const CScript& script, const std::string& directory, const s
     }
 }
 
-} // namespace
-
-CPackageAssets RestorePackages(const CCommandLine& line, const CScript& script, IDotNetSupport& service)
+// The lock's assets while they hold, or none.
+std::optional<CPackageAssets> lockedPackages(const CCommandLine& line)
 {
     if (line.packages.empty())
-        return {};
-    std::vector<std::string> requests;
-    for (const CPackageDirective& package : line.packages)
-        requests.push_back(package.text);
+        return CPackageAssets();
+    const std::vector<std::string> requests = requestsOf(line);
+    return ReadPackageLock(PackageLockPath(requests, scriptDirectory(line.file)), requests);
+}
+
+CPackageAssets restorePackages(const CCommandLine& line, const CScript& script, IDotNetSupport& service)
+{
+    const std::vector<std::string> requests = requestsOf(line);
     const std::string directory = scriptDirectory(line.file);
     const std::string lockPath = PackageLockPath(requests, directory);
-    if (std::optional<CPackageAssets> locked = ReadPackageLock(lockPath, requests))
-        return *locked;
     const std::optional<CPackageAssets> restored = ParsePackageLock(restore(script, directory, lockPath, requests, service), requests);
     if (!restored)
         throw CToolError(script.path + ": the restore of its packages gave no complete record", EC_ScriptErrors);
     return *restored;
+}
+
+} // namespace
+
+CScriptPackages::CScriptPackages(CCommandLine& line)
+    : line(line)
+    , assets(lockedPackages(line))
+{
+    if (assets)
+        referencePackages(line, *assets);
+}
+
+const CPackageAssets& CScriptPackages::Take(const CScript& script, IDotNetSupport& service)
+{
+    if (!assets) {
+        assets = restorePackages(line, script, service);
+        referencePackages(line, *assets);
+    }
+    return *assets;
 }
 
 } // namespace AmbrelTool

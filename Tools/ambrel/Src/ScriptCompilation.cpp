@@ -79,6 +79,7 @@ CPtr<ICompilerParams> compilerParams(const CCommandLine& line, const CScript& sc
         options->SetAllowsUnsafeCode(line.allowUnsafe);
         options->SetUsesJScriptFastMode(!line.noFast);
         options->SetGivesJScriptPrint(true);
+        options->SetScriptName(Utf16(script.name));
     }
     return params;
 }
