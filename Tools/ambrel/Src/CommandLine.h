@@ -32,6 +32,7 @@ struct CPackageDirective {
     int column = 0;
 };
 
+// What changes the compile goes to the compile server too (ServerRequest.cpp).
 struct CCommandLine {
     TCommand command = TCommand::Help;
     // The script (check, run; "-" for standard input), the assembly (info) or the socket (compile-server).
