@@ -63,6 +63,9 @@ internal abstract class ScriptLanguage
 
     internal static bool IsProgram(CompilerParameters parameters) => parameters is ScriptCompilerParameters { IsProgram: true };
 
+    internal static LanguageSettings LanguageSettingsOf(CompilerParameters parameters) =>
+        (parameters as ScriptCompilerParameters)?.LanguageSettings ?? LanguageSettings.Default;
+
     /// <summary>The trees to compile, each as parsed or lowered, before the guard's checks are added.</summary>
     /// <param name="referencesOnly">A compilation of the references alone, for a front end that binds names itself.</param>
     public abstract FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
