@@ -44,6 +44,9 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     /// <summary>Whether JScript scripts have the global function <c>print</c>, which writes a line to the standard output.</summary>
     public bool JScriptPrint { get; set; }
 
+    /// <summary>Whether the JScript script is the text of eval, compiled at run time (<see cref="JScriptEvalCompiler"/>).</summary>
+    internal bool JScriptEvalCode { get; set; }
+
     /// <summary>A cache other than the user's, for tests.</summary>
     internal CompileCache.CompileCache? Cache { get; set; }
 }

@@ -57,18 +57,22 @@ public sealed partial class Lowerer
     /// <summary>The body of a function: hoisted variables, nested functions, statements, and a final return.</summary>
     private void EmitFunctionBlock(CSharpWriter w, FunctionNode node, Action<CSharpWriter>? prologue = null, bool skipFirst = false)
     {
-        var saved = (_scope, _labels);
+        var saved = (_scope, _labels, _withBodies);
         _scope = node.Scope!;
         _labels = [];
+        _withBodies = 0;
         w.OpenBrace();
         w.Line(R + ".StackGuard.Enter();");
         prologue?.Invoke(w);
-        _accumulated.UnionWith(StringAppends.Accumulated(node.Body ?? []));
+        if (!_scope.HasVariableObject) _accumulated.UnionWith(StringAppends.Accumulated(node.Body ?? []));
+        string? variables = _scope.HasVariableObject ? EnterVariableScope(w) : null;
         EmitHoistedDeclarations(w, _scope);
+        if (variables is not null) w.Line(variables + " = new " + R + ".Scope(new " + R + ".VariableObject(" + BindingArrays(FunctionBindings(node)) + "), " + ParentChain + ");");
         EmitStatements(w, (node.Body ?? []).Skip(skipFirst ? 1 : 0));
         EmitFinalReturn(w);
         w.CloseBrace();
-        (_scope, _labels) = saved;
+        if (variables is not null) _chains.Pop();
+        (_scope, _labels, _withBodies) = saved;
     }
 
     /// <summary>The C# type of a declared function's value: any value once the script assigns to the function.</summary>
@@ -80,7 +84,7 @@ public sealed partial class Lowerer
 
     private void EmitHoistedDeclarations(CSharpWriter w, FunctionScope scope)
     {
-        foreach (var variable in scope.Variables)
+        foreach (var variable in scope.Variables.Where(v => v.Kind != VariableKind.Scope))
         {
             w.Line(_accumulated.Contains(variable)
                 ? R + ".StringAccumulator " + variable.CSharpName + " = new();"

@@ -57,20 +57,29 @@ public sealed partial class Lowerer
         w.OpenBrace();
         w.Line("internal static class " + GlobalClassName);
         w.OpenBrace();
-        foreach (var variable in scope.Variables)
-        {
-            w.Line("public static " + variable.Type.CSharpName + " " + variable.CSharpName + " = " + Conversions.DefaultValue(variable.Type) + ";");
-        }
         _scope = scope;
-        foreach (var function in scope.Functions)
+        if (_program.Options.EvalCode)
         {
-            EmitGlobalFunction(w, function);
+            EmitEvalCode(w);
         }
-        if (_program.GlobalStatements.Any(s => s is not FunctionDeclaration))
+        else
+        {
+            foreach (var variable in scope.Variables)
+            {
+                w.Line("public static " + variable.Type.CSharpName + " " + variable.CSharpName + " = " + Conversions.DefaultValue(variable.Type) + ";");
+            }
+            foreach (var function in scope.Functions)
+            {
+                EmitGlobalFunction(w, function);
+            }
+        }
+        var bound = _program.Options.Fast || _program.Options.EvalCode ? [] : GlobalBindings();
+        if (!_program.Options.EvalCode && (bound.Count > 0 || _program.GlobalStatements.Any(s => s is not FunctionDeclaration)))
         {
             w.Line("[global::System.Runtime.CompilerServices.ModuleInitializer]");
             w.Line("internal static void __RunGlobalCode()");
             w.OpenBrace();
+            if (bound.Count > 0) w.Line(R + ".Realm.Current.Global.Bind(" + BindingArrays(bound) + ");");
             _labels = [];
             EmitStatements(w, _program.GlobalStatements);
             w.CloseBrace();

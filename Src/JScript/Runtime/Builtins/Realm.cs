@@ -1,3 +1,4 @@
+using System.Collections.Concurrent;
 using System.Diagnostics;
 using Ambrel.Guard;
 
@@ -79,8 +80,11 @@ public sealed class Realm
     /// <summary>The last successful match of the realm's regular expressions, as RegExp.$1 and the others show it.</summary>
     internal RegExpStatics RegExpStatics { get; } = new();
 
-    /// <summary>The global object: built-in constructors, Math and the global functions.</summary>
-    public JSObject Global { get; }
+    /// <summary>The global object: built-in constructors, Math, the global functions and the global variables of scripts outside fast mode.</summary>
+    public VariableObject Global { get; }
+
+    /// <summary>The code eval and the Function constructor compiled, by text.</summary>
+    internal ConcurrentDictionary<string, EvalCode> EvalCodes { get; } = new(StringComparer.Ordinal);
 
     internal bool PrototypesHoldElements => _prototypesHoldElements;
 
@@ -140,9 +144,9 @@ public sealed class Realm
         }
     }
 
-    private JSObject CreateGlobal()
+    private VariableObject CreateGlobal()
     {
-        var global = new JSObject(ObjectPrototype);
+        var global = new VariableObject(ObjectPrototype);
         ObjectBuiltins.Install(this, global);
         FunctionBuiltins.Install(this, global);
         ArrayBuiltins.Install(this, global);
