@@ -15,10 +15,14 @@ case "${1:-run}" in
       echo "./build.sh test: the tests were not built, this machine lacks $missing (.ci/run installs it)." >&2
       exit 2
     fi
-    # The binaries share nothing on disk, so they run side by side; the summary counts their cases.
+    # The binaries share nothing on disk, so they run side by side; the summary counts their cases
+    # from the result files ctest and each binary write.
+    results=$(sed -n 's/^AMBREL_TEST_RESULTS_DIR:INTERNAL=//p' build/CMakeCache.txt)
+    rm -rf "$results"
+    mkdir -p "$results"
     status=0
-    ctest --test-dir build --output-on-failure -j "$jobs" || status=$?
-    awk -f Tests/Summary.awk build/Testing/Temporary/LastTest.log
+    ctest --test-dir build --output-on-failure -j "$jobs" --output-junit "$results/ctest.xml" || status=$?
+    build/bin/test_summary "$results" || status=$(( status ? status : 1 ))
     exit "$status" ;;
   run) build/bin/ambrel run examples/scripts/hello.cs World ;;
   *) echo "usage: ./build.sh [run|test]" >&2; exit 2 ;;

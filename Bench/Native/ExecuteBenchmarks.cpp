@@ -2,9 +2,9 @@
 // the managed half, and the same loops in C# and in JScript (typed and untyped).
 #include <benchmark/benchmark.h>
 
-#include "Runtime/DotNetRuntime.h"
 #include "Failures.h"
 #include "Procedures.h"
+#include "Runtime/DotNetRuntime.h"
 
 namespace AmbrelBench {
 namespace {

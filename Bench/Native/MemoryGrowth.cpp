@@ -2,12 +2,12 @@
 #include <memory>
 
 #include "DomainCycle.h"
-#include "Runtime/DotNetRuntime.h"
 #include "Failures.h"
-#include "Runtime/ManagedConversion.h"
 #include "Modes.h"
 #include "ProcessMemory.h"
 #include "ResultLines.h"
+#include "Runtime/DotNetRuntime.h"
+#include "Runtime/ManagedConversion.h"
 #include "Stopwatch.h"
 
 namespace AmbrelBench {

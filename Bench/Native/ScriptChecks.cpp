@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/DotNetRuntime.h"
 #include "Interleaved.h"
 #include "LoopWorkloads.h"
 #include "Modes.h"
 #include "Procedures.h"
 #include "ResultLines.h"
+#include "Runtime/DotNetRuntime.h"
 #include "Stopwatch.h"
 
 namespace AmbrelBench {

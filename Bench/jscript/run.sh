@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The JScript workloads (workloads/*.js) in node, Jint and Ambrel, interleaved: every repetition runs
-# each workload in a fresh process of each engine. Prints one markdown table on stdout (progress on
-# stderr). Usage: Bench/jscript/run.sh [BUILD_DIR [REPETITIONS]], defaults build and 5.
+# The JScript workloads (workloads/*.js, in fast mode) and the real programs (programs/*.js, their libraries
+# fetched from the npm registry, in compatibility mode) in node, Jint and Ambrel, interleaved: every repetition
+# runs each workload in a fresh process of each engine. Prints markdown tables on stdout (progress on stderr).
+# Usage: Bench/jscript/run.sh [BUILD_DIR [REPETITIONS]], defaults build and 5. The libraries are kept in
+# $AMBREL_BENCH_CACHE (default ~/.cache/ambrel-bench).
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,6 +12,8 @@ repetitions=${2:-5}
 bench=$build_dir/bin/ambrel_bench
 jint_peer=$build_dir/bench-peers/bin/JintPeer/release/JintPeer.dll
 workloads=(fib numeric string sort objects)
+programs=(json3 esprima lz-string crypto-js underscore showdown)
+cache=${AMBREL_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ambrel-bench}
 # Each process: runs for warm-up (at least 300 ms and 3 runs), then the measured runs (700 ms, 5 runs).
 budget=(300 3 700 5)
 
@@ -21,6 +25,7 @@ fi
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 started=$SECONDS
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 step() {
   echo "[$((SECONDS - started))s] $*" >&2
 }
@@ -42,33 +47,62 @@ if ! dotnet build "$here/../peers/JintPeer/JintPeer.csproj" -c Release --artifac
 fi
 rm -f "$results.build"
 
+# The library files of each program, fetched once (a program whose fetch fails is skipped).
+declare -A libraries
+fetched=()
+mkdir -p "$cache"
+for name in "${programs[@]}"; do
+  step "fetching the libraries of $name"
+  if files=$("$here/fetch.sh" "$here/programs/$name.js" "$cache" 2>"$results.fetch"); then
+    libraries[$name]=$(echo $files)
+    fetched+=("$name")
+  else
+    for engine in node jint ambrel; do
+      printf 'skipped\tjscript/%s/%s\tthe libraries could not be fetched: %s\n' "$name" "$engine" "$(tr '\n' ' ' <"$results.fetch")" >>"$results"
+    done
+  fi
+  rm -f "$results.fetch"
+done
+
 # The checksum of a workload: the value of run() in the first engine that gave one.
 checksum_of() {
-  awk -F'\t' -v prefix="jscript/$1/" '$1 == "result" && index($2, prefix) == 1 { sub(/^checksum /, "", $5); print $5; exit }' "$results"
+  awk -F'\t' -v prefix="jscript/$1/" '$1 == "result" && index($2, prefix) == 1 && $5 ~ /^checksum / { sub(/^checksum /, "", $5); print $5; exit }' "$results"
+}
+
+# One workload in each engine: NAME FILE MODE PRELUDE LIBRARY...
+run_workload() {
+  local name=$1 file=$2 mode=$3 prelude=$4
+  shift 4
+  if command -v node >/dev/null; then
+    node "$here/node-driver.js" "$file" "jscript/$name/node" "${budget[@]}" "$prelude" "$@" >>"$results" \
+      || printf 'skipped\tjscript/%s/node\tnode failed\n' "$name" >>"$results"
+  fi
+  if [[ -f $jint_peer ]]; then
+    dotnet "$jint_peer" "$file" "jscript/$name/jint" "${budget[@]}" "$prelude" "$@" >>"$results" \
+      || printf 'skipped\tjscript/%s/jint\tthe Jint peer failed\n' "$name" >>"$results"
+  fi
+  local expected
+  expected=$(checksum_of "$name")
+  if [[ -z $expected ]]; then
+    printf 'skipped\tjscript/%s/ambrel\tno peer gave a checksum to compare with\n' "$name" >>"$results"
+    return
+  fi
+  "$bench" jscript "$file" "jscript/$name/ambrel" "$expected" "${budget[@]}" "$mode" "$prelude" "$@" >>"$results"
 }
 
 for ((r = 1; r <= repetitions; r++)); do
   step "repetition $r of $repetitions"
   for name in "${workloads[@]}"; do
-    file=$here/workloads/$name.js
-    if command -v node >/dev/null; then
-      node "$here/node-driver.js" "$file" "jscript/$name/node" "${budget[@]}" >>"$results" \
-        || printf 'skipped\tjscript/%s/node\tnode failed\n' "$name" >>"$results"
-    fi
-    if [[ -f $jint_peer ]]; then
-      dotnet "$jint_peer" "$file" "jscript/$name/jint" "${budget[@]}" >>"$results" \
-        || printf 'skipped\tjscript/%s/jint\tthe Jint peer failed\n' "$name" >>"$results"
-    fi
-    expected=$(checksum_of "$name")
-    if [[ -z $expected ]]; then
-      printf 'skipped\tjscript/%s/ambrel\tno peer gave a checksum to compare with\n' "$name" >>"$results"
-      continue
-    fi
-    "$bench" jscript "$file" "jscript/$name/ambrel" "$expected" "${budget[@]}" >>"$results"
+    run_workload "$name" "$here/workloads/$name.js" fast ""
+  done
+  for name in "${fetched[@]}"; do
+    file=$here/programs/$name.js
+    # shellcheck disable=SC2086 # the library paths, split on spaces
+    run_workload "$name" "$file" no-fast "$(sed -n 's|^// prelude: ||p' "$file")" ${libraries[$name]}
   done
 done
 step "done"
 
-echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'); node $(node --version 2>/dev/null || echo missing); run took $((SECONDS - started)) s, $repetitions repetitions."
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'); node $(node --version 2>/dev/null || echo missing); run took $((SECONDS - started)) s, $repetitions repetitions; load average at the start $load_at_start, at the end $(cut -d' ' -f1-3 /proc/loadavg)."
 echo
-awk -F'\t' -v workloads="${workloads[*]}" -f "$here/table.awk" "$results"
+awk -F'\t' -v workloads="${workloads[*]}" -v programs="${programs[*]}" -f "$here/table.awk" "$results"

@@ -138,6 +138,12 @@ public:
     // first, and makes a returned number the process's Environment.ExitCode. Not for JScript.
     virtual bool CompilesProgram() const = 0;
     virtual void SetCompilesProgram(bool newValue) = 0;
+    // The name the running script knows its own text by: its stack traces, e.ToString(), new
+    // StackTrace(true), [CallerFilePath] and the documents of its symbols (the ambrel tool gives the
+    // script's path). Empty unless set: a procedure is then named by the pseudo file of its line pragmas,
+    // a whole source by a name the component makes. Diagnostics are not affected.
+    virtual CUnicodeString ScriptName() const = 0;
+    virtual void SetScriptName(const CUnicodeString& newValue) = 0;
 };
 
 class IDomain : public virtual IObject {
@@ -192,7 +198,7 @@ public:
 // One frame of script code on the stack of a failure.
 struct CScriptFrame {
     CUnicodeString method; // "Main.Execute(IHost host)", "f()"
-    CUnicodeString file;   // as the script's symbols name it: a whole source's file name, a procedure's pseudo path
+    CUnicodeString file;   // as the script's symbols name it: ICompileOptions::ScriptName when given
     int32_t line = 0;
     int32_t column = 0;    // 1-based, in UTF-16 code units
 };

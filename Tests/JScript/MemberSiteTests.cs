@@ -79,6 +79,25 @@ public sealed class MemberSiteTests : IClassFixture<ConformanceTests.HostFixture
         Assert.Equal(expected, _host.RunBody(body));
     }
 
+    // Calls of .NET methods from untyped code: the site keeps the method it bound while the receiver's type and the
+    // arguments' kinds stay, and binds again when they change.
+    public static TheoryData<string, string> DotNetCalls => new()
+    {
+        { "var xs = [new System.Collections.ArrayList(), new System.Collections.Hashtable()]; xs[0].Add('a'); xs[1].Add('b', 1); var r = ''; for (var i = 0; i < 6; i++) r += xs[i % 2].Contains('a') + ','; return r;", "true,false,true,false,true,false," },
+        { "var xs = [new System.Text.StringBuilder(), { Append: function (x) { return 'js' + x; } }]; var r = ''; for (var i = 0; i < 6; i++) r += xs[i % 2].Append('ab').Length + ','; return r;", "2,4,4,4,6,4," },
+        { "var sb = new System.Text.StringBuilder(); var vs = [1, 1.5, 'a', 'ab', true, -0.25, 65, 'z']; for (var i = 0; i < 16; i++) sb.Append(vs[i % 8]).Append('|'); return sb.ToString();", "1|1.5|a|ab|True|-0.25|65|z|1|1.5|a|ab|True|-0.25|65|z|" },
+        { "var a = new System.Collections.ArrayList(); var r = ''; for (var i = 0; i < 4; i++) { try { a.RemoveAt(5); } catch (e) { r += e.name + ';'; } } return r;", "ArgumentOutOfRangeException;ArgumentOutOfRangeException;ArgumentOutOfRangeException;ArgumentOutOfRangeException;" },
+        { "var f = new System.Text.StringBuilder(); for (var i = 0; i < 3; i++) f.AppendFormat('{0}{1}{2}{3};', i, 'x', i * 2, null); return f.ToString();", "0x0;1x2;2x4;" },
+        { "var a = new System.Collections.ArrayList(); var r = ''; for (var i = 0; i < 4; i++) { try { r += a.Add(i < 2 ? i : undefined) + ','; a.Insert(i, 'x', 'y'); } catch (e) { r += e.name + ';'; } } return r + a.Count;", "0,TypeError;1,TypeError;2,TypeError;3,TypeError;4" },
+    };
+
+    [Theory]
+    [MemberData(nameof(DotNetCalls))]
+    public void WarmDotNetCallSitesBindAgainForOtherReceiversAndArguments(string body, string expected)
+    {
+        Assert.Equal(expected, _host.RunBody(body));
+    }
+
     [Fact]
     public void ExpandoClassInstancesTakeNewMembers()
     {

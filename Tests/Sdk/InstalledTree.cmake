@@ -11,6 +11,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/InstalledTreeChecks.cmake)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
+# A compile server started here would outlive the test.
+set(ENV{AMBREL_COMPILE_SERVER} off)
 set(prefix ${WORK_DIR}/prefix)
 if(NOT BUILD_DIR)
   set(BUILD_DIR ${WORK_DIR}/build)

@@ -268,7 +268,7 @@ TEST(Run, AFailedScriptIsReportedAtItsLine)
             {}, "t.vb(3,5): error: System.ArgumentException: bad\n   at Main.Execute(IHost host) in t.vb:line 3\n" },
         { "VB lambda that uses a local of its caller", "l.vb",
             "Dim k = 2\nDim f As System.Func(Of Integer, Integer) = Function(x) x \\ (k - 2)\nhost.WriteLine(f(1))\n", {},
-            "l.vb(2,1): error: System.DivideByZeroException: Attempted to divide by zero.\n"
+            "l.vb(2,57): error: System.DivideByZeroException: Attempted to divide by zero.\n"
             "   at Main.anonymous(Int32 x) in l.vb:line 2\n   at Main.Execute(IHost host) in l.vb:line 3\n" },
         { "JScript in a nested function", "t.js", "function f() {\n  throw new Error(\"x\");\n}\nf();\n", {},
             "t.js(2,3): error: Ambrel.JScript.Runtime.JScriptException: Error: x\n   at f() in t.js:line 2\n"
@@ -284,21 +284,21 @@ TEST(Run, AFailedScriptIsReportedAtItsLine)
             "   at f() in s.js:line 3\n   at Main.Execute(IHost host) in s.js:line 6\n" },
         { "C# local function that uses a local of its caller", "c.cs",
             "int k = 1;\nvoid Fail() => throw new System.Exception(\"c\" + k);\nFail();\n", {},
-            "c.cs(2,1): error: System.Exception: c1\n   at Fail() in c.cs:line 2\n   at Main.Execute(IHost host) in c.cs:line 3\n" },
+            "c.cs(2,16): error: System.Exception: c1\n   at Fail() in c.cs:line 2\n   at Main.Execute(IHost host) in c.cs:line 3\n" },
         { "JScript type error after a declaration", "d.js", "var o = null;\nvar k = o.x;\n", {},
-            "d.js(2,1): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
+            "d.js(2,5): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
             "   at Main.Execute(IHost host) in d.js:line 2\n" },
         { "JScript thrown value", "v.js", "var x = 1;\nthrow 'abc';\n", {},
             "v.js(2,1): error: Ambrel.JScript.Runtime.JScriptException: Exception thrown and not caught: \"abc\"\n"
             "   at Main.Execute(IHost host) in v.js:line 2\n" },
         { "JScript type error", "e.js", "var q = 1;\nvar o = null;\nif (q == 1) o.x = 1;\n", {},
-            "e.js(3,1): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
+            "e.js(3,13): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'null' is null or not an object\n"
             "   at Main.Execute(IHost host) in e.js:line 3\n" },
         { "JScript call of a missing method", "m.js", "var o = {};\nvar r = o.f(1, 2);\n", {},
-            "m.js(2,1): error: Ambrel.JScript.Runtime.JScriptException: TypeError: Object doesn't support this property or method: 'f'\n"
+            "m.js(2,5): error: Ambrel.JScript.Runtime.JScriptException: TypeError: Object doesn't support this property or method: 'f'\n"
             "   at Main.Execute(IHost host) in m.js:line 2\n" },
         { "JScript read through a missing member", "u.js", "var o = {};\nvar r = o.z.k;\n", {},
-            "u.js(2,1): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'undefined' is null or not an object\n"
+            "u.js(2,5): error: Ambrel.JScript.Runtime.JScriptException: TypeError: 'undefined' is null or not an object\n"
             "   at Main.Execute(IHost host) in u.js:line 2\n" },
         { "a whole source", "w.cs", "public static class Main {\n  public static void Execute()\n  {\n    throw new System.Exception(\"whole\");\n  }\n}\n",
             { "--assembly" }, "w.cs(4,5): error: System.Exception: whole\n   at Main.Execute() in w.cs:line 4\n" },
@@ -307,6 +307,8 @@ TEST(Run, AFailedScriptIsReportedAtItsLine)
             { "--assembly" }, "s.cs(2,3): error: System.FormatException: The input string 'x' was not in a correct format.\n   at Main..cctor() in s.cs:line 2\n" },
         { "C# index the runtime checks", "i.cs", "var a = new int[3];\nhost.Write(\"\");\nhost.Write(a[5].ToString());\n", {},
             "i.cs(3,1): error: System.IndexOutOfRangeException: Index was outside the bounds of the array.\n   at Main.Execute(IHost host) in i.cs:line 3\n" },
+        { "C# second statement of a line: its own column", "k.cs", "int k = 0; host.Write((1 / k).ToString());\n", {},
+            "k.cs(1,12): error: System.DivideByZeroException: Attempted to divide by zero.\n   at Main.Execute(IHost host) in k.cs:line 1\n" },
         { "C# null the runtime checks, optimized: the nearest line kept", "n.cs", "string s = null;\nhost.Write(s.Length.ToString());\n",
             { "--optimize" }, "n.cs(1,1): error: System.NullReferenceException: Object reference not set to an instance of an object.\n"
             "   at Main.Execute(IHost host) in n.cs:line 1\n" },
@@ -338,6 +340,34 @@ TEST(Run, AFailedScriptIsReportedAtItsLine)
         EXPECT_EQ(result.err.substr(0, item.err.size()), item.err) << item.name << "\n" << Describe(result);
         EXPECT_EQ(result.err.find("Ambrel."), result.err.find("Ambrel.JScript.Runtime.JScriptException")) << item.name;
         EXPECT_EQ(result.err.find("/_/"), std::string::npos) << item.name;
+    }
+}
+
+// Inside the script, its own file is the script's path, in every language and form; the report names it as given.
+TEST(Run, TheScriptSeesItsOwnPath)
+{
+    const struct {
+        const char* file;
+        const char* content;
+        std::vector<std::string> options;
+    } cases[] = {
+        { "p.cs", "void Where([System.Runtime.CompilerServices.CallerFilePath] string f = \"\") => host.WriteLine(f);\nWhere();\n"
+            "host.WriteLine(new System.Diagnostics.StackTrace(true).GetFrame(0).GetFileName());\n", {} },
+        { "w.cs", "Console.WriteLine(new System.Diagnostics.StackTrace(true).GetFrame(0).GetFileName());\n"
+            "void Where([System.Runtime.CompilerServices.CallerFilePath] string f = \"\") => Console.WriteLine(f);\nWhere();\n", { "--program" } },
+        { "p.vb", "Dim here = New System.Diagnostics.StackTrace(True).GetFrame(0).GetFileName()\nhost.WriteLine(here)\nhost.WriteLine(here)\n", {} },
+        { "p.js", "var here = new System.Diagnostics.StackTrace(true).GetFrame(0).GetFileName();\nprint(here);\nprint(here);\n", {} },
+    };
+    for (const auto& item : cases) {
+        const CScratchDirectory scratch;
+        scratch.Write(item.file, item.content);
+        std::vector<std::string> arguments = { "run", "--no-cache" };
+        arguments.insert(arguments.end(), item.options.begin(), item.options.end());
+        arguments.push_back(item.file);
+        const CToolResult result = RunAmbrel(arguments, scratch.Path());
+        const std::string path = scratch.Path() + "/" + item.file;
+        EXPECT_EQ(result.exitCode, 0) << item.file << "\n" << Describe(result);
+        EXPECT_EQ(Lines(result.out), std::vector<std::string>({ path, path })) << item.file << "\n" << Describe(result);
     }
 }
 

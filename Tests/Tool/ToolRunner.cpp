@@ -37,6 +37,8 @@ std::string readFile(const std::string& path)
     if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0
         || dup2(err, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0)
         _exit(127);
+    // A compile server would outlive the test; the tests of the server turn it on.
+    setenv("AMBREL_COMPILE_SERVER", "off", 1);
     for (const auto& [name, value] : environment) {
         if (value)
             setenv(name.c_str(), value->c_str(), 1);

@@ -38,7 +38,7 @@ private:
 using TEnvironment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // Runs ambrel with the arguments in the directory, with extra environment variables and the input
-// as its standard input. A run that does not end within a generous limit is killed.
+// as its standard input. The compile server is off unless the environment sets AMBREL_COMPILE_SERVER. A run that does not end within a generous limit is killed.
 CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment = {},
     const std::string& input = "");
 

@@ -9,15 +9,15 @@ internal static unsafe partial class Exports
 {
     [UnmanagedCallersOnly]
     private static int ProxyLocation(int proxyId, IntPtr sink, Failure* failure) =>
-        InDomainOf<CAssemblyProxy>(proxyId, failure, proxy => NativeCallbacks.SetString(sink, proxy.Location));
+        InDomainOf<LoadedAssembly>(proxyId, failure, proxy => NativeCallbacks.SetString(sink, proxy.Location));
 
     [UnmanagedCallersOnly]
     private static int ProxyAssemblyName(int proxyId, NativeAssemblyName* name, Failure* failure) =>
-        InDomainOf<CAssemblyProxy>(proxyId, failure, proxy => NativeAssemblyName.Write(proxy.AssemblyName, name));
+        InDomainOf<LoadedAssembly>(proxyId, failure, proxy => NativeAssemblyName.Write(proxy.AssemblyName, name));
 
     [UnmanagedCallersOnly]
     private static int ProxyIsExecutable(int proxyId, int* isExecutable, Failure* failure) =>
-        InDomainOf<CAssemblyProxy>(proxyId, failure, proxy => *isExecutable = proxy.IsExecutable ? 1 : 0);
+        InDomainOf<LoadedAssembly>(proxyId, failure, proxy => *isExecutable = proxy.IsExecutable ? 1 : 0);
 
     [UnmanagedCallersOnly]
     private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure) =>
@@ -31,7 +31,7 @@ internal static unsafe partial class Exports
     {
         try
         {
-            CAssemblyProxy proxy = Storage.Get<CAssemblyProxy>(proxyId);
+            LoadedAssembly proxy = Storage.Get<LoadedAssembly>(proxyId);
             using DomainScope scope = DomainScope.Enter(proxy.Domain);
             proxy.ExecuteAssembly(variants, count);
             return Failure.Ok;
@@ -45,6 +45,6 @@ internal static unsafe partial class Exports
     [UnmanagedCallersOnly]
     private static int ProxyInitializeStaticObject(int proxyId, char* name, int length, IntPtr dispatch, int* found,
         Failure* failure) =>
-        InDomainOf<CAssemblyProxy>(proxyId, failure,
+        InDomainOf<LoadedAssembly>(proxyId, failure,
             proxy => *found = proxy.InitializeStaticObject(NativeText.Read(name, length), dispatch) ? 1 : 0);
 }

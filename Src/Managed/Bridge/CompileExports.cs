@@ -19,7 +19,8 @@ internal static unsafe partial class Exports
             CompilerResults results = DomainCompilation.Compile(request->Language,
                 NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
                 source, procedure, request->UsesCompileCache != 0, request->OutputIsNew != 0,
-                request->MaxDiagnostics, request->Optimize != 0, request->JScriptFastMode != 0, request->JScriptPrint != 0, request->IsProgram != 0, compile.Token);
+                request->MaxDiagnostics, request->Optimize != 0, request->JScriptFastMode != 0, request->JScriptPrint != 0, request->IsProgram != 0,
+                NativeText.Read(request->ScriptName, request->ScriptNameLength), compile.Token);
             *hasErrors = results.Errors.HasErrors ? 1 : 0;
             Report(results, request);
         });

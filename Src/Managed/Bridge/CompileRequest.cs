@@ -48,4 +48,6 @@ internal unsafe struct NativeCompileRequest
     public int JScriptFastMode;
     public int JScriptPrint;
     public int IsProgram;
+    public char* ScriptName;
+    public int ScriptNameLength;
 }

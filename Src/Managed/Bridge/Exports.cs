@@ -6,7 +6,7 @@ namespace Ambrel.Bridge;
 // envelope below: no exception crosses into native code.
 internal static unsafe partial class Exports
 {
-    private static CManagedObjectStorage Storage => CManagedObjectStorage.GetStorage();
+    private static ObjectStorage Storage => ObjectStorage.GetStorage();
 
     // Stores a new object in the storage of the calling thread's current domain.
     private static int Store(object value) => Storage.Add(value);

@@ -25,10 +25,10 @@ internal static unsafe partial class Exports
         });
 
     [UnmanagedCallersOnly]
-    private static int InitializeStorage(Failure* failure) => Run(failure, CManagedObjectStorage.Initialize);
+    private static int InitializeStorage(Failure* failure) => Run(failure, ObjectStorage.Initialize);
 
     [UnmanagedCallersOnly]
-    private static int DeinitializeStorage(Failure* failure) => Run(failure, CManagedObjectStorage.Deinitialize);
+    private static int DeinitializeStorage(Failure* failure) => Run(failure, ObjectStorage.Deinitialize);
 
     [UnmanagedCallersOnly]
     private static int SystemAssemblyPath(IntPtr sink, Failure* failure) =>
@@ -55,7 +55,7 @@ internal static unsafe partial class Exports
     private static int StorageDuplicate(int id, int* newId, Failure* failure) =>
         Run(failure, () =>
         {
-            CManagedObjectStorage storage = Storage;
+            ObjectStorage storage = Storage;
             *newId = storage.Add(storage.Get(id));
         });
 

@@ -28,10 +28,11 @@ public sealed record ProcedureText(
 public static class DomainCompilation
 {
     // Whole source when procedure is null, a program when program is true; else the procedure wrapped
-    // into class Main. A cancelled compile writes nothing and reports that alone.
+    // into class Main. The script's symbols name its text scriptName, unless empty. A cancelled compile
+    // writes nothing and reports that alone.
     public static CompilerResults Compile(int language, string outputAssembly, IEnumerable<string> references,
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew, int maxDiagnostics,
-        bool optimize, bool jscriptFastMode, bool jscriptPrint, bool program, CancellationToken cancellation = default)
+        bool optimize, bool jscriptFastMode, bool jscriptPrint, bool program, string scriptName = "", CancellationToken cancellation = default)
     {
         ScriptLanguage scriptLanguage = CodeProviderFactory.LanguageOf(language);
         ScriptCompilerParameters parameters = CodeProviderFactory.CreateCompilerParameters(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics, optimize);
@@ -39,6 +40,7 @@ public static class DomainCompilation
         parameters.JScriptPrint = jscriptPrint;
         parameters.GenerateExecutable = program;
         parameters.IsProgram = program;
+        parameters.ScriptName = scriptName;
         ScriptSources sources = procedure != null ? ScriptSources.OfProcedure(scriptLanguage, procedure)
             : program ? ScriptSources.Of([source, .. scriptLanguage.ProgramSupport])
             : ScriptSources.Of([source]);
@@ -67,7 +69,7 @@ public static class DomainCompilation
     {
         var method = new CodeMemberMethod
         {
-            Name = CAssemblyProxy.MainMethodName,
+            Name = LoadedAssembly.MainMethodName,
             Attributes = MemberAttributes.Public | MemberAttributes.Static,
             ReturnType = null,
         };
@@ -78,7 +80,7 @@ public static class DomainCompilation
             LinePragma = new CodeLinePragma(procedure.PragmaFile, procedure.BodyLine),
         });
 
-        var mainClass = new CodeTypeDeclaration(CAssemblyProxy.MainClassName);
+        var mainClass = new CodeTypeDeclaration(LoadedAssembly.MainClassName);
         mainClass.Members.Add(method);
         var globalNamespace = new CodeNamespace();
         globalNamespace.Types.Add(mainClass);

@@ -3,6 +3,7 @@ using System.Collections.Immutable;
 using Ambrel.CodeProviders.Checks;
 using Ambrel.JScript;
 using Ambrel.JScript.CodeDom;
+using Ambrel.JScript.Lowering;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.CSharp;
 
@@ -32,6 +33,9 @@ internal sealed class JScriptScriptLanguage : ScriptLanguage
 
     /// <summary>A single script has no file name; several are numbered.</summary>
     public override string SourceName(string assemblyName, int index, int count) => count == 1 ? "" : $"source{index + 1}.js";
+
+    /// <summary>The name of the lowered code's line directives.</summary>
+    public override string DocumentName(string fileName) => FileNameMap.DirectiveNameOf(fileName);
 
     public override CodeDomProvider CreateProvider(CancellationToken cancellation) => new JScriptScriptProvider { Cancellation = cancellation };
 

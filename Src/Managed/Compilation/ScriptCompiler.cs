@@ -37,7 +37,9 @@ internal static class ScriptCompiler
         CompilerWarmUp.CacheMissed();
         CompilerResults Compile()
         {
-            var output = Emit(language, parameters, NamedSources(language, sources, assemblyName), references, assemblyName, placeholder, cancellation);
+            var named = NamedSources(language, sources, assemblyName);
+            var scriptName = ScriptNameResolver.For(parameters, language.DocumentName(sources.TextName ?? named[0].FileName));
+            var output = Emit(language, parameters, named, references, assemblyName, placeholder, scriptName, cancellation);
             if (key is not null && output.EmittedName == placeholder)
             {
                 cache!.Put(key, output);
@@ -111,7 +113,7 @@ internal static class ScriptCompiler
     /// <summary>The image and diagnostics of <paramref name="source"/> compiled alone against the default references, written nowhere.</summary>
     internal static CompileOutput CompileImage(ScriptLanguage language, CompilerParameters parameters, string source, string assemblyName, string? placeholder = null) =>
         Emit(language, parameters, [new NamedSource(source, language.SourceName(assemblyName, 0, 1))],
-            ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName, placeholder, CancellationToken.None);
+            ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName, placeholder, null, CancellationToken.None);
 
     internal static int DiagnosticLimitOf(CompilerParameters parameters) =>
         parameters is ScriptCompilerParameters scriptParameters ? scriptParameters.MaxDiagnostics : DiagnosticLimit.Default;
@@ -139,7 +141,7 @@ internal static class ScriptCompiler
     }
 
     private static CompileOutput Emit(ScriptLanguage language, CompilerParameters parameters, IReadOnlyList<NamedSource> sources,
-        ReferenceSet references, string assemblyName, string? placeholder, CancellationToken cancellation)
+        ReferenceSet references, string assemblyName, string? placeholder, ScriptNameResolver? scriptName, CancellationToken cancellation)
     {
         bool debug = parameters.IncludeDebugInformation;
         int limit = DiagnosticLimitOf(parameters);
@@ -158,7 +160,7 @@ internal static class ScriptCompiler
             return EmitRenamable(assemblyName, placeholder, emittedName => new CompileOutput(
                 emittedName, false, DiagnosticLimit.Apply(front.Describe(parsed, null, emittedName), limit, isComplete: false), [], null));
         }
-        var options = language.CreateOptions(parameters);
+        var options = scriptName is null ? language.CreateOptions(parameters) : language.CreateOptions(parameters).WithSourceReferenceResolver(scriptName);
         var built = CompilationTemplates.Get(language, references, placeholder ?? CompilationTemplates.UnnamedTemplate)
             .WithOptions(options).AddSyntaxTrees(front.Trees);
         var trees = WithChecks(language, front.Trees, built);

@@ -44,6 +44,12 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     /// <summary>Whether JScript scripts have the global function <c>print</c>, which writes a line to the standard output.</summary>
     public bool JScriptPrint { get; set; }
 
+    /// <summary>
+    /// The name the script knows its own text by: its stack traces, <c>[CallerFilePath]</c> and its symbols'
+    /// documents. Empty by default, which keeps the names of the sources and line pragmas. Diagnostics keep those.
+    /// </summary>
+    public string ScriptName { get; set; } = "";
+
     /// <summary>Whether the JScript script is the text of eval, compiled at run time (<see cref="JScriptEvalCompiler"/>).</summary>
     internal bool JScriptEvalCode { get; set; }
 

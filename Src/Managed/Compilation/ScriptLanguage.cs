@@ -48,6 +48,9 @@ internal abstract class ScriptLanguage
     /// <summary>The file name a source without one is reported under.</summary>
     public abstract string SourceName(string assemblyName, int index, int count);
 
+    /// <summary>The name the compiled code knows a source of this file name by.</summary>
+    public virtual string DocumentName(string fileName) => fileName;
+
     /// <summary>A new CodeDOM provider that compiles through the pipeline.</summary>
     public abstract CodeDomProvider CreateProvider(CancellationToken cancellation);
 

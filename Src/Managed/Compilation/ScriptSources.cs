@@ -26,6 +26,9 @@ internal sealed class ScriptSources
     /// <summary>The names the texts' positions are reported under; null when the language names them.</summary>
     public IReadOnlyList<string>? FileNames { get; }
 
+    /// <summary>The name the host's own text is mapped under; null for the first text's file name.</summary>
+    public string? TextName { get; private init; }
+
     /// <exception cref="ArgumentNullException">The list is null.</exception>
     /// <exception cref="ArgumentException">A text is null.</exception>
     public static ScriptSources Of(IReadOnlyList<string> texts)
@@ -64,7 +67,10 @@ internal sealed class ScriptSources
                 procedure.Body,
             ],
             null,
-            generate);
+            generate)
+        {
+            TextName = procedure.PragmaFile,
+        };
 
     private static void CheckNoneNull(IReadOnlyList<string> items, string name)
     {

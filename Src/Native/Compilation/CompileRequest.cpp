@@ -21,6 +21,7 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     : compilerParams(params)
     , outputAssembly(output.path)
     , pragmaFile(CodeInsideSnippetToken)
+    , scriptName(params.ScriptName())
 {
     params.CompilerReferences(references);
     for (const CUnicodeString& reference : references) {
@@ -42,6 +43,8 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     raw.jscriptFastMode = params.UsesJScriptFastMode() ? 1 : 0;
     raw.jscriptPrint = params.GivesJScriptPrint() ? 1 : 0;
     raw.isProgram = params.CompilesProgram() ? 1 : 0;
+    raw.scriptName = scriptName.Ptr();
+    raw.scriptNameLength = scriptName.Length();
 }
 
 void CCompileRequest::SetSource(const CUnicodeString& text)
@@ -77,7 +80,7 @@ CUnicodeString CCompileRequest::Compile(CArray<CCompilerDiagnostic>& errors)
 {
     CDiagnosticSink sink { compilerParams, raw.isProcedure != 0, errors };
     CUnicodeString path;
-    raw.diagnostics = &sink;
+    raw.diagnostics = static_cast<IDiagnosticSink*>(&sink);
     raw.pathSink = &path;
     int32_t hasErrors = 0;
     CallManaged(ManagedApi().compile, &raw, &hasErrors);

@@ -38,6 +38,7 @@ private:
     const CCompilerParams& compilerParams;
     const CUnicodeString outputAssembly;
     const CUnicodeString pragmaFile;
+    const CUnicodeString scriptName;
     CUnicodeString source;
     CArray<CScriptParam> params;
     CArray<CUnicodeString> implicitNamespaces;

@@ -5,19 +5,25 @@
 
 namespace Ambrel {
 
-void AddCompilerDiagnostic(void* sink, const char16_t* file, int32_t fileLength, int32_t line, int32_t column,
-    const char16_t* message, int32_t messageLength, const char16_t* code, int32_t codeLength, int32_t isWarning)
+CDiagnosticSink::CDiagnosticSink(const CCompilerParams& params, bool isProcedure, CArray<CCompilerDiagnostic>& errors)
+    : params(params)
+    , isProcedure(isProcedure)
+    , errors(errors)
 {
-    auto& diagnostics = *static_cast<CDiagnosticSink*>(sink);
+}
+
+void CDiagnosticSink::Add(const char16_t* file, int32_t fileLength, int32_t line, int32_t column,
+    const char16_t* message, int32_t messageLength, const char16_t* code, int32_t codeLength, bool isWarning)
+{
     CCompilerDiagnostic error;
     error.code = CUnicodeString(code, codeLength);
-    error.message = diagnostics.params.PrepareCompilerErrorMessage(CUnicodeString(message, messageLength));
-    error.isWarning = isWarning != 0;
+    error.message = params.PrepareCompilerErrorMessage(CUnicodeString(message, messageLength));
+    error.isWarning = isWarning;
     const bool inHostText = CUnicodeString(file, fileLength).CompareNoCase(CodeInsideSnippetToken) == 0;
-    const bool keepPosition = !diagnostics.isProcedure || inHostText;
+    const bool keepPosition = !isProcedure || inHostText;
     error.line = keepPosition ? line : 1;
     error.column = keepPosition ? column : 1;
-    diagnostics.errors.Add(error);
+    errors.Add(error);
 }
 
 } // namespace Ambrel

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Service/CallerErrors.h"
+#include "Compilation/ScriptLanguages.h"
+#include "Errors/CallerErrors.h"
 #include "Runtime/DotNetRuntime.h"
 #include "Runtime/ManagedConversion.h"
-#include "Compilation/ScriptLanguages.h"
 
 namespace Ambrel {
 namespace {

@@ -35,6 +35,8 @@ public:
     void SetGivesJScriptPrint(bool newValue) override { givesJScriptPrint = newValue; }
     bool CompilesProgram() const override { return compilesProgram; }
     void SetCompilesProgram(bool newValue) override { compilesProgram = newValue; }
+    CUnicodeString ScriptName() const override { return scriptName; }
+    void SetScriptName(const CUnicodeString& newValue) override { scriptName = newValue; }
 
     // The compiler's message with display names in place of reference paths.
     CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;
@@ -58,6 +60,7 @@ private:
     bool usesJScriptFastMode = true;
     bool givesJScriptPrint = false;
     bool compilesProgram = false;
+    CUnicodeString scriptName;
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> implicitIncludeNamespaces;
 };

@@ -1,8 +1,8 @@
 // Compiling whole sources and procedures into the domain's temporary directory.
-#include "Service/CallerErrors.h"
 #include "Compilation/CompileRequest.h"
 #include "Compilation/CompilerParams.h"
 #include "Domains/Domain.h"
+#include "Errors/CallerErrors.h"
 
 namespace Ambrel {
 namespace {

@@ -1,14 +1,14 @@
 #include "Domains/Assembly.h"
 
 #include "Domains/AssemblyInfo.h"
-#include "Service/CallerErrors.h"
 #include "Domains/Domain.h"
+#include "Errors/CallerErrors.h"
 #include "Runtime/DotNetRuntime.h"
 #include "Runtime/ManagedConversion.h"
 
 namespace Ambrel {
 
-CAssembly::CAssembly(CCrossDomainPtr<CAssemblyProxy> assemblyProxy, CDomain* parentDomain)
+CAssembly::CAssembly(CCrossDomainPtr<LoadedAssemblyClass> assemblyProxy, CDomain* parentDomain)
     : assemblyProxy(std::move(assemblyProxy))
     , parentDomain(parentDomain)
 {

@@ -11,7 +11,7 @@ class CDomain;
 
 class CAssembly : public IAssembly {
 public:
-    CAssembly(CCrossDomainPtr<CAssemblyProxy> assemblyProxy, CDomain* parentDomain);
+    CAssembly(CCrossDomainPtr<LoadedAssemblyClass> assemblyProxy, CDomain* parentDomain);
 
     const IAssemblyInfo* Info() const override;
     CUnicodeString FilePath() const override;
@@ -22,7 +22,7 @@ public:
 
 private:
     // Released in reverse order: the identity, then the domain, then the proxy's id.
-    CCrossDomainPtr<CAssemblyProxy> assemblyProxy;
+    CCrossDomainPtr<LoadedAssemblyClass> assemblyProxy;
     CPtr<CDomain> parentDomain;
     mutable CPtr<const IAssemblyInfo> assemblyInfo;
 };

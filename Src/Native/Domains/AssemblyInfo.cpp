@@ -1,6 +1,6 @@
 #include "Domains/AssemblyInfo.h"
 
-#include "Service/CallerErrors.h"
+#include "Errors/CallerErrors.h"
 #include "Runtime/DotNetRuntime.h"
 #include "Runtime/ManagedConversion.h"
 

@@ -38,7 +38,7 @@ public:
 
 // Names of the managed classes held across domains.
 struct ScriptDomainClass;
-struct CDomainAssemblyResolveProxy;
-struct CAssemblyProxy;
+struct AssemblyResolverClass;
+struct LoadedAssemblyClass;
 
 } // namespace Ambrel

@@ -4,12 +4,12 @@
 
 #include "Domains/Assembly.h"
 #include "Domains/BackgroundDeletes.h"
-#include "Service/CallerErrors.h"
 #include "Domains/DomainConstants.h"
-#include "Runtime/DotNetRuntime.h"
 #include "Domains/GuidText.h"
-#include "Runtime/ManagedConversion.h"
 #include "Domains/ManagedObjectsStorage.h"
+#include "Errors/CallerErrors.h"
+#include "Runtime/DotNetRuntime.h"
+#include "Runtime/ManagedConversion.h"
 
 namespace Ambrel {
 
@@ -97,7 +97,7 @@ void CDomain::SetAssemblyResolveCallback(const IAssemblyResolveCallback* newCall
 
 CPtr<IAssembly> CDomain::newAssembly(int32_t proxyId)
 {
-    CCrossDomainPtr<CAssemblyProxy> proxy(proxyId);
+    CCrossDomainPtr<LoadedAssemblyClass> proxy(proxyId);
     return CPtr<IAssembly>(new CAssembly(std::move(proxy), this));
 }
 

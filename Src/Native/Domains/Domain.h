@@ -45,7 +45,7 @@ private:
     CPtr<IAssembly> newAssembly(int32_t proxyId);
 
     CCrossDomainPtr<ScriptDomainClass> appDomain;
-    CCrossDomainPtr<CDomainAssemblyResolveProxy> resolveProxy;
+    CCrossDomainPtr<AssemblyResolverClass> resolveProxy;
     CUnicodeString tempDir;
     bool unloadOnDestroy = true;
 };

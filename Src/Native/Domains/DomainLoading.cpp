@@ -1,8 +1,8 @@
 // Loading assemblies into a domain: in place, from memory with symbols, from the platform cache.
 #include "Domains/Domain.h"
 
-#include "Service/CallerErrors.h"
 #include "Domains/DomainConstants.h"
+#include "Errors/CallerErrors.h"
 #include "Runtime/DotNetRuntime.h"
 #include "Runtime/ManagedConversion.h"
 

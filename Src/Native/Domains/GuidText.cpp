@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <random>
+
+#include "Domains/SystemRandom.h"
 
 namespace Ambrel {
 
@@ -10,14 +11,9 @@ Kovra::CUnicodeString NewGuidText()
 {
     static constexpr char16_t Digits[] = u"0123456789abcdef";
     static constexpr int GroupEnds[] = { 4, 6, 8, 10 };
-    thread_local std::mt19937_64 generator { std::random_device {}() };
 
     std::array<uint8_t, 16> bytes {};
-    for (int i = 0; i < 16; i += 8) {
-        const uint64_t random = generator();
-        for (int j = 0; j < 8; ++j)
-            bytes[i + j] = static_cast<uint8_t>(random >> (8 * j));
-    }
+    FillRandom(bytes);
     bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
 

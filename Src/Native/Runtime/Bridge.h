@@ -79,7 +79,7 @@ struct AmbrelCompileRequest {
     int32_t importCount;
     const AmbrelScriptParam* params;
     int32_t paramCount;
-    void* diagnostics; // handed to addDiagnostic
+    void* diagnostics; // an IDiagnosticSink (DiagnosticSink.h), handed to addDiagnostic
     void* pathSink;    // receives the written assembly's path
     int32_t domainId;  // the compiling domain, whose interrupt cancels the compile
     int32_t usesCompileCache;
@@ -89,6 +89,8 @@ struct AmbrelCompileRequest {
     int32_t jscriptFastMode; // JScript in fast mode: declared variables, constant functions
     int32_t jscriptPrint;    // JScript scripts have print
     int32_t isProgram;      // a whole source compiled as a program, with a Main.Execute that runs it
+    const char16_t* scriptName; // what the script's symbols name its text; empty for the compiler's own name
+    int32_t scriptNameLength;
 };
 
 // Every structure that crosses the halves, and the automation structures the managed half reads in
@@ -125,7 +127,8 @@ struct AmbrelCompileRequest {
     F(ReferenceLengths, referenceLengths) F(ReferenceCount, referenceCount) F(Imports, imports) \
     F(ImportCount, importCount) F(Params, params) F(ParamCount, paramCount) F(Diagnostics, diagnostics) \
     F(PathSink, pathSink) F(DomainId, domainId) F(UsesCompileCache, usesCompileCache) F(OutputIsNew, outputIsNew) \
-    F(MaxDiagnostics, maxDiagnostics) F(Optimize, optimize) F(JScriptFastMode, jscriptFastMode) F(JScriptPrint, jscriptPrint) F(IsProgram, isProgram)
+    F(MaxDiagnostics, maxDiagnostics) F(Optimize, optimize) F(JScriptFastMode, jscriptFastMode) F(JScriptPrint, jscriptPrint) F(IsProgram, isProgram) \
+    F(ScriptName, scriptName) F(ScriptNameLength, scriptNameLength)
 
 #define AMBREL_SAFEARRAYBOUND_FIELDS(F) F(Elements, cElements) F(LowerBound, lLbound)
 

@@ -13,8 +13,8 @@
 
 #include <Ambrel/ComponentPath.h>
 
+#include "Errors/CallerErrors.h"
 #include "Runtime/BridgeDescription.h"
-#include "Service/CallerErrors.h"
 #include "Runtime/NativeCallbacks.h"
 
 namespace Ambrel {

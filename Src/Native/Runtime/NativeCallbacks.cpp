@@ -5,7 +5,7 @@
 
 #include <Ambrel/DotNetSupport.h>
 
-#include "Compilation/CompilerDiagnostics.h"
+#include "Runtime/DiagnosticSink.h"
 #include "Runtime/ManagedConversion.h"
 
 namespace Ambrel {
@@ -100,7 +100,8 @@ int32_t addDiagnostic(void* diagnostics, const char16_t* file, int32_t fileLengt
     void** parked) noexcept
 {
     return parkExceptions(parked, [&] {
-        AddCompilerDiagnostic(diagnostics, file, fileLength, line, column, message, messageLength, code, codeLength, isWarning);
+        static_cast<IDiagnosticSink*>(diagnostics)
+            ->Add(file, fileLength, line, column, message, messageLength, code, codeLength, isWarning != 0);
     });
 }
 

@@ -1,7 +1,7 @@
 #include "Service/DotNetSupport.h"
 
-#include "Domains/AssemblyInfo.h"
 #include "Compilation/CompilerParams.h"
+#include "Domains/AssemblyInfo.h"
 #include "Domains/Domain.h"
 
 namespace Ambrel {

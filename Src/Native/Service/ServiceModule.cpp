@@ -3,10 +3,10 @@
 #include <Kovra/Kovra.h>
 
 #include "Domains/DomainConstants.h"
-#include "Runtime/DotNetRuntime.h"
-#include "Service/DotNetSupport.h"
-#include "Runtime/ManagedConversion.h"
 #include "Domains/ManagedObjectsStorage.h"
+#include "Runtime/DotNetRuntime.h"
+#include "Runtime/ManagedConversion.h"
+#include "Service/DotNetSupport.h"
 
 // Marks the module as one built on the in-house library; never read or written.
 extern "C" {

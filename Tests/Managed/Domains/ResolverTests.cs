@@ -12,9 +12,9 @@ public class ResolverTests
         ScriptDomain domain = ScriptDomain.CreateDomain("resolver");
         try
         {
-            var resolver = domain.CreateInstance(() => new CDomainAssemblyResolveProxy(IntPtr.Zero));
+            var resolver = domain.CreateInstance(() => new AssemblyResolver(IntPtr.Zero));
             byte[] image = File.ReadAllBytes(typeof(ResolverTests).Assembly.Location);
-            CAssemblyProxy proxy = domain.CreateInstance(() => resolver.RegisterAssembly(image, null));
+            LoadedAssembly proxy = domain.CreateInstance(() => resolver.RegisterAssembly(image, null));
             AssemblyName name = proxy.AssemblyName;
 
             Assert.NotNull(domain.RaiseAssemblyResolve(name));

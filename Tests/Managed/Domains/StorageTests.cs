@@ -8,7 +8,7 @@ public class StorageTests
     [Fact]
     public void IdsRiseFromTwoAndEachAddIsANewEntry()
     {
-        var storage = new CManagedObjectStorage();
+        var storage = new ObjectStorage();
         var shared = new object();
         Assert.Equal(2, storage.Add(shared));
         Assert.Equal(3, storage.Add(shared));
@@ -24,7 +24,7 @@ public class StorageTests
     [Fact]
     public void IdZeroIsAnInternalError()
     {
-        var storage = new CManagedObjectStorage();
+        var storage = new ObjectStorage();
         Assert.Throws<InvalidOperationException>(() => storage.Get(0));
         Assert.Throws<InvalidOperationException>(() => storage.Release(0));
     }
@@ -35,18 +35,18 @@ public class StorageTests
         ScriptDomain domain = ScriptDomain.CreateDomain("resolve-default");
         try
         {
-            string component = typeof(CManagedObjectStorage).Assembly.FullName!;
+            string component = typeof(ObjectStorage).Assembly.FullName!;
             CInitializeStorageOnDomain initializer = domain.CreateInstance(() => new CInitializeStorageOnDomain());
-            domain.DoCallBack(() => initializer.Initialize(new CManagedObjectStorage()));
-            Assert.Same(typeof(CManagedObjectStorage).Assembly, Resolve(domain, component));
+            domain.DoCallBack(() => initializer.Initialize(new ObjectStorage()));
+            Assert.Same(typeof(ObjectStorage).Assembly, Resolve(domain, component));
             Assert.Null(Resolve(domain, component));
-            Assert.True(CManagedObjectStorage.HasEntry(domain));
+            Assert.True(ObjectStorage.HasEntry(domain));
         }
         finally
         {
             domain.Unload();
         }
-        Assert.False(CManagedObjectStorage.HasEntry(domain));
+        Assert.False(ObjectStorage.HasEntry(domain));
     }
 
     private static System.Reflection.Assembly? Resolve(ScriptDomain domain, string name)

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Domains/CrossDomainHandles.h"
+#include "Domains/ManagedObjectsStorage.h"
 #include "Runtime/DotNetRuntime.h"
 #include "Runtime/ManagedConversion.h"
-#include "Domains/ManagedObjectsStorage.h"
 #include "TestEnvironment.h"
 
 namespace AmbrelTests {

@@ -123,6 +123,7 @@ const std::map<std::string, TFlagOption>& flagOptions()
         { "--program", [](CCommandLine& line) { setForm(line, true, true); } },
         { "--no-default-imports", [](CCommandLine& line) { line.defaultImports = false; } },
         { "--no-cache", [](CCommandLine& line) { line.noCache = true; } },
+        { "--no-server", [](CCommandLine& line) { line.noServer = true; } },
         { "--optimize", [](CCommandLine& line) { line.optimize = true; } },
         { "--no-fast", [](CCommandLine& line) { line.noFast = true; } },
         { "-h", showHelp },
@@ -153,6 +154,8 @@ TCommand commandByName(const std::string& name)
         return TCommand::Run;
     if (name == "info")
         return TCommand::Info;
+    if (name == "compile-server")
+        return TCommand::CompileServer;
     if (name == "--version" || name == "version")
         return TCommand::Version;
     if (!name.empty() && name[0] == '-')
@@ -233,6 +236,13 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     if (line.command == TCommand::Version) {
         if (arguments.size() > 1)
             throw UsageError("ambrel --version takes nothing more; unexpected '" + arguments[1] + "'");
+        return line;
+    }
+    // Started by the tool itself: `ambrel compile-server SOCKET`.
+    if (line.command == TCommand::CompileServer) {
+        if (arguments.size() != 2)
+            throw UsageError("ambrel compile-server takes one socket path");
+        line.file = arguments[1];
         return line;
     }
     const char* commandName = arguments[0].c_str();

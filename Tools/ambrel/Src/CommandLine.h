@@ -9,7 +9,7 @@
 
 namespace AmbrelTool {
 
-enum class TCommand { Help, Version, Check, Run, Info };
+enum class TCommand { Help, Version, Check, Run, Info, CompileServer };
 
 enum class TParameterType { String, Int, Bool, Object, Host };
 
@@ -27,7 +27,7 @@ struct CReferencedAssembly {
 
 struct CCommandLine {
     TCommand command = TCommand::Help;
-    // The script (check, run; "-" for standard input) or the assembly (info).
+    // The script (check, run; "-" for standard input), the assembly (info) or the socket (compile-server).
     std::string file;
     // The positional arguments after the script (run).
     std::vector<std::string> arguments;
@@ -51,6 +51,8 @@ struct CCommandLine {
     std::vector<std::string> staticObjects;
     // --no-cache: the compile cache neither answers nor keeps this compilation.
     bool noCache = false;
+    // --no-server: the compile server is neither asked nor started.
+    bool noServer = false;
     // --optimize: optimized code; a failure names the nearest line the optimizer kept.
     bool optimize = false;
     // --no-fast: JScript outside fast mode (undeclared names are globals).

@@ -16,6 +16,7 @@
 #include "ScriptDirectives.h"
 #include "ScriptFile.h"
 #include "ScriptWarnings.h"
+#include "ServerCompile.h"
 #include "Text.h"
 #include "TimeLimit.h"
 #include "ToolError.h"
@@ -51,9 +52,9 @@ CPtr<IAssembly> loadCompiled(IDomain& domain, const CUnicodeString& path)
     return domain.LoadAssemblyNoLock(path, Utf16(file.filename().string()), Utf16(file.parent_path().string()));
 }
 
-void reportFailure(const CScript& script, const std::string& text)
+void reportFailure(const CScript& script, const CFailureText& failure)
 {
-    std::fputs(FailureReport(script.path, script.text.ToUtf8(), text, "error").c_str(), stderr);
+    std::fputs(FailureReport(script, failure, "error").c_str(), stderr);
 }
 
 // Initialises the static objects, runs Main.Execute and then the ProcessExit handlers, within the time
@@ -76,13 +77,13 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
         probe.RunProcessExitHandlers();
         return EC_Success;
     } catch (Kovra::CException* exception) {
-        const std::string text = TakeFullText(exception);
+        const CFailureText failure = TakeFailureText(exception);
         limit.Stop();
         if (limit.Expired()) {
             std::fputs(report.c_str(), stderr);
             return EC_Interrupted;
         }
-        reportFailure(script, text);
+        reportFailure(script, failure);
         return EC_ScriptFailed;
     }
 }
@@ -94,7 +95,7 @@ CExitOnSignal exitHandlersOnSignal(const CScript& script, CProbe& probe)
         try {
             probe.RunProcessExitHandlers();
         } catch (Kovra::CException* exception) {
-            reportFailure(script, TakeFullText(exception));
+            reportFailure(script, TakeFailureText(exception));
         }
     });
 }
@@ -156,8 +157,10 @@ int Check(CCommandLine line)
     if (!TakeDirectives(line, script, stdout))
         return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
+    CServerCompile serverCompile(line, script);
     const CComponent component;
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
+    serverCompile.Finish();
     const CUnicodeString assembly = CompileScript(line, script, component.Service(), *domain, stdout);
     if (assembly.IsEmpty())
         return EC_ScriptErrors;
@@ -181,6 +184,7 @@ int Run(CCommandLine line)
     if (!TakeDirectives(line, script, stderr))
         return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
+    CServerCompile serverCompile(line, script);
     const CScriptWarnings warnings(script);
     const CComPtr<IDispatch> host = CHostObject::Create(line.arguments);
     const CComponent component;
@@ -188,6 +192,7 @@ int Run(CCommandLine line)
     const CDependencyResolver resolver(dependencyFiles(line));
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
     domain->SetAssemblyResolveCallback(&resolver);
+    serverCompile.Finish();
     const CUnicodeString path = CompileScript(line, script, component.Service(), *domain, stderr);
     if (path.IsEmpty())
         return EC_ScriptErrors;

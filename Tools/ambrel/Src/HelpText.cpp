@@ -56,6 +56,8 @@ Options (before FILE; what follows FILE is the script's arguments; --name=value 
   -s, --static NAME   run: pass the host object to NAME.Initialize before running
   -o DIR              keep the compiled assembly (and its symbols) in DIR
   --no-cache          compile without the compile cache (also AMBREL_COMPILE_CACHE=0)
+  --no-server         compile in this process only, without the user's compile server
+                      (also AMBREL_COMPILE_SERVER=0; =trace says what the server did)
   --optimize          compile optimized code: faster, and a failure names the nearest
                       line the optimizer kept (by default every statement's own line)
   --no-fast           JScript outside fast mode: an assignment to an undeclared name
@@ -81,7 +83,9 @@ The host object (Ambrel.Host.dll, referenced by every script):
   host.Environment(name)  an environment variable's value, or ""
 
 Compiled scripts are kept in $XDG_CACHE_HOME/ambrel/compile (or ~/.cache/...), so
-an unchanged script with the same options is not compiled again.
+an unchanged script with the same options is not compiled again. A new script is
+compiled by the user's compile server, which the first run starts and which exits
+after 10 idle minutes (its socket in $XDG_RUNTIME_DIR/ambrel or /tmp/ambrel-UID).
 
 Script files are UTF-8 (a byte order mark is skipped), or UTF-16 with a byte order
 mark, with LF or CR LF line ends; a file that is neither is refused with the offset

@@ -76,6 +76,7 @@ CPtr<ICompilerParams> compilerParams(const CCommandLine& line, const CScript& sc
         options->SetCompilesProgram(line.program);
         options->SetUsesJScriptFastMode(!line.noFast);
         options->SetGivesJScriptPrint(true);
+        options->SetScriptName(Utf16(script.name));
     }
     return params;
 }

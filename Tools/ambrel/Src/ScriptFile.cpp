@@ -120,6 +120,7 @@ CScript ReadScript(const std::string& path, std::optional<Ambrel::TDotNetLanguag
 {
     CScript script;
     script.path = path == "-" ? StandardInputName : path;
+    script.name = path == "-" ? StandardInputName : std::filesystem::absolute(path).lexically_normal().string();
     script.language = language ? *language : LanguageOfFile(path);
     script.text = readText(path);
     return script;

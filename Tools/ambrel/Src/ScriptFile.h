@@ -11,6 +11,9 @@ namespace AmbrelTool {
 struct CScript {
     // As given on the command line, "<stdin>" for "-"; diagnostics name it.
     std::string path;
+    // What the running script knows its own file by (its stack traces, [CallerFilePath]): the absolute
+    // path, "<stdin>" for "-".
+    std::string name;
     Ambrel::TDotNetLanguage language = Ambrel::DNL_CSharp;
     // The file's text (UTF-8, or UTF-16 with a byte order mark) without the mark, every line end (LF, CR or CR LF) made CR LF,
     // so that the compiler counts the file's own lines; a first line starting with "#!" left empty.

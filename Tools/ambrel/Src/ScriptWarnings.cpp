@@ -12,13 +12,12 @@ namespace {
 // The handler is a plain function: the script it reports at lives here. Warnings come from the
 // script's own threads.
 std::mutex scriptLock;
-std::string scriptPath;
-std::string scriptText;
+CScript warnedScript;
 
 void printWarning(const Kovra::CUnicodeString& text)
 {
     const std::lock_guard<std::mutex> guard(scriptLock);
-    std::fputs(FailureReport(scriptPath, scriptText, text.ToUtf8(), "warning").c_str(), stderr);
+    std::fputs(FailureReport(warnedScript, { text.ToUtf8() }, "warning").c_str(), stderr);
 }
 
 } // namespace
@@ -27,8 +26,7 @@ CScriptWarnings::CScriptWarnings(const CScript& script)
 {
     {
         const std::lock_guard<std::mutex> guard(scriptLock);
-        scriptPath = script.path;
-        scriptText = script.text.ToUtf8();
+        warnedScript = script;
     }
     previous = Kovra::SetWarningHandler(printWarning);
 }

@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "CompileServer.h"
 #include "ExitSignals.h"
 #include "HelpText.h"
 #include "ToolError.h"
@@ -25,6 +26,8 @@ int runCommand(const CCommandLine& line)
         return Info(line);
     case TCommand::Version:
         return Version();
+    case TCommand::CompileServer:
+        return ServeCompiles(line.file);
     case TCommand::Help:
         break;
     }

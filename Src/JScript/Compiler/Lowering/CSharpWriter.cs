@@ -69,10 +69,13 @@ public sealed class FileNameMap
 
     public string ToDirectiveName(string fileName)
     {
-        string safe = fileName.Length == 0 ? EmptyName : fileName.Replace('"', '\'').Replace('\n', ' ').Replace('\r', ' ');
+        string safe = DirectiveNameOf(fileName);
         _back.TryAdd(safe, fileName);
         return safe;
     }
+
+    public static string DirectiveNameOf(string fileName) =>
+        fileName.Length == 0 ? EmptyName : fileName.Replace('"', '\'').Replace('\n', ' ').Replace('\r', ' ');
 
     public string FromDirectiveName(string directiveName) =>
         _back.TryGetValue(directiveName, out string? original) ? original : directiveName;

@@ -80,6 +80,9 @@ public sealed class Realm
     /// <summary>The last successful match of the realm's regular expressions, as RegExp.$1 and the others show it.</summary>
     internal RegExpStatics RegExpStatics { get; } = new();
 
+    /// <summary>The compiled patterns of the realm's regular expressions.</summary>
+    internal RegExpCache RegExps { get; } = new();
+
     /// <summary>The global object: built-in constructors, Math, the global functions and the global variables of scripts outside fast mode.</summary>
     public VariableObject Global { get; }
 

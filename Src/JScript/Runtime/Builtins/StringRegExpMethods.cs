@@ -88,6 +88,7 @@ internal static class StringRegExpMethods
         string search = JSConvert.ToString(pattern);
         int index = s.IndexOf(search, StringComparison.Ordinal);
         if (index < 0) return s;
+        if (replacement is string plain && plain.IndexOf('$') < 0) return string.Concat(s.AsSpan(0, index), plain, s.AsSpan(index + search.Length));
         var literal = new Regex(Regex.Escape(search));
         Match match = literal.Match(s, index);
         return s[..index] + Substitute(CapturePlan.None, match, s, replacement) + s[(index + search.Length)..];

@@ -18,7 +18,7 @@ public static class ClrMembers
     private static MemberInfo[] Find(Type type, string name, bool isStatic) =>
         MemberCache.GetOrCreateValue(type).GetOrAdd((name, isStatic), key => Lookup(type, key.Item1, key.Item2));
 
-    private static OverloadResolver.Candidate[] Methods(Type type, string name, bool isStatic) =>
+    internal static OverloadResolver.Candidate[] Methods(Type type, string name, bool isStatic) =>
         MethodCache.GetOrCreateValue(type).GetOrAdd((name, isStatic), key =>
             Find(type, key.Item1, key.Item2).OfType<MethodInfo>().Where(m => !m.ContainsGenericParameters).Select(m => new OverloadResolver.Candidate(m)).ToArray());
 

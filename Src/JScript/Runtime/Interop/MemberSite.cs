@@ -5,8 +5,9 @@ namespace Ambrel.JScript.Runtime;
 /// <summary>
 /// One <c>o.name</c> of the compiled code (read, written or called) with a cache of where it last found the member:
 /// the shape of the object and the slot, on the object itself or on its prototype. Arrays are served too for names
-/// that are neither <c>length</c> nor an index (<c>a.push</c>): those an array finds in its property map alone. Anything else takes the general
-/// path of <see cref="Members"/>. A site that keeps meeting new shapes learns from only some of its misses.
+/// that are neither <c>length</c> nor an index (<c>a.push</c>): those an array finds in its property map alone. A call
+/// on a .NET object keeps the method it bound for the receiver's type (<see cref="ClrMethodBinding"/>). Anything else
+/// takes the general path of <see cref="Members"/>. A site that keeps meeting new shapes learns from only some of its misses.
 /// </summary>
 // The entry points are never inlined into a script: a call returns into the script's statement, so a failure keeps
 // the line of its site.
@@ -19,6 +20,7 @@ public sealed class MemberSite(string name)
     private readonly bool _servesArrays = name != "length" && !JSConvert.TryParseArrayIndex(name, out _);
     private ReadEntry? _read;
     private WriteEntry? _write;
+    private ClrMethodBinding? _clrMethod;
     private uint _misses;
 
     /// <summary>A slot of the object (no holder) or of its prototype, the holder, while that has the shape seen.</summary>
@@ -90,7 +92,17 @@ public sealed class MemberSite(string name)
 
     private object? CallSlow(object? target, object?[] arguments)
     {
-        if (target is JSObject o) LearnRead(o);
+        switch (target)
+        {
+            case JSObject o:
+                LearnRead(o);
+                break;
+            case not null when _clrMethod is { } bound && bound.Fits(target, arguments):
+                return bound.Invoke(target, arguments);
+            case not null when ShouldLearn() && ClrMethodBinding.For(target, _name, arguments) is { } binding:
+                _clrMethod = binding;
+                return binding.Invoke(target, arguments);
+        }
         return Members.CallMember(target, _name, arguments);
     }
 

@@ -15,6 +15,13 @@ internal static class OverloadResolver
 
     public static (MethodBase Method, object?[] Arguments) Select(IReadOnlyList<Candidate> candidates, object?[] arguments, string name)
     {
+        var (best, expanded) = Choose(candidates, arguments, name);
+        return (best.Method, ConvertArguments(best.Parameters, arguments, expanded));
+    }
+
+    /// <summary>The best candidate for the arguments, and whether it takes them in its expanded (parameter array) form.</summary>
+    public static (Candidate Best, bool Expanded) Choose(IReadOnlyList<Candidate> candidates, object?[] arguments, string name)
+    {
         Candidate? best = null;
         bool bestExpanded = false;
         int bestScore = int.MinValue;
@@ -32,7 +39,7 @@ internal static class OverloadResolver
         {
             throw Errors.TypeError("No overload of '" + name + "' takes " + arguments.Length + " argument(s) of these types");
         }
-        return (best.Method, ConvertArguments(best.Parameters, arguments, bestExpanded));
+        return (best, bestExpanded);
     }
 
     private static bool IsParamArray(ParameterInfo p) => p.IsDefined(typeof(ParamArrayAttribute), false);
@@ -80,7 +87,7 @@ internal static class OverloadResolver
         return total;
     }
 
-    private static object?[] ConvertArguments(ParameterInfo[] parameters, object?[] arguments, bool expanded)
+    public static object?[] ConvertArguments(ParameterInfo[] parameters, object?[] arguments, bool expanded)
     {
         int fixedCount = expanded ? parameters.Length - 1 : parameters.Length;
         var result = new object?[parameters.Length];

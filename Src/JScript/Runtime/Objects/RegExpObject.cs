@@ -6,23 +6,15 @@ namespace Ambrel.JScript.Runtime;
 public sealed class RegExpObject : JSObject
 {
     public RegExpObject(string source, string flags)
-        : base(Realm.Current.RegExpPrototype)
+        : this(Realm.Current, source, flags)
+    {
+    }
+
+    private RegExpObject(Realm realm, string source, string flags)
+        : base(realm.RegExpPrototype)
     {
         Source = source;
-        for (int i = 0; i < flags.Length; i++)
-        {
-            char flag = flags[i];
-            if (flags.IndexOf(flag, i + 1) >= 0) throw Errors.SyntaxError("Regular expression flag '" + flag + "' is given twice");
-            switch (flag)
-            {
-                case 'g': Global = true; break;
-                case 'i': IgnoreCase = true; break;
-                case 'm': Multiline = true; break;
-                default: throw Errors.SyntaxError("Invalid regular expression flag '" + flag + "'");
-            }
-        }
-        (string pattern, Captures) = RegExpPattern.ToDotNet(source);
-        Regex = Build(pattern, IgnoreCase, Multiline);
+        _compiled = realm.RegExps.Get(source, flags);
         const PropertyFlags constant = PropertyFlags.Hidden | PropertyFlags.ReadOnly;
         Define("source", source, constant);
         Define("global", Global, constant);
@@ -31,18 +23,20 @@ public sealed class RegExpObject : JSObject
         Define("lastIndex", Boxes.Number(0), PropertyFlags.Hidden);
     }
 
+    private readonly CompiledRegExp _compiled;
+
     public string Source { get; }
 
-    public bool Global { get; }
+    public bool Global => _compiled.Global;
 
-    public bool IgnoreCase { get; }
+    public bool IgnoreCase => _compiled.IgnoreCase;
 
-    public bool Multiline { get; }
+    public bool Multiline => _compiled.Multiline;
 
-    public Regex Regex { get; }
+    public Regex Regex => _compiled.Regex;
 
     /// <summary>How the script's groups are read from a match.</summary>
-    internal CapturePlan Captures { get; }
+    internal CapturePlan Captures => _compiled.Captures;
 
     public override string ClassName => "RegExp";
 
@@ -50,28 +44,6 @@ public sealed class RegExpObject : JSObject
     {
         get => (int)Math.Max(0, JSConvert.ToInteger(Get("lastIndex")));
         set => Put("lastIndex", Boxes.Number(value));
-    }
-
-    private static Regex Build(string source, bool ignoreCase, bool multiline)
-    {
-        var options = RegexOptions.CultureInvariant;
-        if (ignoreCase) options |= RegexOptions.IgnoreCase;
-        if (multiline) options |= RegexOptions.Multiline;
-        try
-        {
-            return new Regex(source, options | RegexOptions.ECMAScript);
-        }
-        catch (ArgumentException)
-        {
-            try
-            {
-                return new Regex(source, options);
-            }
-            catch (ArgumentException e)
-            {
-                throw Errors.SyntaxError("Syntax error in regular expression: " + e.Message);
-            }
-        }
     }
 
     public override string ToString() =>

@@ -5,10 +5,10 @@ using Ambrel.Domains;
 namespace Ambrel;
 
 // The one process-wide store through which native objects hold managed objects of any domain by id.
-public sealed class CManagedObjectStorage
+public sealed class ObjectStorage
 {
     // Each domain's entry leads to the one storage; keyed by domain id. Reads take no lock.
-    private static readonly SnapshotMap<CManagedObjectStorage> primaryStorage = new();
+    private static readonly SnapshotMap<ObjectStorage> primaryStorage = new();
 
     private readonly SnapshotMap<object> objects = new();
     private readonly Lock idLock = new();
@@ -47,9 +47,9 @@ public sealed class CManagedObjectStorage
 
     // The storage as the calling thread's current domain sees it. A thread still inside a domain
     // that has gone is reported and then served by the default domain's entry: it is the same storage.
-    public static CManagedObjectStorage GetStorage()
+    public static ObjectStorage GetStorage()
     {
-        CManagedObjectStorage? storage = EntryOf(ScriptDomain.Current.Id);
+        ObjectStorage? storage = EntryOf(ScriptDomain.Current.Id);
         if (storage != null)
             return storage;
         InternalError.Report();
@@ -62,7 +62,7 @@ public sealed class CManagedObjectStorage
     public static ScriptDomain CreateDomain(string domainName)
     {
         TurnoverBound.WaitForRoom();
-        CManagedObjectStorage storage = GetStorage();
+        ObjectStorage storage = GetStorage();
         ScriptDomain domain = ScriptDomain.CreateDomain(domainName);
         CInitializeStorageOnDomain initializer = domain.CreateInstance(() => new CInitializeStorageOnDomain());
         domain.DoCallBack(() => initializer.Initialize(storage));
@@ -74,18 +74,18 @@ public sealed class CManagedObjectStorage
         InternalError.Check(primaryStorage.IsEmpty, "The object storage was initialised twice.");
         ScriptDomain current = ScriptDomain.Current;
         InternalError.Check(current.IsDefaultAppDomain, "The object storage was initialised inside a script domain.");
-        SetEntry(current.Id, new CManagedObjectStorage());
+        SetEntry(current.Id, new ObjectStorage());
         current.AssemblyResolve += DefaultAssemblyResolution.ResolveDefaultAssembly;
     }
 
     public static void Deinitialize() => RemoveEntry(ScriptDomain.Current.Id);
 
-    internal static void SetEntry(int domainId, CManagedObjectStorage storage) => primaryStorage.Set(domainId, storage);
+    internal static void SetEntry(int domainId, ObjectStorage storage) => primaryStorage.Set(domainId, storage);
 
     internal static bool RemoveEntry(int domainId) => primaryStorage.Remove(domainId);
 
-    private static CManagedObjectStorage? EntryOf(int domainId) =>
-        primaryStorage.TryGetValue(domainId, out CManagedObjectStorage? storage) ? storage : null;
+    private static ObjectStorage? EntryOf(int domainId) =>
+        primaryStorage.TryGetValue(domainId, out ObjectStorage? storage) ? storage : null;
 
     // Ids rise from 2, wrap around and skip ids in use and 0, which means "no object".
     private int NewId()
@@ -107,17 +107,17 @@ public sealed class CInitializeStorageOnDomain
         ScriptDomain.Current.AssemblyResolve += DefaultAssemblyResolution.ResolveDefaultAssembly;
     }
 
-    public void Initialize(CManagedObjectStorage storageRef)
+    public void Initialize(ObjectStorage storageRef)
     {
         ScriptDomain current = ScriptDomain.Current;
-        CManagedObjectStorage.SetEntry(current.Id, storageRef);
+        ObjectStorage.SetEntry(current.Id, storageRef);
         current.DomainUnload += Uninitialize;
     }
 
     public void Uninitialize(object? sender, EventArgs e)
     {
         var domain = (ScriptDomain)sender!;
-        InternalError.Check(CManagedObjectStorage.RemoveEntry(domain.Id), $"The storage of {domain} was removed twice.");
+        InternalError.Check(ObjectStorage.RemoveEntry(domain.Id), $"The storage of {domain} was removed twice.");
         ScriptDomain.Current.DomainUnload -= Uninitialize;
     }
 }

@@ -6,14 +6,14 @@ namespace Ambrel;
 
 // The resolver of one script domain: loads assemblies there, keeps them by full name and answers
 // the domain's binding requests from that registry or through the host's callback.
-public sealed class CDomainAssemblyResolveProxy : IDisposable, IDomainBound
+public sealed class AssemblyResolver : IDisposable, IDomainBound
 {
     private readonly Dictionary<string, Assembly> dictionary = new(StringComparer.Ordinal);
     private readonly IntPtr domain;
     private IntPtr externalCallback;
     private bool uninitialized;
 
-    public CDomainAssemblyResolveProxy(IntPtr nativeDomainPtr)
+    public AssemblyResolver(IntPtr nativeDomainPtr)
     {
         domain = nativeDomainPtr;
         Domain = ScriptDomain.Current;
@@ -42,16 +42,16 @@ public sealed class CDomainAssemblyResolveProxy : IDisposable, IDomainBound
     }
 
     // The runtime opens the file itself: a FIFO or a device there would block it, so the file is looked at first.
-    public CAssemblyProxy RegisterAssembly(string filePath)
+    public LoadedAssembly RegisterAssembly(string filePath)
     {
         CheckedFile.ThrowIfNotRegular(filePath);
         return Register(Domain.LoadFromAssemblyPath(filePath));
     }
 
-    public CAssemblyProxy RegisterAssembly(byte[] stream, byte[]? symbolStream)
+    public LoadedAssembly RegisterAssembly(byte[] stream, byte[]? symbolStream)
         => Register(Domain.LoadFromImage(stream, symbolStream));
 
-    public CAssemblyProxy? RegisterFromGAC(string shortName)
+    public LoadedAssembly? RegisterFromGAC(string shortName)
         => PlatformAssemblyCache.LoadWithPartialName(shortName) is { } assembly ? Register(assembly) : null;
 
     // Makes the domain let go of the host's objects at once, from the last to the first.
@@ -92,9 +92,9 @@ public sealed class CDomainAssemblyResolveProxy : IDisposable, IDomainBound
         GC.SuppressFinalize(this);
     }
 
-    private CAssemblyProxy Register(Assembly assembly)
+    private LoadedAssembly Register(Assembly assembly)
     {
         dictionary.TryAdd(assembly.FullName!, assembly);
-        return new CAssemblyProxy(assembly);
+        return new LoadedAssembly(assembly);
     }
 }

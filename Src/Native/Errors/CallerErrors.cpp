@@ -1,4 +1,4 @@
-#include "Service/CallerErrors.h"
+#include "Errors/CallerErrors.h"
 
 #include <Kovra/InternalError.h>
 

@@ -7,7 +7,7 @@ using Ambrel.Interop;
 namespace Ambrel;
 
 // Lives in the script domain beside one loaded assembly and does the reflection work there.
-public sealed class CAssemblyProxy : IDomainBound
+public sealed class LoadedAssembly : IDomainBound
 {
     public const string MainClassName = "Main";
     public const string MainMethodName = "Execute";
@@ -16,7 +16,7 @@ public sealed class CAssemblyProxy : IDomainBound
     private readonly Assembly assembly;
     private EntryPoint? entryPoint;
 
-    public CAssemblyProxy(Assembly _assembly)
+    public LoadedAssembly(Assembly _assembly)
     {
         assembly = _assembly;
         Domain = ScriptDomain.Current;

@@ -1,0 +1,14 @@
+// The user's compile server: one process of the tool that keeps the compiler warm and compiles what tools
+// send it into the compile cache, one compile at a time, until it has been idle for some minutes or its
+// socket is gone.
+#pragma once
+
+#include <string>
+
+namespace AmbrelTool {
+
+// Serves on the socket, which must be the one of this build's identity in a directory of the user's own.
+// Returns at once, with nothing changed, when another server holds the socket.
+int ServeCompiles(const std::string& socketPath);
+
+} // namespace AmbrelTool
