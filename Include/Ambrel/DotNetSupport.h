@@ -178,6 +178,17 @@ public:
     virtual void Interrupt() noexcept = 0;
 };
 
+// Running Main.Execute for the number it returns; every assembly the service loads has it:
+// dynamic_cast<IExecuteResult*>(assembly).
+class IExecuteResult : public virtual IObject {
+public:
+    // IAssembly::Execute, which also tells what Execute returned: true, with the number in result, for
+    // an int (or a Task<int> or ValueTask<int>, once it has ended), as a program's Main returns its exit
+    // code; false for nothing (void, Task, ValueTask) or an object that is not an int. Any other return
+    // type is refused before the script runs, with a CDotNetException that names it.
+    virtual bool ExecuteForResult(const CArray<CComVariant>& params, int32_t& result) = 0;
+};
+
 // Compilation that gives every diagnostic with its code; every domain the service creates has it:
 // dynamic_cast<IDiagnosticCodes*>(domain). Each call is IDomain's call of the same name otherwise.
 class IDiagnosticCodes : public virtual IObject {

@@ -54,16 +54,15 @@ public sealed class StringBuildingTests : IClassFixture<ConformanceTests.HostFix
     }
 
     [Theory]
-    [InlineData("var s = ''; for (var i = 0; i < n; i++) s += i; return s;", true)]
-    [InlineData("var s : String = ''; var i : int = 0; while (i < n) { s = s + i + ','; i++; } return s;", true)]
-    [InlineData("var s = ''; s += n; return s;", false)]
-    [InlineData("var s : String = ''; var f = function() { return s; }; for (var i = 0; i < n; i++) s += i; return s + f();", false)]
-    public void OnlyLoopAppendsToLocalsNoFunctionSeesAreAccumulated(string body, bool accumulated)
+    [InlineData("var s = ''; for (var i = 0; i < n; i++) s += i; return s;", "012", true)]
+    [InlineData("var s : String = ''; var i : int = 0; while (i < n) { s = s + i + ','; i++; } return s;", "0,1,2,", true)]
+    [InlineData("var s = ''; s += n; return s;", "3", false)]
+    [InlineData("var s : String = ''; var f = function() { return s; }; for (var i = 0; i < n; i++) s += i; return s + f();", "012012", false)]
+    public void OnlyLoopAppendsToLocalsNoFunctionSeesAreAccumulated(string body, string built, bool accumulated)
     {
-        string script = "class Builder { static function Build(n : int) : String { " + body + " } }";
-        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "build.js")], ScriptHost.References(), out var diagnostics);
-        Assert.Empty(diagnostics);
-        Assert.Equal(accumulated, code!.Contains("StringAccumulator s = new();"));
+        var assembly = _host.Load("class Builder { static function Build(n : int) : String { " + body + " } }");
+        Assert.Equal(built, ScriptHost.Invoke(assembly, "Builder", "Build", 3));
+        Assert.Equal(accumulated, CompiledCode.HoldsValuesOf(assembly, typeof(Ambrel.JScript.Runtime.StringAccumulator)));
     }
 
     [Fact]

@@ -134,6 +134,11 @@ TEST(Check, ErrorsAtTheEndOfTheText)
         { "VB block left open", "open.vb", "If True Then\n  host.Write(\"b\")\n", {}, 1,
             { "open.vb(1,1): error BC30081: 'If' must end with a matching 'End If'." } },
         { "JScript block left open", "open.js", "if (true) {\n  host.Write(\"b\");\n", {}, 1, { "open.js(2,19): error JS1004: Expected '}'" } },
+        { "JScript whole source missing its last brace", "whole.js", "class Main {\n  static function Execute() {\n  }\n",
+            { "--assembly" }, 1, { "whole.js(3,4): error JS1004: Expected '}'" } },
+        { "JScript whole source missing its last brace, a comment and blank lines after", "after.js",
+            "class Main {\n  static function Execute() {\n  }\n  // end\n\n", { "--assembly" }, 1,
+            { "after.js(3,4): error JS1004: Expected '}'" } },
         { "JScript comment left open", "comment.js", "host.Write(\"a\"); /* open\n", {}, 1,
             { "comment.js(1,18): error JS1016: Unterminated comment" } },
     });

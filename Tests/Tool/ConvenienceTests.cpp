@@ -123,6 +123,16 @@ TEST(Conveniences, ArgumentsAndExitCode)
         { "Environment.ExitCode is the tool's", { { "code.cs", "Environment.ExitCode = 7;\n" } }, { "run", "code.cs" }, "", 7, "" },
         { "a failing script keeps 3", { { "fails.cs", "Environment.ExitCode = 7; throw new Exception(\"no\");\n" } },
             { "run", "fails.cs" }, "", 3, "", "no" },
+        { "an int Execute returns is the exit code", { { "int.cs", "public static class Main {\n  public static int Execute() => 7;\n}\n" } },
+            { "run", "--assembly", "int.cs" }, "", 7, "" },
+        { "over the one Environment.ExitCode set, as Main's", { { "over.cs",
+            "public static class Main {\n  public static int Execute() { System.Environment.ExitCode = 9; return 0; }\n}\n" } },
+            { "run", "--assembly", "over.cs" }, "", 0, "" },
+        { "an awaited Task<int>", { { "task.cs", "using System.Threading.Tasks;\npublic static class Main {\n"
+            "  public static async Task<int> Execute() { await Task.Delay(5); return 5; }\n}\n" } },
+            { "run", "--assembly", "task.cs" }, "", 5, "" },
+        { "a VB Function", { { "code.vb", "Public Class Main\n  Public Shared Function Execute() As Integer\n    Return 6\n"
+            "  End Function\nEnd Class\n" } }, { "run", "--assembly", "code.vb" }, "", 6, "" },
     });
 }
 

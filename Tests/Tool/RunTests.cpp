@@ -325,7 +325,7 @@ TEST(Run, AFailedScriptIsReportedAtItsLine)
             { "--assembly" }, "t.cs(5,5): error: System.InvalidOperationException: after await\n   at Main.Execute() in t.cs:line 5\n" },
         { "C# Execute returning what cannot be run", "r.cs", "public static class Main {\n  public static string Execute() => \"x\";\n}\n",
             { "--assembly" }, "r.cs: error: System.Reflection.TargetException: Main.Execute returns System.String; to run, it must return "
-            "void, int, object, Task, Task<T>, ValueTask or ValueTask<T>.\n" },
+            "void, int, object, Task, Task<int>, ValueTask or ValueTask<int>.\n" },
         { "C# aggregate: every inner exception", "a.cs",
             "var one = System.Threading.Tasks.Task.Run(() => throw new System.Exception(\"one\"));\n"
             "var two = System.Threading.Tasks.Task.Run(() => throw new System.Exception(\"two\"));\n"

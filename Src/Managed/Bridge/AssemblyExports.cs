@@ -20,20 +20,22 @@ internal static unsafe partial class Exports
         InDomainOf<LoadedAssembly>(proxyId, failure, proxy => *isExecutable = proxy.IsExecutable ? 1 : 0);
 
     [UnmanagedCallersOnly]
-    private static int ProxyExecute(int proxyId, IntPtr variants, int count, Failure* failure) =>
-        Execute(proxyId, variants, count, failure);
+    private static int ProxyExecute(int proxyId, IntPtr variants, int count, int* returned, int* result, Failure* failure) =>
+        Execute(proxyId, variants, count, returned, result, failure);
 
     // What a host calls in its loops, written out: no delegate and no generic code of the framework,
     // so that it is precompiled whole and runs at speed before the JIT gets to it. Apart from the
     // export, whose precompiled code the runtime never replaces, so that the JIT optimises it once hot.
     [MethodImpl(MethodImplOptions.NoInlining)]
-    private static int Execute(int proxyId, IntPtr variants, int count, Failure* failure)
+    private static int Execute(int proxyId, IntPtr variants, int count, int* returned, int* result, Failure* failure)
     {
         try
         {
             LoadedAssembly proxy = Storage.Get<LoadedAssembly>(proxyId);
             using DomainScope scope = DomainScope.Enter(proxy.Domain);
-            proxy.ExecuteAssembly(variants, count);
+            int? number = proxy.ExecuteAssembly(variants, count);
+            *returned = number.HasValue ? 1 : 0;
+            *result = number.GetValueOrDefault();
             return Failure.Ok;
         }
         catch (Exception exception)

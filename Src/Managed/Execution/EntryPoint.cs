@@ -22,8 +22,8 @@ internal sealed class EntryPoint
         if (!method.IsStatic || method.ContainsGenericParameters)
             throw new TargetException($"{method.DeclaringType?.Name}.{method.Name} must be static and not generic to run.");
         if (!ScriptResult.IsRunnable(method.ReturnType))
-            throw new TargetException($"{method.DeclaringType?.Name}.{method.Name} returns {method.ReturnType}; to run, it must return "
-                + "void, int, object, Task, Task<T>, ValueTask or ValueTask<T>.");
+            throw new TargetException(
+                $"{method.DeclaringType?.Name}.{method.Name} returns {method.ReturnType}; to run, it must return {ScriptResult.RunnableTypes}.");
         Method = method;
         Parameters = method.GetParameters();
         types = [.. Parameters.Select(parameter => parameter.ParameterType)];

@@ -32,14 +32,17 @@ public sealed class LoadedAssembly : IDomainBound
 
     public bool IsExecutable => FindExecuteMethod() != null;
 
-    // Runs Main.Execute with the host's VARIANTs, read in place; nothing is written back. Script code
-    // that an interrupt made return early (VB with On Error) ends as interrupted all the same.
-    public void ExecuteAssembly(IntPtr variants, int count)
+    // Runs Main.Execute with the host's VARIANTs, read in place; nothing is written back. Returns the
+    // number it returned, null for none. Script code that an interrupt made return early (VB with On
+    // Error) ends as interrupted all the same.
+    public int? ExecuteAssembly(IntPtr variants, int count)
     {
         EntryPoint entry = entryPoint ??= new EntryPoint(FindExecuteMethod()
             ?? throw new MissingMethodException(
                 $"The assembly '{assembly.FullName}' has no public method {MainClassName}.{MainMethodName} to run."));
-        RunScript(() => ScriptResult.Await(entry.Invoke(variants, count, Domain.ComObjects)));
+        int? number = null;
+        RunScript(() => number = ScriptResult.Await(entry.Invoke(variants, count, Domain.ComObjects)));
+        return number;
     }
 
     // Calls the static Initialize of the first type of that simple name with the host's object.

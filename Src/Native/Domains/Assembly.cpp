@@ -40,10 +40,18 @@ bool CAssembly::IsExecutable() const
 
 void CAssembly::Execute(const CArray<CComVariant>& params)
 {
+    int32_t ignored = 0;
+    ExecuteForResult(params, ignored);
+}
+
+bool CAssembly::ExecuteForResult(const CArray<CComVariant>& params, int32_t& result)
+{
     // The script may release the host's last reference; the object outlives the call.
     const CPtr<CAssembly> self(this);
     const VARIANT* variants = params.Data();
-    CallManaged(ManagedApi().proxyExecute, assemblyProxy.Id(), static_cast<const void*>(variants), params.Size());
+    int32_t returned = 0;
+    CallManaged(ManagedApi().proxyExecute, assemblyProxy.Id(), static_cast<const void*>(variants), params.Size(), &returned, &result);
+    return returned != 0;
 }
 
 IDomain* CAssembly::ParentDomain()

@@ -9,7 +9,7 @@ namespace Ambrel {
 
 class CDomain;
 
-class CAssembly : public IAssembly {
+class CAssembly : public IAssembly, public IExecuteResult {
 public:
     CAssembly(CCrossDomainPtr<LoadedAssemblyClass> assemblyProxy, CDomain* parentDomain);
 
@@ -17,6 +17,7 @@ public:
     CUnicodeString FilePath() const override;
     bool IsExecutable() const override;
     void Execute(const CArray<CComVariant>& params) override;
+    bool ExecuteForResult(const CArray<CComVariant>& params, int32_t& result) override;
     IDomain* ParentDomain() override;
     bool InitializeStaticObject(const CUnicodeString& staticObjectName, IDispatch* value) override;
 

@@ -256,7 +256,7 @@ struct AmbrelCompileRequest {
     X(int32_t, proxyAssemblyName, (int32_t proxyId, AmbrelAssemblyName* out, AmbrelFailure* failure)) \
     X(int32_t, proxyIsExecutable, (int32_t proxyId, int32_t* isExecutable, AmbrelFailure* failure)) \
     /* Runs the entry point with count VARIANTs the caller owns. */ \
-    X(int32_t, proxyExecute, (int32_t proxyId, const void* variants, int32_t count, AmbrelFailure* failure)) \
+    X(int32_t, proxyExecute, (int32_t proxyId, const void* variants, int32_t count, int32_t* returned, int32_t* result, AmbrelFailure* failure)) \
     /* Sets the static field `name` to the IDispatch* dispatch; *found 0: no such field. */ \
     X(int32_t, proxyInitializeStaticObject, (int32_t proxyId, const char16_t* name, int32_t length, void* dispatch, \
         int32_t* found, AmbrelFailure* failure)) \

@@ -25,6 +25,7 @@ struct CReferencedAssembly {
     std::string displayName;
 };
 
+// What changes the compile goes to the compile server too (ServerRequest.cpp).
 struct CCommandLine {
     TCommand command = TCommand::Help;
     // The script (check, run; "-" for standard input), the assembly (info) or the socket (compile-server).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "Component.h"
 #include "DependencyResolver.h"
@@ -58,7 +59,8 @@ void reportFailure(const CScript& script, const CFailureText& failure)
 }
 
 // Initialises the static objects, runs Main.Execute and then the ProcessExit handlers, within the time
-// --timeout gives; what the script throws is reported here, at the script's line.
+// --timeout gives; what the script throws is reported here, at the script's line. A number Execute
+// returns is the exit code of a script that succeeded; without one, its Environment.ExitCode.
 int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script, const CArray<CComVariant>& arguments,
     IDispatch* host, CProbe& probe)
 {
@@ -66,6 +68,7 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
     std::snprintf(seconds, sizeof seconds, "%g", line.timeoutSeconds);
     const std::string report = line.file + ": the script was interrupted after " + seconds + " s\n";
     CTimeLimit limit(*assembly.ParentDomain(), line.timeoutSeconds, report);
+    std::optional<int32_t> number;
     try {
         for (const std::string& name : line.staticObjects) {
             if (!assembly.InitializeStaticObject(Utf16(name), host)) {
@@ -73,9 +76,10 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
                 return EC_ScriptErrors;
             }
         }
-        assembly.Execute(arguments);
+        int32_t returned = 0;
+        if (dynamic_cast<IExecuteResult&>(assembly).ExecuteForResult(arguments, returned))
+            number = returned;
         probe.RunProcessExitHandlers();
-        return EC_Success;
     } catch (Kovra::CException* exception) {
         const CFailureText failure = TakeFailureText(exception);
         limit.Stop();
@@ -86,6 +90,7 @@ int execute(IAssembly& assembly, const CCommandLine& line, const CScript& script
         reportFailure(script, failure);
         return EC_ScriptFailed;
     }
+    return number ? *number : probe.ScriptExitCode();
 }
 
 // A signal runs the script's ProcessExit handlers too, while the script may still run.
@@ -132,12 +137,6 @@ std::vector<CDeclaredParameter> runParameters(const CCommandLine& line, CProbe& 
         throw UsageError(line.file + ": Main.Execute takes (" + ParameterList(entry) + "), but -p declares ("
             + ParameterList(line.parameters) + ")");
     return line.parametersGiven ? line.parameters : entry;
-}
-
-// The script's Environment.ExitCode decides when the script itself succeeded.
-int exitCode(int scriptResult, CProbe& probe)
-{
-    return scriptResult == EC_Success ? probe.ScriptExitCode() : scriptResult;
 }
 
 void printIdentity(const IAssemblyInfo& info)
@@ -204,7 +203,7 @@ int Run(CCommandLine line)
     const CArray<CComVariant> arguments = ScriptArguments(runParameters(line, probe, *assembly), line.arguments, host);
     probe.TakeIdentity(line.file, line.arguments);
     const CExitOnSignal onSignal = exitHandlersOnSignal(script, probe);
-    return exitCode(releaseHost(*domain, host, execute(*assembly, line, script, arguments, host, probe)), probe);
+    return releaseHost(*domain, host, execute(*assembly, line, script, arguments, host, probe));
 }
 
 int Info(const CCommandLine& line)

@@ -22,6 +22,9 @@ public sealed class Lexer
     private int _lineStart;
     private int _ccCommentDepth;
     private Token? _last;
+    // Where the last token ended: the end of the text is reported there, as the other compilers do;
+    // null after a comment left open, which ends the text.
+    private SourcePosition? _lastEnd;
     private string _mappedFile;
     private int _lineDelta;
 
@@ -64,9 +67,10 @@ public sealed class Lexer
         {
             newLine |= SkipTrivia();
             var start = CurrentPosition;
-            Token? token = AtEnd ? new Token(TokenKind.EndOfFile, "", start, true) : Scan(start, newLine);
+            Token? token = AtEnd ? new Token(TokenKind.EndOfFile, "", _lastEnd ?? start, true) : Scan(start, newLine);
             if (token is null) continue;
             _last = token;
+            _lastEnd = CurrentPosition;
             return token;
         }
     }
@@ -197,6 +201,8 @@ public sealed class Lexer
             }
         }
         _diagnostics.Error(start, Messages.UnterminatedComment);
+        // The comment took the rest of the text: what the text lacks is not told apart from it.
+        _lastEnd = null;
         return newLine;
     }
 
