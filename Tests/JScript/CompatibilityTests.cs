@@ -1,6 +1,6 @@
 namespace Ambrel.JScript.Tests;
 
-/// <summary>eval, with and the Function constructor outside fast mode; expected results as node gives them where ES3 agrees.</summary>
+/// <summary>eval, with, the Function constructor and the arguments object outside fast mode; expected results as node gives them where ES3 agrees.</summary>
 [Collection(nameof(LanguageGapTests))]
 public sealed class CompatibilityTests : IClassFixture<ConformanceTests.HostFixture>
 {
@@ -33,6 +33,12 @@ public sealed class CompatibilityTests : IClassFixture<ConformanceTests.HostFixt
         // the Function constructor: parameters (several in one string too) and body, compiled at the top level
         { "var add = new Function(\"a\", \"b\", \"return a + b\"); var none = new Function(); var joined = Function(\"a, b\", \"c\", \"return a + b + c\"); return add(2, 3) + ',' + typeof add + ',' + typeof none() + ',' + joined(1, 2, 3) + ',' + add.length;", "5,function,undefined,6,2" },
         { "var r = ''; try { new Function(\"return (\"); } catch (e) { r = e.name; } return r;", "SyntaxError" },
+        // arguments: the indices of the parameters passed are the parameters (delete unlinks), callee, length
+        { "function f(a, b) { arguments[0] = 'x'; b = 'y'; return a + arguments[1] + arguments.length; } function g(a, b) { arguments[1] = 'set'; return String(b) + arguments.length; } return f(1, 2, 3) + ',' + g(1);", "xy3,undefined1" },
+        { "var fact = function (n) { return n <= 1 ? 1 : n * arguments.callee(n - 1); }; function h() { return arguments.callee === h; } var named = function me() { return arguments.callee === me; }; return fact(5) + ',' + h() + ',' + named();", "120,true,true" },
+        { "function d(a) { delete arguments[0]; arguments[0] = 9; return a + ',' + arguments[0]; } function e(a) { var k = []; for (var i in arguments) k.push(i); arguments.length = 5; return k.join() + ',' + arguments.length; } return d(1) + ';' + e(1, 2);", "1,9;0,1,5" },
+        { "function u(a) { a = 2; return arguments[0] + ',' + typeof arguments[0]; } function v(a, b) { var s = 0; for (var i = 0; i < arguments.length; i++) { arguments[i] *= 2; s += arguments[i]; } return s + ',' + a + ',' + b; } return u() + ';' + u(1) + ';' + v(1, 2, 3);", "undefined,undefined;2,number;12,2,4" },
+        { "function inner() { return arguments.length + ':' + Array.prototype.join.call(arguments, '-'); } function outer() { return inner.apply(null, arguments) + ',' + inner.call(null, arguments[1]); } return outer(1, 2, 3);", "3:1-2-3,1:2" },
     };
 
     [Theory]

@@ -114,6 +114,7 @@ public sealed partial class Checker
             return;
         }
         scope.Functions.Add(symbol);
+        _declaredFunctions.Add(symbol);
     }
 
     /// <summary>Creates the scope of a function: its parameters, hoisted variables and functions.</summary>

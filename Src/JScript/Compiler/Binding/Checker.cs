@@ -17,6 +17,7 @@ public sealed partial class Checker
     private readonly FunctionScope _globalScope = new(null, FunctionKind.GlobalCode, null, isStatic: true);
     private readonly LocalTypeInference _inference = new();
     private readonly FunctionTypeInference _functionTypes = new();
+    private readonly List<FunctionSymbol> _declaredFunctions = [];
     private string? _currentPackage;
     private bool _mathIsOnlyRead;
 
@@ -43,6 +44,8 @@ public sealed partial class Checker
         GuardDepth(() => CheckGlobalCode());
         foreach (var scriptClass in _classes) GuardDepth(() => CheckClassBodies(scriptClass));
         CheckDirectCallArguments();
+        // arguments.callee is the function's value.
+        foreach (var function in _declaredFunctions.Where(f => f.Node.Scope is { UsesArguments: true })) function.IsUsedAsValue = true;
         _functionTypes.Infer(_globalStatements, _classes);
         return new CheckedProgram(_globalScope, _globalStatements, _classes, _options);
     }

@@ -11,6 +11,23 @@ public sealed partial class Lowerer
 
     private readonly Dictionary<FunctionScope, (string Array, string Object)> _argumentsNames = [];
 
+    /// <summary>The function's own value, as the callee of the arguments object of a function that uses it.</summary>
+    private readonly Dictionary<FunctionScope, string> _callees = [];
+
+    /// <summary>The arguments object: the array of the call, the function, and its named parameters read and written by index.</summary>
+    private string ArgumentsObject(FunctionNode node, string argumentsArray)
+    {
+        var parameters = node.Parameters.TakeWhile(p => !p.IsParamArray).Select(p => (VariableSymbol)p.Symbol!).ToList();
+        string callee = _callees.GetValueOrDefault(node.Scope!, R + ".Undefined.Value");
+        string head = "new " + R + ".ArgumentsObject(" + argumentsArray + ", " + callee + ", " + parameters.Count + ", ";
+        if (parameters.Count == 0) return head + "null, null)";
+        string index = NewTemp("index"), value = NewTemp("value");
+        string read = index + " => " + index + " switch { " + string.Concat(parameters.Select((p, i) => i + " => " + Box(p.CSharpName, p.Type) + ", ")) + "_ => null }";
+        string write = "(" + index + ", " + value + ") => { switch (" + index + ") { "
+            + string.Concat(parameters.Select((p, i) => "case " + i + ": " + p.CSharpName + " = " + Convert(value, JsType.Object, p.Type) + "; break; ")) + "} }";
+        return head + read + ", " + write + ")";
+    }
+
     /// <summary>The C# names of the arguments array and the arguments object of a function that uses them.</summary>
     private (string Array, string Object) ArgumentsNames(FunctionScope scope)
     {
@@ -96,6 +113,7 @@ public sealed partial class Lowerer
         }
         foreach (var function in scope.Functions)
         {
+            if (function.IsUsedAsValue) _callees[function.Node.Scope!] = FunctionValueReference(function);
             w.Line(KeepFrame + FunctionSignature(function.Node, function.CSharpName), function.Node.Position);
             EmitDeclaredFunctionBlock(w, function.Node);
         }
@@ -153,14 +171,16 @@ public sealed partial class Lowerer
         var scope = node.Scope!;
         _lambdaScopes.Add(scope);
         string thisName = ThisParameterName(scope);
+        string? self = scope.SelfName is not null ? SelfParameterName(scope) : scope.UsesArguments ? NewTemp("callee") : null;
+        if (scope.UsesArguments) _callees[scope] = self!;
         var parameters = NewBodyParameters(scope.SelfName is null && TakesFixedArguments(node) && !scope.UsesArguments);
         var w = new CSharpWriter(_files);
         w.Indent();
         EmitFunctionBlock(w, node, prologue => EmitLambdaPrologue(prologue, node, parameters));
         string lambda = KeepFrame + "(" + thisName + ", " + string.Join(", ", parameters.Names) + ") =>\n" + w;
         string name = Literals.String(node.Name ?? "");
-        if (scope.SelfName is null) return "new " + R + ".JSFunction(" + name + ", " + node.Parameters.Count + ", " + lambda + ")";
-        return R + ".JSFunction.CreateSelfReferencing(" + name + ", " + node.Parameters.Count + ", " + SelfParameterName(scope) + " => " + lambda + ")";
+        if (self is null) return "new " + R + ".JSFunction(" + name + ", " + node.Parameters.Count + ", " + lambda + ")";
+        return R + ".JSFunction.CreateSelfReferencing(" + name + ", " + node.Parameters.Count + ", " + self + " => " + lambda + ")";
     }
 
     /// <summary>A parameter's value taken from the arguments array of a JSFunction call.</summary>
@@ -181,6 +201,6 @@ public sealed partial class Lowerer
             w.Line(symbol.Type.CSharpName + " " + symbol.CSharpName + " = " + ArgumentFrom(node.Parameters[i], parameters, i) + ";");
         }
         if (node.Scope!.SelfName is { } self) w.Line("object? " + self.CSharpName + " = " + SelfParameterName(node.Scope!) + ";");
-        if (node.Scope!.UsesArguments) w.Line("object? " + ArgumentsNames(node.Scope!).Object + " = " + R + ".Arguments.CreateArgumentsObject(" + parameters.Names[0] + ");");
+        if (node.Scope!.UsesArguments) w.Line("object? " + ArgumentsNames(node.Scope!).Object + " = " + ArgumentsObject(node, parameters.Names[0]) + ";");
     }
 }

@@ -91,6 +91,7 @@ public sealed partial class Lowerer
     private void EmitGlobalFunction(CSharpWriter w, FunctionSymbol function)
     {
         var node = function.Node;
+        if (function.IsUsedAsValue) _callees[node.Scope!] = FunctionValueReference(function);
         w.Line(KeepFrame + "public static " + FunctionSignature(node, function.CSharpName), node.Position);
         EmitDeclaredFunctionBlock(w, node);
         if (function.IsUsedAsValue)

@@ -15,6 +15,7 @@ internal static class FunctionBuiltins
     {
         null or Undefined => [],
         JSArray a => Enumerable.Range(0, (int)a.Length).Select(i => a.GetElement((uint)i)).ToArray(),
+        ArgumentsObject o => Enumerable.Range(0, (int)JSConvert.ToUint32(o.Get("length"))).Select(i => o.Get(JSConvert.ToPropertyKey(i))).ToArray(),
         _ => throw Errors.TypeError("Array or arguments object expected"),
     };
 }

@@ -163,6 +163,7 @@ public sealed class Realm
         EnumeratorBuiltins.Install(this, global);
         VBArrayBuiltins.Install(this, global);
         GlobalFunctions.Install(global);
+        LaterEditionBuiltins.Install(this, global);
         return global;
     }
 }
