@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a ratio written in the docs no longer matches a measured run. A checked ratio is written
 # as "1.23×" followed by the comment <!-- ratio KEY VERSUS -->, KEY and VERSUS being result keys; it
-# matches when it lies within the run's spread of KEY / VERSUS: from the smallest value of KEY over
-# the largest of VERSUS to the largest over the smallest (its last written digit rounded either way).
+# matches when it lies within the run's spread of KEY / VERSUS (its last written digit rounded either
+# way): the smallest to the largest ratio of the two in one repetition when both were measured in each,
+# else the smallest value of KEY over the largest of VERSUS to the largest over the smallest.
 # Usage: Bench/check_figures.sh RESULTS FILE...  (RESULTS: the result lines a run printed; compare.sh
 # keeps them where AMBREL_BENCH_RESULTS names.) Prints one line per checked ratio; exit 1 on a drift.
 set -uo pipefail
@@ -33,6 +34,19 @@ awk -v results="$results" '
     for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
     return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
   }
+  # Sets from and to, the spread of a / b.
+  function spread(a, b,    i, r) {
+    if (count[a] != count[b]) {
+      from = low[a] / high[b]
+      to = high[a] / low[b]
+      return
+    }
+    for (i = 1; i <= count[a]; i++) {
+      r = values[b, i] > 0 ? values[a, i] / values[b, i] : 0
+      if (i == 1 || r < from) from = r
+      if (i == 1 || r > to) to = r
+    }
+  }
   # Half a unit of the written number'"'"'s last digit.
   function rounding(text,    dot) {
     dot = index(text, ".")
@@ -54,8 +68,9 @@ awk -v results="$results" '
         printf "not measured  %s  %s / %s (written %s×)\n", where, keys[1], keys[2], written
         continue
       }
-      from = low[keys[1]] / high[keys[2]] - rounding(written)
-      to = high[keys[1]] / low[keys[2]] + rounding(written)
+      spread(keys[1], keys[2])
+      from -= rounding(written)
+      to += rounding(written)
       measured = median(keys[1]) / median(keys[2])
       verdict = written + 0 >= from && written + 0 <= to ? "ok" : "DRIFT"
       if (verdict == "DRIFT") drifts++

@@ -212,8 +212,8 @@ done
 for form in procedure source; do
   for language in csharp vb; do
     key=sized/$language/$form/1000
-    rows+=$'\n'"$key/unchecked|the same, 1 000 lines, without the interrupt checks, alternating with them|||"
-    rows+=$'\n'"$key/checked|the same with the checks, alternating|$key/unchecked|%s× without the checks|"
+    rows+=$'\n'"$key/unchecked|$language $form of 1 000 lines without the interrupt checks, alternating with them, mean|||"
+    rows+=$'\n'"$key/checked|the same with the checks, alternating, mean|$key/unchecked|%s× without the checks|"
   done
 done
 
