@@ -81,6 +81,7 @@ TMessage EncodeServerRequest(const CServerRequest& request)
     out.Flag(line.optimize);
     out.Flag(line.noFast);
     out.Text(request.script.path);
+    out.Text(request.script.name);
     out.Number(static_cast<long long>(request.script.language));
     out.Text(utf16Bytes(request.script.text));
     return out.texts;
@@ -117,6 +118,7 @@ std::optional<CServerRequest> DecodeServerRequest(const TMessage& texts)
         line.optimize = in.Flag();
         line.noFast = in.Flag();
         request.script.path = in.Text();
+        request.script.name = in.Text();
         request.script.language = static_cast<Ambrel::TDotNetLanguage>(in.Number());
         request.script.text = fromUtf16Bytes(in.Text());
         if (!in.AtEnd())
