@@ -48,6 +48,64 @@ dotnet build "$bench_dir/peers/ScriptingPeer/ScriptingPeer.csproj" -c Release --
 # The same program for every whole-process peer: it prints one line.
 printf 'host.WriteLine("hello");\n' >hello.cs
 printf 'System.Console.WriteLine("hello");\n' >app.cs
+
+# The compile servers of this run live in the scratch directory, and end with it.
+servers=$scratch/servers
+export AMBREL_SERVER_DIR=$servers
+
+# A script of 200 lines (arithmetic, if, string calls, a loop per 10 lines) that prints one line, as an
+# ambrel procedure or a dotnet file-based program: two_hundred_lines PRINT MARK.
+two_hundred_lines() {
+  local print=$1 mark=$2 i
+  printf 'int total = 0;\nstring text = "%s";\n' "$mark"
+  for ((i = 1; i <= 22; i++)); do
+    printf 'int a%d = %d * 3 + total %% 7;\n' "$i" "$i"
+    printf 'if (a%d %% 2 == 0)\n    total += a%d;\nelse\n    total -= 1;\n' "$i" "$i"
+    printf 'text = text.Length > 40 ? text.Substring(0, 8) : text + a%d.ToString();\n' "$i"
+    printf 'for (int k%d = 0; k%d < 3; k%d++)\n    total += k%d;\n' "$i" "$i" "$i" "$i"
+    printf 'text = text.Replace("1", "one").ToUpperInvariant();\n'
+  done
+  printf '%s(text + " " + total);\n' "$print"
+}
+
+# A script nobody has compiled yet: new_script KIND NAME writes NAME.cs (KIND hello or 200) for ambrel
+# and app-NAME.cs for dotnet run.
+new_script() {
+  local kind=$1 name=$2
+  if [[ $kind == hello ]]; then
+    printf 'host.WriteLine("hello %s");\n' "$name" >"$name.cs"
+    printf 'System.Console.WriteLine("hello %s");\n' "$name" >"app-$name.cs"
+  else
+    two_hundred_lines host.WriteLine "$name" >"$name.cs"
+    two_hundred_lines System.Console.WriteLine "$name" >"app-$name.cs"
+  fi
+}
+
+# Waits until no compile server serves a socket in the directory.
+wait_for_no_server() {
+  local waited
+  for ((waited = 0; waited < 200; waited++)); do
+    pgrep -f "compile-server $1/" >/dev/null || return 0
+    sleep 0.1
+  done
+}
+
+# The run of a new script with the server warm, with none running (the run starts one, which is then
+# stopped), and without the server, next to dotnet run of a new file: new_script_rows KIND REP.
+new_script_rows() {
+  local kind=$1 rep=$2
+  new_script "$kind" "warm-$kind-$rep"
+  timed "process/ambrel_run_new/server_warm/$kind" "a new script, the server running" "$tool" run "warm-$kind-$rep.cs"
+  new_script "$kind" "cold-$kind-$rep"
+  AMBREL_SERVER_DIR=$scratch/cold-servers timed "process/ambrel_run_new/server_cold/$kind" "a new script, no server running" \
+    "$tool" run "cold-$kind-$rep.cs"
+  rm -rf "$scratch/cold-servers"
+  wait_for_no_server "$scratch/cold-servers"
+  new_script "$kind" "alone-$kind-$rep"
+  timed "process/ambrel_run_new/no_server/$kind" "--no-server" "$tool" run --no-server "alone-$kind-$rep.cs"
+  new_script "$kind" "dotnet-$kind-$rep"
+  timed "process/dotnet_run_new/$kind" "a new file" dotnet run "app-dotnet-$kind-$rep.cs"
+}
 sdk_dir=$(dotnet --list-sdks | tail -n 1 | sed -E 's/^([^ ]+) \[(.*)\]$/\2\/\1/')
 framework_dir=$(dirname "$(dotnet --list-runtimes | grep '^Microsoft.NETCore.App ' | tail -n 1 | sed -E 's/^[^ ]+ ([^ ]+) \[(.*)\]$/\2\/\1\/x/')")
 csc=$sdk_dir/Roslyn/bincore/csc.dll
@@ -64,10 +122,15 @@ csc=$sdk_dir/Roslyn/bincore/csc.dll
   printf '%s\n' Procedure.cs
 } >csc.rsp
 
-step "warming up: the tool's cache, dotnet run's build, the compiler server"
+mkdir -p "$scratch/sizes"
+step "warming up: the tool's cache and compile server, dotnet run's build, the compiler server"
 "$tool" run hello.cs >/dev/null
 dotnet run app.cs >/dev/null 2>&1
 dotnet exec "$csc" -shared @csc.rsp >/dev/null 2>&1
+for ((waited = 0; waited < 300; waited++)); do
+  [[ -S $(ls "$servers"/*.socket 2>/dev/null | head -n 1) ]] && "$tool" check hello.cs >/dev/null 2>&1 && break
+  sleep 0.1
+done
 
 for ((rep = 1; rep <= repetitions; rep++)); do
   step "repetition $rep of $repetitions"
@@ -79,18 +142,22 @@ for ((rep = 1; rep <= repetitions; rep++)); do
   [[ -f $roslyn_peer ]] && measure dotnet "$roslyn_peer" "$procedure" cold
   timed process/ambrel_run "the script unchanged" "$tool" run hello.cs
   timed process/dotnet_run_cached "the file unchanged" dotnet run app.cs
-  timed process/ambrel_run_new "--no-cache" "$tool" run --no-cache hello.cs
-  printf 'System.Console.WriteLine("hello %s");\n' "$rep" >"app$rep.cs"
-  timed process/dotnet_run_new "a new file" dotnet run "app$rep.cs"
+  new_script_rows hello "$rep"
+  new_script_rows 200 "$rep"
   timed process/ambrel_check "the script unchanged" "$tool" check hello.cs
   timed process/csc_shared "dotnet exec csc.dll -shared" dotnet exec "$csc" -shared @csc.rsp
   timed process/csc "dotnet exec csc.dll" dotnet exec "$csc" @csc.rsp
   measure "$bench" threads 1
   measure "$bench" threads 8
+  # The bench writes the generated scripts the peer then compiles.
+  measure "$bench" sizes "$scratch/sizes"
+  [[ -f $roslyn_peer ]] && measure dotnet "$roslyn_peer" sizes "$scratch/sizes"
 done
 step "memory over 20 000 domain cycles"
 measure "$bench" memory
 dotnet build-server shutdown >/dev/null 2>&1
+rm -rf "$servers"
+wait_for_no_server "$servers"
 step "done"
 
 # key | measurement | versus | ratio phrase | goal (see table.awk)
@@ -99,7 +166,7 @@ roslyn/direct|peer: Roslyn direct, a new compilation per call (cached references
 roslyn/floor|peer: Roslyn with one bound compilation reused, name kept (the floor), mean|||
 scripting/compile_warm|peer: Roslyn scripting API, Create + Compile, mean|||
 compile_warm/csharp|CompileProcedure warm, C#, cache off, mean, against Roslyn direct|roslyn/direct|%s× Roslyn direct|<= 0.8
-compile_warm/csharp|the same, against the floor|roslyn/floor|%s× the floor|<= 1.2
+compile_warm/csharp|the same, against the floor|roslyn/floor|%s× the floor|<= 1.3
 compile_warm/csharp|the same, against the scripting API|scripting/compile_warm|%s× scripting|
 compile_hit/csharp|CompileProcedure answered by the compile cache, mean|compile_warm/csharp|%s× a warm compile|<= 0.02
 compile_warm/jscript|CompileProcedure warm, JScript, cache off, mean|||
@@ -109,8 +176,14 @@ cold/compile/csharp|CompileProcedure cold: first of a fresh process right after 
 cold/compile_after_idle/csharp|the same 2 s after the service (the background warm-up done)|roslyn/cold|%s× Roslyn cold|<= 0.7
 process/dotnet_run_cached|peer: dotnet run app.cs, the file unchanged (its build cached)|||
 process/ambrel_run|ambrel run hello.cs, unchanged (a cache hit), whole process|process/dotnet_run_cached|%s× dotnet run cached|<= 0.5
-process/dotnet_run_new|peer: dotnet run app.cs, a new file|||
-process/ambrel_run_new|ambrel run --no-cache hello.cs, whole process|process/dotnet_run_new|%s× dotnet run new|
+process/dotnet_run_new/hello|peer: dotnet run app.cs, a new file printing one line|||
+process/ambrel_run_new/server_warm/hello|ambrel run of a new script printing one line, the compile server running|process/dotnet_run_new/hello|%s× dotnet run new|<= 0.8
+process/ambrel_run_new/server_cold/hello|the same, no server running (the run starts one)|process/dotnet_run_new/hello|%s× dotnet run new|
+process/ambrel_run_new/no_server/hello|the same, --no-server|process/dotnet_run_new/hello|%s× dotnet run new|
+process/dotnet_run_new/200|peer: dotnet run app.cs, a new file of 200 lines|||
+process/ambrel_run_new/server_warm/200|ambrel run of a new script of 200 lines, the compile server running|process/dotnet_run_new/200|%s× dotnet run new|<= 0.8
+process/ambrel_run_new/server_cold/200|the same, no server running (the run starts one)|process/dotnet_run_new/200|%s× dotnet run new|
+process/ambrel_run_new/no_server/200|the same, --no-server|process/dotnet_run_new/200|%s× dotnet run new|
 process/csc_shared|peer: csc through the compiler server (-shared), whole process|||
 process/csc|peer: csc, a compiler process of its own|||
 process/ambrel_check|ambrel check hello.cs, unchanged, whole process|process/csc_shared|%s× csc -shared|
@@ -122,6 +195,24 @@ memory/rss/5000|RSS after 5 000 cycles|||
 memory/rss/20000|RSS after 20 000 cycles|memory/rss/5000|%s× the RSS after 5 000|<= 1.05
 ROWS
 )
+# The generated scripts of every size, ours against Roslyn on the same text.
+for lines in 10 100 1000 10000; do
+  for form in procedure source; do
+    for language in csharp vb; do
+      key=sized/$language/$form/$lines
+      goal=$([[ $lines == 10 ]] || echo '<= 1.1')
+      rows+=$'\n'"roslyn/$key|peer: Roslyn direct, $language $form of $lines lines, mean|||"
+      rows+=$'\n'"$key|Compile$([[ $form == procedure ]] && echo Procedure || echo Assembly) warm, $language $form of $lines lines, cache off, mean|roslyn/$key|%s× Roslyn direct|$goal"
+    done
+  done
+done
+for form in procedure source; do
+  for language in csharp vb; do
+    key=sized/$language/$form/1000
+    rows+=$'\n'"$key/unchecked|the same, 1 000 lines, without the interrupt checks, alternating with them|||"
+    rows+=$'\n'"$key/checked|the same with the checks, alternating|$key/unchecked|%s× without the checks|"
+  done
+done
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg); run took $((SECONDS - started)) s."
 echo

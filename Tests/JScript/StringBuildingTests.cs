@@ -53,17 +53,43 @@ public sealed class StringBuildingTests : IClassFixture<ConformanceTests.HostFix
         Assert.Equal(expected, _host.RunBody(body));
     }
 
-    [Theory]
-    [InlineData("var s = ''; for (var i = 0; i < n; i++) s += i; return s;", true)]
-    [InlineData("var s : String = ''; var i : int = 0; while (i < n) { s = s + i + ','; i++; } return s;", true)]
-    [InlineData("var s = ''; s += n; return s;", false)]
-    [InlineData("var s : String = ''; var f = function() { return s; }; for (var i = 0; i < n; i++) s += i; return s + f();", false)]
-    public void OnlyLoopAppendsToLocalsNoFunctionSeesAreAccumulated(string body, bool accumulated)
+    // Untyped globals and shared locals that statements append to: each case is global code, then Probe.Run's body.
+    public static TheoryData<string, string, string> SharedVariableCases => new()
     {
-        string script = "class Builder { static function Build(n : int) : String { " + body + " } }";
-        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "build.js")], ScriptHost.References(), out var diagnostics);
-        Assert.Empty(diagnostics);
-        Assert.Equal(accumulated, code!.Contains("StringAccumulator s = new();"));
+        // a global appended by a function, read in the middle and at the end
+        { "var g = ''; function add(x) { g += x; }", "var mid = ''; for (var i = 0; i < 300; i++) { add('ab'); if (i == 150) mid = g.length + g.charAt(301); } return mid + ',' + g.length + ',' + typeof g + ',' + (g === new Array(301).join('ab'));", "302b,600,string,true" },
+        // a local two closures append to
+        { "", "var c = ''; var a = function (x) { c += x; }; var b = function () { c += '-'; }; for (var i = 0; i < 200; i++) { a(i % 10); b(); } return c.length + c.substring(0, 6) + c.slice(-2);", "400" + "0-1-2-9-" },
+        // the right side sets the variable or appends to it: the result is the old value and the right side
+        { "var g = ''; function reset() { g = 'reset'; return '!'; } function more() { g += 'y'; return '?'; }", "for (var i = 0; i < 300; i++) g += 'x'; g += reset(); var r = g.length + g.slice(-2); g += more(); return r + ',' + g.length + g.slice(-2);", "301x!,302!?" },
+        { "var g = '';", "for (var i = 0; i < 300; i++) g += 'x'; g += g.length; return g.length + g.slice(-4);", "303x300" },
+        // values that are not strings: numbers add, objects convert by valueOf first, undefined and null
+        { "var n = 1, u, z = null;", "n += 2; var first = n; n += 'a'; n += 3; u += 'x'; z += 1; return first + typeof first + ',' + n + ',' + u + ',' + z;", "3number,3a3,undefinedx,1" },
+        { "var g = '';", "for (var i = 0; i < 300; i++) g += '.'; g += { valueOf: function () { return 5; }, toString: function () { return 'T'; } }; g += { toString: function () { return 'T'; } }; return g.slice(-3) + g.length;", ".5T302" },
+        // ++ and -- on such a variable, an append used as a value, a failing conversion
+        { "var c = '5';", "c += ''; c++; var r = c + typeof c; c--; --c; return r + ',' + c;", "6number,4" },
+        { "var g = '';", "for (var i = 0; i < 300; i++) g += 'ab'; var h = (g += 'c'); return h.length + typeof h + (h === g);", "601stringtrue" },
+        { "var g = ''; var bad = { toString: function () { throw 'no'; } };", "for (var i = 0; i < 300; i++) g += 'x'; try { g += bad; } catch (e) { g += '!'; } return g.length + g.slice(-2);", "301x!" },
+    };
+
+    [Theory]
+    [MemberData(nameof(SharedVariableCases))]
+    public void AppendsToGlobalsAndSharedLocalsBehaveAsConcatenation(string globals, string body, string expected)
+    {
+        var assembly = _host.Load(globals + "\nclass Probe {\nstatic function Run() : String {\n" + body + "\n}\n}\n");
+        Assert.Equal(expected, ScriptHost.Invoke(assembly, "Probe", "Run"));
+    }
+
+    [Theory]
+    [InlineData("var s = ''; for (var i = 0; i < n; i++) s += i; return s;", "012", true)]
+    [InlineData("var s : String = ''; var i : int = 0; while (i < n) { s = s + i + ','; i++; } return s;", "0,1,2,", true)]
+    [InlineData("var s = ''; s += n; return s;", "3", false)]
+    [InlineData("var s : String = ''; var f = function() { return s; }; for (var i = 0; i < n; i++) s += i; return s + f();", "012012", false)]
+    public void OnlyLoopAppendsToLocalsNoFunctionSeesAreAccumulated(string body, string built, bool accumulated)
+    {
+        var assembly = _host.Load("class Builder { static function Build(n : int) : String { " + body + " } }");
+        Assert.Equal(built, ScriptHost.Invoke(assembly, "Builder", "Build", 3));
+        Assert.Equal(accumulated, CompiledCode.HoldsValuesOf(assembly, typeof(Ambrel.JScript.Runtime.StringAccumulator)));
     }
 
     [Fact]

@@ -8,25 +8,25 @@ public sealed class TypedCodeTests : IDisposable
 
     public void Dispose() => _host.Dispose();
 
-    [Fact]
-    public void IntLoopBecomesAnIntLocalWithNativeArithmetic()
+    [Theory]
+    [InlineData(false)]
+    [InlineData(true)]
+    public void IntLoopBecomesAnIntLocalWithNativeArithmetic(bool optimize)
     {
         const string script = "class Loop { static function Sum(n : int) : int { var total : int = 0; for (var i : int = 0; i < n; i++) total += i; return total; } }";
-        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "loop.js")], ScriptHost.References(), out var diagnostics);
-        Assert.Empty(diagnostics);
-        Assert.Contains("int i = 0;", code);
-        Assert.Contains("int total = 0;", code);
-        Assert.Contains("(i < n)", code);
-        Assert.Contains("((total) = unchecked(total + i))", code);
-
-        // Optimized: unoptimized code keeps a local for the loop's condition.
-        var assembly = _host.Load(script, optimize: true);
-        var method = assembly.GetTypes().Single(t => t.Name == "Loop").GetMethod("Sum")!;
+        var method = _host.Load(script, optimize: optimize).GetTypes().Single(t => t.Name == "Loop").GetMethod("Sum")!;
         Assert.Equal(typeof(int), method.ReturnType);
         Assert.Equal(typeof(int), method.GetParameters()[0].ParameterType);
+        // Unoptimized code keeps a local for the loop's condition.
         var locals = method.GetMethodBody()!.LocalVariables.Select(l => l.LocalType).ToList();
-        Assert.All(locals, t => Assert.Equal(typeof(int), t));
+        Assert.True(locals.Count(t => t == typeof(int)) >= 2, string.Join(", ", locals));
+        Assert.All(locals, t => Assert.Contains(t, optimize ? [typeof(int)] : new[] { typeof(int), typeof(bool) }));
+        Assert.False(CompiledCode.UsesFloatingPoint(method));
+        // Nothing converted, nothing called but the stack guard on entry.
+        Assert.All(CompiledCode.Callees(method), c => Assert.Equal(typeof(Ambrel.JScript.Runtime.StackGuard), c.DeclaringType));
         Assert.Equal(4950, method.Invoke(null, [100]));
+        // Past the range of int the sum wraps, as the conversion of each step's number to int does.
+        Assert.Equal(unchecked((int)4_999_950_000L), method.Invoke(null, [100_000]));
     }
 
     [Theory]
@@ -40,10 +40,8 @@ public sealed class TypedCodeTests : IDisposable
     public void IntResultsOfIntegerArithmeticMatchTheDoubles(string statement, int a, int b, bool inLongs)
     {
         string script = "class Calc { static function Run(a : int, b : int) : int { var r : int = 0; " + statement + " return r; } }";
-        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "calc.js")], ScriptHost.References(), out var diagnostics);
-        Assert.Empty(diagnostics);
-        Assert.Equal(inLongs, code!.Contains("unchecked((int)("));
         var method = _host.Load(script).GetTypes().Single(t => t.Name == "Calc").GetMethod("Run")!;
+        Assert.Equal(!inLongs, CompiledCode.UsesFloatingPoint(method));
         Assert.Equal(ToInt32(Evaluate(statement, a, b)), method.Invoke(null, [a, b]));
     }
 
@@ -69,23 +67,26 @@ public sealed class TypedCodeTests : IDisposable
     public void TypedArgumentsThatJScriptConvertsBindAtCompileTime()
     {
         const string script = "class P { static function Run(b : boolean, s : String) : String { return System.Uri.EscapeDataString(b) + System.Math.Sqrt(s) + System.Math.Max(b, 0.5); } }";
-        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "p.js")], ScriptHost.References(), out var diagnostics);
-        Assert.Empty(diagnostics);
-        Assert.Contains("global::System.Uri.EscapeDataString((string)(", code);
-        Assert.Contains("global::System.Math.Sqrt((double)(", code);
-        Assert.DoesNotContain("CallMember", code);
-        Assert.Equal("true41", ScriptHost.Invoke(_host.Load(script), "P", "Run", true, "16"));
+        var assembly = _host.Load(script);
+        var callees = CompiledCode.Callees(assembly.GetTypes().Single(t => t.Name == "P").GetMethod("Run")!);
+        Assert.Contains(typeof(Uri).GetMethod(nameof(Uri.EscapeDataString), [typeof(string)]), callees);
+        Assert.Contains(typeof(Math).GetMethod(nameof(Math.Sqrt), [typeof(double)]), callees);
+        Assert.DoesNotContain(callees, c => c.Name == "CallMember");
+        Assert.Equal("true41", ScriptHost.Invoke(assembly, "P", "Run", true, "16"));
     }
 
     [Fact]
     public void UntypedLocalsUsedOnlyAsNumbersBecomeDoubles()
     {
         const string script = "function sum(n) { var s = 0; for (var i = 0; i < n; i++) s += i % 7; var text = 'x'; text += s; return text; }";
-        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "sum.js")], ScriptHost.References(), out _);
-        Assert.Contains("double s = 0d;", code);
-        Assert.Contains("double i = 0d;", code);
-        Assert.Contains("string text = ", code);
-        Assert.Contains("(i < __jsrt.JSConvert.ToNumber(n))", code);
+        var sum = _host.Load(script).GetTypes().SelectMany(t => t.GetMethods(BindingFlags.Public | BindingFlags.Static)).Single(m => m.Name == "sum");
+        var locals = sum.GetMethodBody()!.LocalVariables.Select(l => l.LocalType).ToList();
+        Assert.Equal(2, locals.Count(t => t == typeof(double)));
+        Assert.Contains(typeof(string), locals);
+        // n compares as a number, whatever it holds.
+        Assert.Equal("x24", sum.Invoke(null, [10.0])?.ToString());
+        Assert.Equal("x24", sum.Invoke(null, ["10"])?.ToString());
+        Assert.Equal("x0", sum.Invoke(null, [false])?.ToString());
     }
 
     [Fact]
@@ -235,16 +236,15 @@ public sealed class TypedCodeTests : IDisposable
                 }
             }
             """;
-        var references = ScriptHost.References(typeof(IDocument));
-        string? code = JScriptCompiler.LowerToCSharp([new JScriptSource(script, "bound.js")], references, out var diagnostics);
-        Assert.Empty(diagnostics);
-        Assert.Contains("(doc.Title) = ", code);
-        Assert.Contains("doc.Count((string)(\"abc\"))", code);
-        Assert.Contains("global::System.Math.Max((int)(3), (int)(4))", code);
-        Assert.Contains("sb.Length", code);
-        Assert.Contains("new global::System.Text.StringBuilder()", code);
+        var assembly = _host.Load(script, ScriptHost.References(typeof(IDocument)));
+        var callees = CompiledCode.Callees(assembly.GetTypes().Single(t => t.Name == "P").GetMethod("Run")!);
+        Assert.Contains(typeof(IDocument).GetProperty(nameof(IDocument.Title))!.SetMethod, callees);
+        Assert.Contains(typeof(IDocument).GetMethod(nameof(IDocument.Count), [typeof(string)]), callees);
+        Assert.Contains(typeof(Math).GetMethod(nameof(Math.Max), [typeof(int), typeof(int)]), callees);
+        Assert.Contains(typeof(System.Text.StringBuilder).GetProperty(nameof(System.Text.StringBuilder.Length))!.GetMethod, callees);
+        Assert.Contains(typeof(System.Text.StringBuilder).GetConstructor(Type.EmptyTypes), callees);
         var document = new CountingDocument();
-        Assert.Equal("new34,5", ScriptHost.Invoke(_host.Load(script, references), "P", "Run", document));
+        Assert.Equal("new34,5", ScriptHost.Invoke(assembly, "P", "Run", document));
         Assert.Equal("new", document.Title);
     }
 
@@ -263,7 +263,7 @@ public sealed class TypedCodeTests : IDisposable
     public void MisusedDotNetMembersAreReported(string statement, string message)
     {
         string script = "class P { static function Run(doc : Ambrel.JScript.Tests.IDocument) { " + statement + " } }";
-        JScriptCompiler.LowerToCSharp([new JScriptSource(script, "bad.js")], ScriptHost.References(typeof(IDocument)), out var diagnostics);
+        var diagnostics = _host.Compile(script, "bad.js", ScriptHost.References(typeof(IDocument))).Diagnostics;
         Assert.Equal(message, diagnostics.FirstOrDefault()?.Message ?? "");
     }
 }

@@ -44,7 +44,7 @@ constexpr const char* TrxReport = "\xEF\xBB\xBF"
 <TestRun id="1" name="run" xmlns="http://microsoft.com/schemas/VisualStudio/TeamTest/2010">
   <Results>
     <UnitTestResult testName="Tests.Smoke.Runs" outcome="Passed" />
-    <UnitTestResult testName="Tests.Table.Row(text: &quot;a &lt; b&quot;, code: 1)" outcome="Failed">
+    <UnitTestResult testName="Tests.Table.Row(text: &quot;a &lt; b&#x43;&#68;&#x2713;&#;&quot;, code: 1)" outcome="Failed">
       <Output><ErrorInfo><Message>Assert.Equal() Failure</Message></ErrorInfo></Output>
     </UnitTestResult>
     <UnitTestResult testName="Tests.Smoke.Later" outcome="NotExecuted" />
@@ -116,7 +116,8 @@ TEST(ResultFiles, GoogleTestCasesWithoutDisabledOnes)
 TEST(ResultFiles, TrxCasesUnderTheirFullNames)
 {
     EXPECT_EQ(described(ReadTrxReport(TrxReport)),
-        "Tests.Smoke.Runs passed\nTests.Table.Row(text: \"a < b\", code: 1) failed\nTests.Smoke.Later skipped\n");
+        "Tests.Smoke.Runs passed\nTests.Table.Row(text: \"a < bCD&#x2713;&#;\", code: 1) failed\nTests.Smoke.Later "
+        "skipped\n");
 }
 
 TEST(ResultFiles, CtestTestsThatDidNotRunFailed)
@@ -150,7 +151,8 @@ TEST(Summary, CountsEveryCaseAndEveryBinaryThatFailed)
         "Test cases:\n"
         "  unit_tests                   2 passed, 2 failed, 1 skipped: A.Fail Nums/P.Even/1\n"
         "  crashed_tests                0 passed, 1 failed: crashed_tests (see its output above)\n"
-        "  managed_tests                1 passed, 1 failed, 1 skipped: Tests.Table.Row(text: \"a < b\", code: 1)\n"
+        "  managed_tests                1 passed, 1 failed, 1 skipped: Tests.Table.Row(text: \"a < bCD&#x2713;&#;\", "
+        "code: 1)\n"
         "  leaky_tests                  1 passed, 1 failed: leaky_tests (see its output above)\n"
         "  guide_script                 1 passed, 0 failed\n"
         "  broken_script                0 passed, 1 failed: broken_script (see its output above)\n"

@@ -1,8 +1,8 @@
 #include "XmlTags.h"
 
-#include <Kovra/UnicodeString.h>
-
 #include <cctype>
+#include <charconv>
+#include <optional>
 #include <stdexcept>
 
 namespace TestSummary {
@@ -19,20 +19,17 @@ std::string_view takeUntil(std::string_view document, size_t& pos, std::string_v
     return taken;
 }
 
-std::string characterReference(std::string_view digits)
+// The ASCII character a reference ("#10", "#x0A") stands for. The runners write other characters as
+// they are and escape only control characters, so any other reference stays as written.
+std::optional<char> characterReference(std::string_view reference)
 {
-    const bool hex = digits.starts_with('x');
-    const unsigned long codePoint = std::stoul(std::string(digits.substr(hex ? 1 : 0)), nullptr, hex ? 16 : 10);
-    if (codePoint < 0x80)
-        return std::string(1, static_cast<char>(codePoint));
-    std::u16string units;
-    if (codePoint < 0x10000) {
-        units += static_cast<char16_t>(codePoint);
-    } else {
-        units += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-        units += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-    }
-    return Kovra::CUnicodeString(units.c_str(), static_cast<int>(units.size())).ToUtf8();
+    const bool hex = reference.starts_with("#x");
+    const std::string_view digits = reference.substr(hex ? 2 : 1);
+    unsigned codePoint = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), codePoint, hex ? 16 : 10);
+    if (error != std::errc() || end != digits.data() + digits.size() || codePoint >= 0x80)
+        return std::nullopt;
+    return static_cast<char>(codePoint);
 }
 
 std::string decoded(std::string_view value)
@@ -47,8 +44,9 @@ std::string decoded(std::string_view value)
             continue;
         }
         const std::string_view reference = value.substr(pos + 1, end - pos - 1);
-        if (reference.starts_with('#'))
-            result += characterReference(reference.substr(1));
+        const std::optional<char> character = reference.starts_with('#') ? characterReference(reference) : std::nullopt;
+        if (character)
+            result += *character;
         else if (const auto found = named.find(reference); found != named.end())
             result += found->second;
         else

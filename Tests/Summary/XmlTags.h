@@ -10,7 +10,7 @@ namespace TestSummary {
 
 struct CXmlTag {
     std::string name;
-    // Values with their entity and character references replaced.
+    // Values with their entity references, and character references to ASCII, replaced.
     std::map<std::string, std::string> attributes;
     // </name>
     bool closing = false;

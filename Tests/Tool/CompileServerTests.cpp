@@ -133,6 +133,15 @@ public:
     }
 };
 
+size_t cacheEntries(const fs::path& cache)
+{
+    size_t entries = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(cache / "ambrel" / "compile", error))
+        entries += entry.path().extension() == ".entry" ? 1 : 0;
+    return entries;
+}
+
 // The tool's output without its trace lines, and the trace lines apart.
 struct CSeparated {
     std::string err;
@@ -178,8 +187,11 @@ TEST(CompileServer, ARunItCompiledForLooksExactlyLikeOneWithout)
         std::vector<std::string> withoutServer = arguments;
         withoutServer.insert(withoutServer.begin() + 1, "--no-server");
 
+        const size_t entriesBefore = cacheEntries(sandbox.Cache());
         const CToolResult served = sandbox.Run(arguments);
         const CToolResult alone = sandbox.Run(withoutServer, "cache-alone");
+        // One entry, the server's, answered the tool: a second would be the tool's own, compiled otherwise.
+        EXPECT_EQ(cacheEntries(sandbox.Cache()), entriesBefore + 1) << item.name << ": the server compiled another compile";
 
         const CSeparated servedErr = separateTrace(served.err);
         EXPECT_EQ(servedErr.trace, std::vector<std::string> { "compiled" }) << item.name << "\n" << Describe(served);

@@ -41,6 +41,9 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     /// </summary>
     public bool JScriptFastMode { get; set; } = true;
 
+    /// <summary>The C# and VB language version, the C# nullable context and unsafe code; the defaults unless set.</summary>
+    public LanguageSettings LanguageSettings { get; set; } = LanguageSettings.Default;
+
     /// <summary>Whether JScript scripts have the global function <c>print</c>, which writes a line to the standard output.</summary>
     public bool JScriptPrint { get; set; }
 

@@ -25,16 +25,17 @@ CUnicodeString withoutCodes(const CArray<CCompilerDiagnostic>& diagnostics, CArr
     return path;
 }
 
-} // namespace
-
-CCompileOutput CDomain::compileOutput(const CCompilerParams& params)
+// Where a compilation with these parameters writes in domain; see CCompileOutput for when the path is new.
+CCompileOutput compileOutput(CDomain& domain, const CCompilerParams& params)
 {
-    const bool dirIsNew = tempDir.IsEmpty();
+    const bool dirIsNew = !domain.HasTempDir();
     const CUnicodeString name = params.AssemblyName();
-    CCompileOutput output { params.OutputAssembly(getTempDir(), generateAssemblyName()) };
+    CCompileOutput output { params.OutputAssembly(domain.getTempDir(), CDomain::generateAssemblyName()) };
     output.isNew = name.IsEmpty() || (dirIsNew && Kovra::FileSystem::GetNameExt(name) == name);
     return output;
 }
+
+} // namespace
 
 CUnicodeString CDomain::CompileAssembly(const CUnicodeString& source, const ICompilerParams* params,
     CArray<CCompilerError>& errors)
@@ -57,7 +58,7 @@ CUnicodeString CDomain::CompileAssemblyWithCodes(const CUnicodeString& source, c
 {
     errors.DeleteAll();
     const CCompilerParams* compilerParams = compilerParamsOf(u"CompileAssembly", params);
-    CCompileRequest request(*compilerParams, compileOutput(*compilerParams));
+    CCompileRequest request(*compilerParams, compileOutput(*this, *compilerParams));
     request.SetDomain(appDomain.Id());
     request.SetSource(source);
     return request.Compile(errors);
@@ -72,7 +73,7 @@ CUnicodeString CDomain::CompileProcedureWithCodes(const CUnicodeString& source, 
     CArray<CUnicodeString> namespaces;
     compilerParams->GetScriptParams(scriptParams);
     compilerParams->GetImplicitIncludeNamespaces(namespaces);
-    CCompileRequest request(*compilerParams, compileOutput(*compilerParams));
+    CCompileRequest request(*compilerParams, compileOutput(*this, *compilerParams));
     request.SetDomain(appDomain.Id());
     request.SetProcedure(source, scriptParams, namespaces);
     return request.Compile(errors);

@@ -7,9 +7,6 @@
 
 namespace Ambrel {
 
-class CCompilerParams;
-struct CCompileOutput;
-
 class CDomain : public IDomain, public IScriptControl, public IDiagnosticCodes {
 public:
     explicit CDomain(const CUnicodeString& name);
@@ -34,10 +31,9 @@ public:
 
     // The domain's temporary directory, created on first use.
     CUnicodeString getTempDir();
+    bool HasTempDir() const { return !tempDir.IsEmpty(); }
     // A new default file name for a compiled assembly: a GUID text and ".dll".
     static CUnicodeString generateAssemblyName();
-    // Where a compilation with these parameters writes; see CCompileRequest for when the path is new.
-    CCompileOutput compileOutput(const CCompilerParams& params);
 
 private:
     void initialize();

@@ -64,6 +64,16 @@ CFileIdentity fileIdentity(const std::string& path)
     return { status.st_dev, status.st_ino };
 }
 
+// False once a file of the build changed: no tool of the new build can use this server.
+bool stillThisBuild(const std::string& build)
+{
+    try {
+        return ThisBuild() == build;
+    } catch (const CToolError&) {
+        return false;
+    }
+}
+
 class CServer {
 public:
     CServer(const CComponent& component, std::string identity)
@@ -146,6 +156,7 @@ int ServeCompiles(const std::string& socketPath)
     const std::filesystem::path socket = socketPath;
     if (!PrepareServerDirectory(socket.parent_path().string()).empty())
         return EC_Usage;
+    const std::string build = ThisBuild();
     const CServerIdentity identity = ThisServerIdentity();
     if (socket.filename() != identity.socketName)
         return EC_Usage;
@@ -163,7 +174,7 @@ int ServeCompiles(const std::string& socketPath)
         return EC_Usage;
     const CFileIdentity bound = fileIdentity(socketPath);
     auto lastUse = steady_clock::now();
-    while (steady_clock::now() - lastUse < IdleLimit && fileIdentity(socketPath) == bound) {
+    while (steady_clock::now() - lastUse < IdleLimit && fileIdentity(socketPath) == bound && stillThisBuild(build)) {
         pollfd waiting { listener.Get(), POLLIN, 0 };
         if (poll(&waiting, 1, TickMilliseconds) <= 0)
             continue;

@@ -1,6 +1,6 @@
 // The user's compile server: one process of the tool that keeps the compiler warm and compiles what tools
-// send it into the compile cache, one compile at a time, until it has been idle for some minutes or its
-// socket is gone.
+// send it into the compile cache, one compile at a time, until it has been idle for some minutes, its
+// socket is gone or its build was replaced.
 #pragma once
 
 #include <string>

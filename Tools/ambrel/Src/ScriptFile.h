@@ -8,6 +8,7 @@
 
 namespace AmbrelTool {
 
+// What changes the compile goes to the compile server too (ServerRequest.cpp).
 struct CScript {
     // As given on the command line, "<stdin>" for "-"; diagnostics name it.
     std::string path;

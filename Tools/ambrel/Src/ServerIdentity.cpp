@@ -81,14 +81,24 @@ std::string environmentDigest()
 
 } // namespace
 
-CServerIdentity ThisServerIdentity()
+std::string ThisBuild()
 {
     const std::filesystem::path component = Ambrel::ComponentPath().ToUtf8();
+    std::error_code error;
+    // Once the executable is replaced, the link names the old file "(deleted)", which cannot be examined.
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        throw CToolError("cannot find the ambrel executable: " + error.message());
     std::string text = std::string("ambrel ") + AMBREL_VERSION;
-    for (const std::string& file : { std::string("/proc/self/exe"), component.string(),
+    for (const std::string& file : { executable.string(), component.string(),
              (component.parent_path() / ManagedHalfFile).string(), HostApiAssemblyPath() })
         text += "\n" + fileStamp(file);
-    text += "\nenvironment " + environmentDigest();
+    return text;
+}
+
+CServerIdentity ThisServerIdentity()
+{
+    const std::string text = ThisBuild() + "\nenvironment " + environmentDigest();
     return { text, "compile-" + hex(fnv1a(text)) + ".socket" };
 }
 

@@ -12,7 +12,11 @@ struct CServerIdentity {
     std::string socketName;
 };
 
-// Of this process. Throws a CToolError when the build's files cannot be examined.
+// The version and the files of this process's build as they are now. Throws a CToolError when they cannot be
+// examined (a server whose executable was replaced or removed).
+std::string ThisBuild();
+
+// Of this process: its build, and the environment as it is now. Throws as ThisBuild does.
 CServerIdentity ThisServerIdentity();
 
 } // namespace AmbrelTool

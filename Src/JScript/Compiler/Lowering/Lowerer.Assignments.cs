@@ -112,6 +112,8 @@ public sealed partial class Lowerer
         {
             case Identifier { Symbol: VariableSymbol or FieldSymbol or PropertySymbol } id when id.Type.IsNumeric:
                 return NativeUpdate(Emit(id), u);
+            case Identifier { Symbol: VariableSymbol v } when _appended.Contains(v):
+                return VariableStorage(v) + ".Increment(" + delta + ", " + postfix + ")";
             case Identifier { Symbol: VariableSymbol or FieldSymbol } id when id.Type.IsUntyped:
                 return R + ".Operators." + (u.Prefix ? "PreIncrement" : "PostIncrement") + "(ref " + Emit(id) + ", " + delta + ")";
             case IndexExpression { Target.Type: ArrayType { Element.IsNumeric: true } } i:

@@ -158,12 +158,12 @@ public sealed partial class Lowerer
 
     private static string FunctionValueReference(FunctionSymbol function) => (function.IsGlobal ? GlobalClass + "." : "") + function.ValueName;
 
-    private string VariableReference(VariableSymbol variable) => variable.Kind switch
-    {
-        VariableKind.Global => GlobalClass + "." + variable.CSharpName,
-        _ when _accumulated.Contains(variable) => variable.CSharpName + ".Value",
-        _ => variable.CSharpName,
-    };
+    private string VariableReference(VariableSymbol variable) =>
+        _accumulated.Contains(variable) || _appended.Contains(variable) ? VariableStorage(variable) + ".Value" : VariableStorage(variable);
+
+    /// <summary>The C# variable or field: for an accumulated or appended variable, the object holding its value.</summary>
+    private static string VariableStorage(VariableSymbol variable) =>
+        variable.Kind == VariableKind.Global ? GlobalClass + "." + variable.CSharpName : variable.CSharpName;
 
     private static string MemberOwner(ScriptClass owner, bool isStatic) => isStatic ? ClassRef(owner) : "this";
 

@@ -8,6 +8,7 @@ public sealed partial class Lowerer
     private readonly Dictionary<FunctionScope, string> _thisNames = [];
     private readonly HashSet<FunctionScope> _lambdaScopes = [];
     private readonly HashSet<VariableSymbol> _accumulated = [];
+    private readonly HashSet<VariableSymbol> _appended;
 
     private readonly Dictionary<FunctionScope, (string Array, string Object)> _argumentsNames = [];
 
@@ -82,8 +83,8 @@ public sealed partial class Lowerer
     {
         foreach (var variable in scope.Variables)
         {
-            w.Line(_accumulated.Contains(variable)
-                ? R + ".StringAccumulator " + variable.CSharpName + " = new();"
+            w.Line(_accumulated.Contains(variable) ? R + ".StringAccumulator " + variable.CSharpName + " = new();"
+                : _appended.Contains(variable) ? R + ".AppendableValue " + variable.CSharpName + " = new();"
                 : variable.Type.CSharpName + " " + variable.CSharpName + " = " + Conversions.DefaultValue(variable.Type) + ";");
         }
         foreach (var function in scope.Functions.Where(f => f.IsUsedAsValue))

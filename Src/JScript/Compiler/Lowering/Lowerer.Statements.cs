@@ -127,6 +127,12 @@ public sealed partial class Lowerer
         {
             return variable.CSharpName + ".Append(" + string.Join(", ", pieces.Select(ConcatOperand)) + ")";
         }
+        if (expression is AssignmentExpression { Operator: "+=", Target: Identifier { Symbol: VariableSymbol appended } } append && _appended.Contains(appended))
+        {
+            // The old value is read before the right side is evaluated.
+            string storage = VariableStorage(appended);
+            return storage + ".Append(" + storage + ".Read(), " + EmitAs(append.Value, JsType.Object) + ")";
+        }
         string code = Emit(expression);
         return expression.Type == JsType.Void ? code : "_ = " + code;
     }

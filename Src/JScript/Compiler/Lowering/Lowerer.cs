@@ -26,6 +26,7 @@ public sealed partial class Lowerer
         _files = files;
         _conversions = new Conversions(types);
         _scope = program.GlobalScope;
+        _appended = AppendedVariables.Of(program);
     }
 
     public string Lower()
@@ -59,7 +60,9 @@ public sealed partial class Lowerer
         w.OpenBrace();
         foreach (var variable in scope.Variables)
         {
-            w.Line("public static " + variable.Type.CSharpName + " " + variable.CSharpName + " = " + Conversions.DefaultValue(variable.Type) + ";");
+            w.Line(_appended.Contains(variable)
+                ? "public static readonly " + R + ".AppendableValue " + variable.CSharpName + " = new();"
+                : "public static " + variable.Type.CSharpName + " " + variable.CSharpName + " = " + Conversions.DefaultValue(variable.Type) + ";");
         }
         _scope = scope;
         foreach (var function in scope.Functions)

@@ -1,3 +1,4 @@
+using System.Diagnostics.CodeAnalysis;
 using System.Runtime.CompilerServices;
 
 namespace Ambrel.JScript.Runtime;
@@ -6,7 +7,8 @@ namespace Ambrel.JScript.Runtime;
 /// One <c>o.name</c> of the compiled code (read, written or called) with a cache of where it last found the member:
 /// the shape of the object and the slot, on the object itself or on its prototype. Arrays are served too for names
 /// that are neither <c>length</c> nor an index (<c>a.push</c>): those an array finds in its property map alone. A call
-/// on a .NET object keeps the method it bound for the receiver's type (<see cref="ClrMethodBinding"/>). Anything else
+/// on a .NET object keeps the method it bound for the receiver's type (<see cref="ClrMethodBinding"/>), one on a string
+/// the slot of String.prototype's method. Anything else
 /// takes the general path of <see cref="Members"/>. A site that keeps meeting new shapes learns from only some of its misses.
 /// </summary>
 // The entry points are never inlined into a script: a call returns into the script's statement, so a failure keeps
@@ -21,6 +23,8 @@ public sealed class MemberSite(string name)
     private ReadEntry? _read;
     private WriteEntry? _write;
     private ClrMethodBinding? _clrMethod;
+    // A method of String.prototype called on a string value: the prototype as the holder, its shape and the slot.
+    private ReadEntry? _stringMethod;
     private uint _misses;
 
     /// <summary>A slot of the object (no holder) or of its prototype, the holder, while that has the shape seen.</summary>
@@ -54,14 +58,33 @@ public sealed class MemberSite(string name)
 
     [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? Call(object? target, object?[] arguments, MemberSite site) =>
-        JSObject.ObjectOrNull(target) is { } o && site.TryRead(o, out object? value) && JSFunction.FunctionOrNull(value) is { } f ? f.Call(o, arguments) : site.CallSlow(target, arguments);
+        site.TryReadFunction(target, out var f) ? f.Call(target, arguments) : site.CallSlow(target, arguments);
 
     /// <summary>A call of at most <see cref="JSFunction.MaxFixedArguments"/> arguments, those not passed being undefined.</summary>
     [MethodImpl(MethodImplOptions.NoInlining)]
     public static object? Call(object? target, int count, object? a0, object? a1, object? a2, MemberSite site) =>
-        JSObject.ObjectOrNull(target) is { } o && site.TryRead(o, out object? value) && JSFunction.FunctionOrNull(value) is { } f
-            ? f.Call(o, count, a0, a1, a2)
-            : site.CallSlow(target, Arguments.Of(count, a0, a1, a2));
+        site.TryReadFunction(target, out var f) ? f.Call(target, count, a0, a1, a2) : site.CallSlow(target, Arguments.Of(count, a0, a1, a2));
+
+    /// <summary>The function the site's cache finds for the receiver: on a plain object, its prototype, or String.prototype.</summary>
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    private bool TryReadFunction(object? target, [NotNullWhen(true)] out JSFunction? function)
+    {
+        object? value;
+        bool found = JSObject.ObjectOrNull(target) is { } o ? TryRead(o, out value) : TryReadStringMethod(target, out value);
+        function = found ? JSFunction.FunctionOrNull(value) : null;
+        return function is not null;
+    }
+
+    private bool TryReadStringMethod(object? target, out object? value)
+    {
+        if (target is string && _stringMethod is { Holder: { } holder } e && ReferenceEquals(holder.Shape, e.HolderShape))
+        {
+            value = holder.SlotValue(e.Slot);
+            return true;
+        }
+        value = null;
+        return false;
+    }
 
     // An undefined value takes the general path too, which then looks for .NET members that show through.
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
@@ -97,6 +120,9 @@ public sealed class MemberSite(string name)
             case JSObject o:
                 LearnRead(o);
                 break;
+            case string when _servesArrays && ShouldLearn():
+                LearnStringMethod(Realm.Current.StringPrototype);
+                break;
             case not null when _clrMethod is { } bound && bound.Fits(target, arguments):
                 return bound.Invoke(target, arguments);
             case not null when ShouldLearn() && ClrMethodBinding.For(target, _name, arguments) is { } binding:
@@ -127,6 +153,13 @@ public sealed class MemberSite(string name)
         {
             _read = new ReadEntry(shape, holder, holderShape, slot);
         }
+    }
+
+    // String.prototype's own lookup differs from its property map only for "length" and indices, which the site
+    // does not serve; a method found further up the chain is not kept.
+    private void LearnStringMethod(JSObject prototype)
+    {
+        if (prototype.Shape is { } shape && shape.IndexOf(_name) is var slot and >= 0) _stringMethod = new ReadEntry(shape, prototype, shape, slot);
     }
 
     private void LearnWrite(Shape before, Shape? after)
