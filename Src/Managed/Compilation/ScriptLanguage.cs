@@ -80,8 +80,11 @@ internal abstract class ScriptLanguage
 
     public abstract CompilationOptions CreateOptions(CompilerParameters parameters);
 
-    /// <summary>The compilation to emit: the sources as built, or rewritten where the language's defaults mislead.</summary>
-    public virtual Compilation Prepare(Compilation compilation) => compilation;
+    /// <summary>
+    /// The compilation to emit in place of <paramref name="compilation"/>, whose image <paramref name="image"/> is:
+    /// the compilation itself, or its sources rewritten where the language's defaults mislead.
+    /// </summary>
+    public virtual Compilation Prepare(Compilation compilation, ImmutableArray<byte> image) => compilation;
 
     internal static OptimizationLevel OptimizationOf(CompilerParameters parameters) =>
         parameters switch

@@ -1,3 +1,4 @@
+using System.Collections.Immutable;
 using System.CodeDom;
 using System.CodeDom.Compiler;
 using System.Text;
@@ -76,7 +77,8 @@ internal sealed class VisualBasicScriptLanguage : RoslynParsedLanguage
 
     public override IReadOnlyList<string> ProgramSupport => ProgramSources.VisualBasic;
 
-    public override Compilation Prepare(Compilation compilation) => LateBoundArguments.PassByValue(compilation);
+    public override Compilation Prepare(Compilation compilation, ImmutableArray<byte> image) =>
+        LateBoundArguments.PassByValue(compilation, image);
 
     public override Location AsWritten(Location location) => LateBoundArguments.AsWritten(location);
 
