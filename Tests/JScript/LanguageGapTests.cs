@@ -30,6 +30,8 @@ public sealed class LanguageGapTests : IClassFixture<ConformanceTests.HostFixtur
         { "var a = [1, 2]; var i = 0; a[i++] += 10; a[i]++; var s = 'x'; var o = { s: s }; o.s += o.s; return a.join() + ',' + i + ',' + o.s;", "11,3,1,xx" },
         // a var without a value of a function's name, before or after the function, is the function
         { "var f; function f() { return 'F'; } function g() { return 'G'; } var g; function h() { var q; function q() { return 1; } for (var i = 0; i < 2; i++) { var q; } return q(); } return f() + g() + h() + typeof f;", "FG1function" },
+        // a variable named _ is an ordinary one; Object.prototype.toString names the class of a primitive's wrapper
+        { "var _ = 1; function f(_) { _ + 1; return _; } var o = Object.prototype.toString; return f(5) + ',' + _ + ',' + o.call(2) + o.call('s') + o.call(true) + o.call([]);", "5,1,[object Number][object String][object Boolean][object Array]" },
         // RegExp SyntaxErrors: a flag twice, an unknown flag, "(?" of another engine's syntax
         { "var r = ''; var cases = [['a', 'gg'], ['a', 'x'], ['a(?<n>b)', ''], ['(?i)a', ''], ['a', 'gim']]; for (var i = 0; i < cases.length; i++) { try { new RegExp(cases[i][0], cases[i][1]); r += 'ok '; } catch (e) { r += e.name + ' '; } } return r;", "SyntaxError SyntaxError SyntaxError SyntaxError ok " },
     };

@@ -107,12 +107,13 @@ internal static class ScriptCompiler
     /// compilation of output name <paramref name="assemblyName"/> would be, and drops the image.
     /// </summary>
     /// <returns>Whether it compiled.</returns>
-    public static bool CompileInMemory(ScriptLanguage language, string source, string assemblyName)
-    {
-        var parameters = new CompilerParameters();
-        return Emit(language, parameters, [new NamedSource(source, language.SourceName(assemblyName, 0, 1))],
-            ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName, PlaceholderName.For(assemblyName), null, CancellationToken.None).Success;
-    }
+    public static bool CompileInMemory(ScriptLanguage language, string source, string assemblyName) =>
+        CompileImage(language, new CompilerParameters(), source, assemblyName, PlaceholderName.For(assemblyName)).Success;
+
+    /// <summary>The image and diagnostics of <paramref name="source"/> compiled alone against the default references, written nowhere.</summary>
+    internal static CompileOutput CompileImage(ScriptLanguage language, CompilerParameters parameters, string source, string assemblyName, string? placeholder = null) =>
+        Emit(language, parameters, [new NamedSource(source, language.SourceName(assemblyName, 0, 1))],
+            ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName, placeholder, null, CancellationToken.None);
 
     internal static int DiagnosticLimitOf(CompilerParameters parameters) =>
         parameters is ScriptCompilerParameters scriptParameters ? scriptParameters.MaxDiagnostics : DiagnosticLimit.Default;
