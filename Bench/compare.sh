@@ -108,10 +108,11 @@ new_script_rows() {
 cold_rows() {
   local kind=$1 rep=$2
   new_script "$kind" "cold-$kind-$rep"
-  AMBREL_SERVER_DIR=$scratch/cold-servers timed "process/ambrel_run_new/server_cold/$kind" "a new script, no server running" \
+  local servers=$scratch/cold-servers-$kind-$rep
+  AMBREL_SERVER_DIR=$servers timed "process/ambrel_run_new/server_cold/$kind" "a new script, no server running" \
     "$tool" run "cold-$kind-$rep.cs"
-  rm -rf "$scratch/cold-servers"
-  wait_for_no_server "$scratch/cold-servers"
+  rm -rf "$servers"
+  wait_for_no_server "$servers"
   dotnet build-server shutdown >/dev/null 2>&1
   new_script "$kind" "dotnet-cold-$kind-$rep"
   timed "process/dotnet_run_new/servers_cold/$kind" "a new file, dotnet's build servers stopped" \

@@ -168,7 +168,9 @@ int ServeCompiles(const std::string& socketPath, pid_t starter)
     closeInheritedFiles();
     umask(077);
     const std::filesystem::path socket = socketPath;
-    if (!PrepareServerDirectory(socket.parent_path().string()).empty())
+    // The tool made the directory; one that is gone meanwhile is not made again.
+    std::error_code error;
+    if (!std::filesystem::is_directory(socket.parent_path(), error) || !PrepareServerDirectory(socket.parent_path().string()).empty())
         return EC_Usage;
     const std::string build = ThisBuild();
     const CServerIdentity identity = ThisServerIdentity();
