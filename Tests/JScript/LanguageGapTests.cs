@@ -32,6 +32,8 @@ public sealed class LanguageGapTests : IClassFixture<ConformanceTests.HostFixtur
         { "var f; function f() { return 'F'; } function g() { return 'G'; } var g; function h() { var q; function q() { return 1; } for (var i = 0; i < 2; i++) { var q; } return q(); } return f() + g() + h() + typeof f;", "FG1function" },
         // a variable named _ is an ordinary one; Object.prototype.toString names the class of a primitive's wrapper
         { "var _ = 1; function f(_) { _ + 1; return _; } var o = Object.prototype.toString; return f(5) + ',' + _ + ',' + o.call(2) + o.call('s') + o.call(true) + o.call([]);", "5,1,[object Number][object String][object Boolean][object Array]" },
+        // line terminators: "." matches none of them, "$" only the end of the input, multiline "^" and "$" at each of them
+        { "return [/a$/.test('a\\n'), /^b/m.test('a\\rb'), /a$/m.test('a\\rb'), /./.test('\\r'), /./.test('\\u2028'), /a.c/.test('abc'), 'x\\ny\\rz'.replace(/$/gm, '!'), /^$/.test(''), 'ab\\ncd'.match(/^\\w/gm).join('')].join();", "false,true,true,false,false,true,x!\ny!\rz!,true,ac" },
         // RegExp SyntaxErrors: a flag twice, an unknown flag, "(?" of another engine's syntax
         { "var r = ''; var cases = [['a', 'gg'], ['a', 'x'], ['a(?<n>b)', ''], ['(?i)a', ''], ['a', 'gim']]; for (var i = 0; i < cases.length; i++) { try { new RegExp(cases[i][0], cases[i][1]); r += 'ok '; } catch (e) { r += e.name + ' '; } } return r;", "SyntaxError SyntaxError SyntaxError SyntaxError ok " },
     };
