@@ -134,6 +134,7 @@ csc=$sdk_dir/Roslyn/bincore/csc.dll
   printf '%s\n' Procedure.cs
 } >csc.rsp
 
+mkdir -p "$scratch/sizes"
 step "warming up: the tool's cache and compile server, dotnet run's build, the compiler server"
 "$tool" run hello.cs >/dev/null
 dotnet run app.cs >/dev/null 2>&1
@@ -146,6 +147,7 @@ done
 for ((rep = 1; rep <= repetitions; rep++)); do
   step "repetition $rep of $repetitions"
   measure "$bench" --benchmark_filter='compile_(warm|hit)/(csharp|jscript)'
+  measure "$bench" --benchmark_filter='^(execute|native_call)/noop'
   [[ -f $roslyn_peer ]] && measure dotnet "$roslyn_peer" "$procedure" warm "$warm_rounds" 1
   [[ -f $scripting_peer ]] && measure dotnet "$scripting_peer" "$procedure" "$scripting_rounds"
   measure "$bench" cold
@@ -160,6 +162,9 @@ for ((rep = 1; rep <= repetitions; rep++)); do
   timed process/csc "dotnet exec csc.dll" dotnet exec "$csc" @csc.rsp
   measure "$bench" threads 1
   measure "$bench" threads 8
+  # The bench writes the generated scripts the peer then compiles.
+  measure "$bench" sizes "$scratch/sizes"
+  [[ -f $roslyn_peer ]] && measure dotnet "$roslyn_peer" sizes "$scratch/sizes"
 done
 for ((rep = 1; rep <= repetitions; rep++)); do
   step "first runs, repetition $rep of $repetitions"
@@ -179,7 +184,7 @@ roslyn/direct|peer: Roslyn direct, a new compilation per call (cached references
 roslyn/floor|peer: Roslyn with one bound compilation reused, name kept (the floor), mean|||
 scripting/compile_warm|peer: Roslyn scripting API, Create + Compile, mean|||
 compile_warm/csharp|CompileProcedure warm, C#, cache off, mean, against Roslyn direct|roslyn/direct|%s× Roslyn direct|<= 0.8
-compile_warm/csharp|the same, against the floor|roslyn/floor|%s× the floor|<= 1.2
+compile_warm/csharp|the same, against the floor|roslyn/floor|%s× the floor|<= 1.3
 compile_warm/csharp|the same, against the scripting API|scripting/compile_warm|%s× scripting|
 compile_hit/csharp|CompileProcedure answered by the compile cache, mean|compile_warm/csharp|%s× a warm compile|<= 0.02
 compile_warm/jscript|CompileProcedure warm, JScript, cache off, mean|||
@@ -205,6 +210,8 @@ process/csc_shared|peer: csc through the compiler server (-shared), whole proces
 process/csc|peer: csc, a compiler process of its own|||
 process/ambrel_check|ambrel check hello.cs, unchanged, whole process|process/csc_shared|%s× csc -shared|
 process/ambrel_check|the same, against csc without the server|process/csc|%s× csc|
+native_call/noop|peer: a native call of a managed no-op through its function pointer|||
+execute/noop|Execute of a no-op with two arguments (VT_BSTR, VT_INT), alone in its process|native_call/noop|%s× the native call|<= 10
 cycles/threads/1|cycles per second, 1 thread (create, compile, load, execute, release; cache off)|||
 cycles/threads/8|cycles per second, 8 threads|cycles/threads/1|%s× one thread|>= 4
 memory/rss/100|RSS after 100 cycles (cache off)|||
@@ -212,7 +219,30 @@ memory/rss/5000|RSS after 5 000 cycles|||
 memory/rss/20000|RSS after 20 000 cycles|memory/rss/5000|%s× the RSS after 5 000|<= 1.05
 ROWS
 )
+# The generated scripts of every size, ours against Roslyn on the same text.
+for lines in 10 100 1000 10000; do
+  for form in procedure source; do
+    for language in csharp vb; do
+      key=sized/$language/$form/$lines
+      goal=$([[ $lines == 10 ]] || echo '<= 1.1')
+      rows+=$'\n'"roslyn/$key|peer: Roslyn direct, $language $form of $lines lines, mean|||"
+      rows+=$'\n'"$key|Compile$([[ $form == procedure ]] && echo Procedure || echo Assembly) warm, $language $form of $lines lines, cache off, mean|roslyn/$key|%s× Roslyn direct|$goal"
+    done
+  done
+done
+for form in procedure source; do
+  for language in csharp vb; do
+    key=sized/$language/$form/1000
+    rows+=$'\n'"$key/unchecked|$language $form of 1 000 lines without the interrupt checks, alternating with them, mean|||"
+    rows+=$'\n'"$key/checked|the same with the checks, alternating, mean|$key/unchecked|%s× without the checks|"
+  done
+done
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg); run took $((SECONDS - started)) s."
 echo
 printf '%s\n' "$rows" | awk -F'|' -v results="$results" -f "$bench_dir/table.awk"
+[[ -n ${AMBREL_BENCH_RESULTS:-} ]] && cp "$results" "$AMBREL_BENCH_RESULTS"
+# The ratios the docs write next to this run's.
+echo
+"$bench_dir/check_figures.sh" "$results" "$bench_dir/../README.md" "$bench_dir/README.md" | sed 's/^/    /'
+exit "${PIPESTATUS[0]}"

@@ -40,6 +40,8 @@ int runMode(int argc, char** argv)
         return AmbrelBench::RunScriptChecks();
     if (argc > 1 && std::strcmp(argv[1], "optimize") == 0)
         return AmbrelBench::RunCodeGeneration();
+    if (argc > 2 && std::strcmp(argv[1], "sizes") == 0)
+        return AmbrelBench::RunSizedCompiles(argv[2], argc > 3 ? argv[3] : "");
     if (argc > 1 && std::strcmp(argv[1], "typed") == 0)
         return AmbrelBench::RunTypedLoops();
     if (argc > 1 && std::strcmp(argv[1], "jscript") == 0)

@@ -1,6 +1,8 @@
 // The modes of the bench program besides its benchmarks; each returns the process exit code.
 #pragma once
 
+#include <string>
+
 namespace AmbrelBench {
 
 // "cold [IDLE_MS]": the module load with the runtime start, then the first compilation, in this fresh
@@ -33,6 +35,10 @@ int RunScriptChecks();
 
 // "optimize": the loops and compiles of each language in the default code and in optimized code, interleaved.
 int RunCodeGeneration();
+
+// "sizes DIR [PART]": warm compiles of generated C# and VB procedures and sources of 10 to 10 000 lines, the
+// texts written to DIR for the Roslyn peer; with PART, only the scripts whose key contains it.
+int RunSizedCompiles(const std::string& directory, const std::string& only);
 
 // "typed": the typed JScript loops and the same loops in C#, interleaved in one process.
 int RunTypedLoops();

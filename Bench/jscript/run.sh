@@ -11,6 +11,7 @@ build_dir=$(realpath -m "${1:-build}")
 repetitions=${2:-5}
 bench=$build_dir/bin/ambrel_bench
 jint_peer=$build_dir/bench-peers/bin/JintPeer/release/JintPeer.dll
+phases_peer=$build_dir/bench-peers/bin/JScriptCompilePhases/release/JScriptCompilePhases.dll
 workloads=(fib numeric string sort objects)
 programs=(json3 esprima lz-string crypto-js underscore showdown)
 cache=${AMBREL_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ambrel-bench}
@@ -44,6 +45,12 @@ if ! dotnet build "$here/../peers/JintPeer/JintPeer.csproj" -c Release --artifac
   -nologo -v:q >"$results.build" 2>&1; then
   cat "$results.build" >&2
   printf 'skipped\tjint\tthe Jint peer did not build\n' >>"$results"
+fi
+rm -f "$results.build"
+step "building the compile-phases peer"
+if ! dotnet build "$here/../peers/JScriptCompilePhases/JScriptCompilePhases.csproj" -c Release --artifacts-path "$build_dir/bench-peers" \
+  -nologo -v:q >"$results.build" 2>&1; then
+  cat "$results.build" >&2
 fi
 rm -f "$results.build"
 
@@ -101,6 +108,15 @@ for ((r = 1; r <= repetitions; r++)); do
     run_workload "$name" "$file" no-fast "$(sed -n 's|^// prelude: ||p' "$file")" ${libraries[$name]}
   done
 done
+# Where the compile time goes: the JScript front end and Roslyn, each program once in a fresh process.
+if [[ -f $phases_peer ]]; then
+  for name in "${fetched[@]}"; do
+    step "compile phases of $name"
+    # shellcheck disable=SC2086 # the library paths, split on spaces
+    dotnet "$phases_peer" "compile/$name" no-fast ${libraries[$name]} >>"$results" \
+      || printf 'skipped\tcompile/%s\tthe compile-phases peer failed\n' "$name" >>"$results"
+  done
+fi
 step "done"
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'); node $(node --version 2>/dev/null || echo missing); run took $((SECONDS - started)) s, $repetitions repetitions; load average at the start $load_at_start, at the end $(cut -d' ' -f1-3 /proc/loadavg)."

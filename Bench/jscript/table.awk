@@ -110,4 +110,27 @@ END {
   print "|---|---|---|---|---|---|---|"
   for (i = 1; i <= nw; i++) firstRow(fast[i])
   for (i = 1; i <= np; i++) firstRow(compat[i])
+  print ""
+  print "Where the compile of each program's libraries goes (`peers/JScriptCompilePhases`, JIT, one fresh process: cold, then the same again in it: warm; ms):"
+  print ""
+  print "| program | lines | references cold / warm | front end cold / warm | Roslyn bind + emit cold / warm | Ambrel cold compile |"
+  print "|---|---|---|---|---|---|"
+  for (i = 1; i <= np; i++) phasesRow(compat[i])
+}
+
+function value(key) {
+  return key in count ? shown(median(key)) : "—"
+}
+
+function phase(name, p) {
+  return value("compile/" name "/" p "/cold") " / " value("compile/" name "/" p "/warm")
+}
+
+function phasesRow(name) {
+  if (!(("compile/" name "/front_end/cold") in count)) {
+    printf "| %s | %s |  |  |  |  |\n", name, "compile/" name in skipped ? "skipped: " skipped["compile/" name] : "not run"
+    return
+  }
+  printf "| %s | %s | %s | %s | %s | %s |\n", name, notes["compile/" name "/front_end/cold"], phase(name, "references"),
+    phase(name, "front_end"), phase(name, "bind_and_emit"), value("jscript/" name "/ambrel/compile")
 }

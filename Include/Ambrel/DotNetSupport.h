@@ -144,6 +144,18 @@ public:
     // a whole source by a name the component makes. Diagnostics are not affected.
     virtual CUnicodeString ScriptName() const = 0;
     virtual void SetScriptName(const CUnicodeString& newValue) = 0;
+    // The C# or VB language version, as the compilers' LangVersion names it ("12", "16.9", "latest",
+    // "preview"); empty, the latest. A name the compiler does not know fails the compilation with
+    // a CDotNetException that names it. Not for JScript.
+    virtual CUnicodeString LanguageVersion() const = 0;
+    virtual void SetLanguageVersion(const CUnicodeString& newValue) = 0;
+    // The C# nullable context: "enable", "disable", "warnings" or "annotations"; empty, enabled for a
+    // program and disabled otherwise. Any other value fails the compilation as above. C# only.
+    virtual CUnicodeString NullableContext() const = 0;
+    virtual void SetNullableContext(const CUnicodeString& newValue) = 0;
+    // Whether C# code may use unsafe blocks and pointers; false unless set. C# only.
+    virtual bool AllowsUnsafeCode() const = 0;
+    virtual void SetAllowsUnsafeCode(bool newValue) = 0;
 };
 
 class IDomain : public virtual IObject {

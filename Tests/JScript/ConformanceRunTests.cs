@@ -28,6 +28,7 @@ public sealed class ConformanceRunTests : IClassFixture<ConformanceTests.HostFix
         new("conformance", ConformanceTests.Cases, JScriptOptions.Default),
         new("language gaps", LanguageGapTests.Cases, JScriptOptions.Default),
         new("language gaps, compatibility mode", LanguageGapTests.CompatibilityCases, Compatibility),
+        new("eval, with, Function and arguments", CompatibilityTests.Cases, Compatibility),
     ];
 
     [Fact]

@@ -92,6 +92,29 @@ public sealed class StringBuildingTests : IClassFixture<ConformanceTests.HostFix
         Assert.Equal(accumulated, CompiledCode.HoldsValuesOf(assembly, typeof(Ambrel.JScript.Runtime.StringAccumulator)));
     }
 
+    // Threads that append to and read one variable at once may lose appends, as with plain strings, but every read
+    // sees a whole string and nothing fails.
+    [Fact]
+    public void AnAppendedVariableSharedByThreadsStaysAString()
+    {
+        var variable = new Ambrel.JScript.Runtime.AppendableValue { Value = "" };
+        var failures = new System.Collections.Concurrent.ConcurrentBag<string>();
+        var threads = Enumerable.Range(0, 4).Select(_ => new Thread(() =>
+        {
+            for (int i = 0; i < 20000; i++)
+            {
+                variable.Append(variable.Read(), "ab");
+                if (i % 100 == 0 && !(variable.Value is string seen && seen.Length % 2 == 0)) failures.Add("a read saw " + variable.Value);
+            }
+        })).ToList();
+        threads.ForEach(t => t.Start());
+        threads.ForEach(t => t.Join());
+        Assert.Empty(failures);
+        var text = Assert.IsType<string>(variable.Value);
+        Assert.InRange(text.Length, 2, 2 * 4 * 20000);
+        Assert.Equal(string.Concat(Enumerable.Repeat("ab", text.Length / 2)), text);
+    }
+
     [Fact]
     public void ABuiltStringReachesTheCallerAsAString()
     {

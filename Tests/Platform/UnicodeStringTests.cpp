@@ -60,6 +60,22 @@ TEST(UnicodeStringTests, FirstInvalidUtf8IsWhereTheFirstReplacementGoes)
     }
 }
 
+TEST(UnicodeStringTests, FirstUnpairedSurrogateIsWhereTheFirstReplacementGoes)
+{
+    const std::pair<std::u16string, std::optional<int>> cases[] = {
+        { u"", std::nullopt },
+        { u"a\xD83D\xDE00\xFFFD", std::nullopt }, // a pair, and U+FFFD itself
+        { u"ab\xD800", 2 }, // high at the end
+        { u"\xD800x", 0 }, // high before another unit
+        { u"\xD83D\xDE00\xDC00", 2 }, // low after a whole pair
+        { u"\xD800\xD800\xDC00", 0 }, // high before a pair
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(expected, CUnicodeString(text.c_str(), static_cast<int>(text.size())).FirstUnpairedSurrogate())
+            << CUnicodeString(text.c_str()).ToUtf8();
+    }
+}
+
 TEST(UnicodeStringTests, UnpairedSurrogateBecomesReplacementCharacterInUtf8)
 {
     EXPECT_EQ("a\xEF\xBF\xBD"

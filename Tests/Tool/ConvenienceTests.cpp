@@ -148,6 +148,17 @@ TEST(Conveniences, TextEncodings)
             "", 2, "",
             "ambrel: cannot read 'latin1.cs': it is not UTF-8 text (the byte at offset 19 is not): save it as UTF-8, or as UTF-16 "
             "with a byte order mark\n" },
+        // Offsets count the byte order mark too.
+        { "after a UTF-8 mark", { { "marked.cs", "\xEF\xBB\xBF//\xE9\n" } }, { "check", "marked.cs" }, "", 2, "",
+            "ambrel: cannot read 'marked.cs': it is not UTF-8 text (the byte at offset 5 is not): save it as UTF-8, or as UTF-16 "
+            "with a byte order mark\n" },
+        { "half a surrogate pair in UTF-16", { { "half.cs", std::string("\xFF\xFE/\0/\0\x3D\xD8\n\0", 10) } }, { "check", "half.cs" }, "",
+            2, "",
+            "ambrel: cannot read 'half.cs': it is not UTF-16 text (the byte at offset 6 is not): save it as UTF-8, or as UTF-16 "
+            "with a byte order mark\n" },
+        { "an odd byte at the end of UTF-16", { { "odd.cs", std::string("\xFE\xFF\0/\0/\0", 7) } }, { "check", "odd.cs" }, "", 2, "",
+            "ambrel: cannot read 'odd.cs': it is not UTF-16 text (the byte at offset 6 is not): save it as UTF-8, or as UTF-16 "
+            "with a byte order mark\n" },
     });
 }
 

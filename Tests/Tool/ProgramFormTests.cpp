@@ -148,13 +148,17 @@ TEST(ProgramForm, DirectivesBeforeTheCodeAreReadOrRefusedAtTheirLine)
     } cases[] = {
         { "Optimize is read, and every position stays", "#:property Optimize=false\n\nthrow new InvalidOperationException(\"at 3\");\n", 3,
             "d.cs(3,1): error: System.InvalidOperationException: at 3" },
-        { "a package is refused", "// uses a package\n#:package Humanizer@2.14.1\nConsole.WriteLine(1);\n", 1,
-            "d.cs(2,1): error: '#:package Humanizer@2.14.1': ambrel does not restore packages" },
-        { "a property ambrel does not read is named", "#:property LangVersion=preview\nConsole.WriteLine(1);\n", 1,
-            "d.cs(1,1): error: '#:property LangVersion' is not a property ambrel reads" },
+        { "a property ambrel does not read is named", "#:property TargetFramework=net9.0\nConsole.WriteLine(1);\n", 1,
+            "d.cs(1,1): error: '#:property TargetFramework' is not a property ambrel reads; it reads LangVersion, Nullable, "
+            "AllowUnsafeBlocks and Optimize" },
+        { "a package line names a package", "#:package\nConsole.WriteLine(1);\n", 1,
+            "d.cs(1,1): error: '#:package' names no package" },
+        { "an unknown directive", "// first\n  #:sdk Microsoft.NET.Sdk.Web\nConsole.WriteLine(1);\n", 1,
+            "d.cs(2,3): error: '#:sdk' has no meaning to ambrel" },
         { "Optimize takes true or false", "#:property Optimize=yes\nConsole.WriteLine(1);\n", 1,
             "d.cs(1,1): error: '#:property Optimize' takes true or false, not 'yes'" },
-        { "a directive after the code is the compiler's error there", "Console.WriteLine(1);\n#:property Optimize=true\n", 1, "d.cs(2," },
+        { "a directive after the code", "Console.WriteLine(1);\n#:package Sample.Words@1.0.0\n", 1,
+            "d.cs(2,1): error: '#:package Sample.Words@1.0.0' comes after code: directives come first, before any code" },
     };
     for (const auto& item : cases) {
         const CScratchDirectory scratch;
@@ -162,6 +166,53 @@ TEST(ProgramForm, DirectivesBeforeTheCodeAreReadOrRefusedAtTheirLine)
         const CToolResult result = RunAmbrel({ "run", "d.cs" }, scratch.Path());
         EXPECT_EQ(result.exitCode, item.exitCode) << item.what << "\n" << Describe(result);
         EXPECT_EQ(result.err.substr(0, item.err.size()), item.err) << item.what << "\n" << Describe(result);
+    }
+}
+
+// Each pair differs only in a property's value, so the compile cache must tell them apart too.
+TEST(ProgramForm, PropertiesChooseTheCompilersOptions)
+{
+    const struct {
+        const char* what;
+        const char* file;
+        std::string text;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        { "unsafe code allowed", "u.cs", "#:property AllowUnsafeBlocks=true\nunsafe { int x = 5; int* p = &x; Console.WriteLine(*p); }\n", 0,
+            "5\n", "" },
+        { "unsafe code refused", "u.cs", "#:property AllowUnsafeBlocks=false\nunsafe { int x = 5; int* p = &x; Console.WriteLine(*p); }\n", 1,
+            "", "u.cs(2,1): error CS0227: " },
+        { "an older C#", "v.cs", "#:property LangVersion=7.3\nConsole.WriteLine((1, 2) switch { (1, _) => \"one\", _ => \"other\" });\n", 1,
+            "", "v.cs(2,26): error CS8370: Feature 'recursive patterns' is not available in C# 7.3." },
+        { "the latest C#", "v.cs", "#:property LangVersion=latest\nConsole.WriteLine((1, 2) switch { (1, _) => \"one\", _ => \"other\" });\n", 0,
+            "one\n", "" },
+        { "nullable warnings in a procedure", "n.cs", "#:property Nullable=enable\nstring s = null;\nhost.WriteLine(s ?? \"ran\");\n", 0, "ran\n",
+            "n.cs(2,12): warning CS8600: " },
+        { "none in a program", "n.cs", "#:property Nullable=disable\nstring s = null;\nConsole.WriteLine(s ?? \"ran\");\n", 0, "ran\n", "" },
+        { "an older VB for a program", "p.vb",
+            "'#:property LangVersion=9\nModule Program\n    Sub Main()\n        Console.WriteLine(\"vb 9\")\n    End Sub\nEnd Module\n", 0,
+            "vb 9\n", "" },
+        { "an older VB refuses what came later", "p.vb",
+            "'#:property LangVersion=9\nModule Program\n    Sub Main()\n        Console.WriteLine(\n            \"vb 9\")\n    End Sub\nEnd Module\n",
+            1, "", "p.vb(4,9): error BC36716: Visual Basic 9.0 does not support implicit line continuation." },
+        { "C#'s properties are not VB's", "p.vb", "'#:property Nullable=enable\nhost.WriteLine(\"x\")\n", 1, "",
+            "p.vb(1,1): error: '#:property Nullable' applies to C# only\n" },
+        { "Nullable takes its four words", "n.cs", "#:property Nullable=maybe\nhost.WriteLine(\"x\");\n", 1, "",
+            "n.cs(1,1): error: '#:property Nullable' takes enable, disable, warnings or annotations, not 'maybe'\n" },
+        { "a version the compiler does not know", "v.cs", "#:property LangVersion=banana\nhost.WriteLine(\"x\");\n", 2, "",
+            "ambrel: 'banana' is not a C# language version" },
+    };
+    for (const auto& item : cases) {
+        const CScratchDirectory scratch;
+        scratch.Write(item.file, item.text);
+        const CToolResult result = RunAmbrel({ "run", item.file }, scratch.Path());
+        EXPECT_EQ(result.exitCode, item.exitCode) << item.what << "\n" << Describe(result);
+        EXPECT_EQ(result.out, item.out) << item.what << "\n" << Describe(result);
+        EXPECT_EQ(result.err.substr(0, item.err.size()), item.err) << item.what << "\n" << Describe(result);
+        if (item.err.empty())
+            EXPECT_EQ(result.err, "") << item.what;
     }
 }
 

@@ -6,6 +6,7 @@
 //   warm ROUNDS REPS:  REPS repetitions of ROUNDS compilations each way, alternating call by call, one
 //                      result line per repetition and way: "direct" builds a new compilation per call with
 //                      a new assembly name; "floor" derives each from one bound compilation, name kept.
+//   sizes DIR:         the generated scripts the bench's "sizes" mode wrote to DIR (see SizedCompiles).
 using System.Diagnostics;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.CSharp;
@@ -14,9 +15,14 @@ using Microsoft.CodeAnalysis.Text;
 
 const int WarmUpRounds = 20;
 
+if (args is ["sizes", string directory])
+{
+    SizedCompiles.Run(directory, FrameworkReferences());
+    return 0;
+}
 if (args.Length < 2)
 {
-    Console.Error.WriteLine("usage: RoslynPeer <procedure body file> cold | warm <rounds> <repetitions>");
+    Console.Error.WriteLine("usage: RoslynPeer <procedure body file> cold | warm <rounds> <repetitions> | RoslynPeer sizes <directory>");
     return 2;
 }
 string source = Wrap(File.ReadAllText(args[0]));

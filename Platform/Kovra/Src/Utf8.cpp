@@ -95,6 +95,19 @@ bool isLowSurrogate(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// Decodes one code point at `pos` into `codePoint` and advances past it. Half of a surrogate pair
+// without its other half gives false and advances past it.
+bool decodeUtf16(std::u16string_view text, size_t& pos, char32_t& codePoint)
+{
+    const char16_t unit = text[pos++];
+    if (isHighSurrogate(unit) && pos < text.size() && isLowSurrogate(text[pos])) {
+        codePoint = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[pos++] - 0xDC00);
+        return true;
+    }
+    codePoint = unit;
+    return !isHighSurrogate(unit) && !isLowSurrogate(unit);
+}
+
 } // namespace
 
 CUnicodeString CUnicodeString::FromUtf8(std::string_view utf8)
@@ -124,18 +137,23 @@ std::string CUnicodeString::ToUtf8() const
 {
     std::string result;
     result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); i++) {
-        const char16_t unit = text[i];
-        if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            appendUtf8(result, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            i++;
-        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
-            appendUtf8(result, replacementCharacter);
-        } else {
-            appendUtf8(result, unit);
-        }
+    for (size_t pos = 0; pos < text.size();) {
+        char32_t codePoint;
+        appendUtf8(result, decodeUtf16(text, pos, codePoint) ? codePoint : replacementCharacter);
     }
     return result;
+}
+
+std::optional<int> CUnicodeString::FirstUnpairedSurrogate() const
+{
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        char32_t codePoint;
+        if (!decodeUtf16(text, pos, codePoint)) {
+            return static_cast<int>(start);
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace Kovra

@@ -6,7 +6,11 @@ namespace Ambrel.JScript;
 /// name makes a property of the global object, and code outside any instance sees the global object as <c>this</c>.
 /// </param>
 /// <param name="Print">Whether the scripts have the global function <c>print</c>, which writes its arguments and a line break to the standard output.</param>
-public sealed record JScriptOptions(bool Fast = true, bool Print = false)
+/// <param name="EvalCode">
+/// The text of eval (outside fast mode): its code becomes the method <c>__Eval(Scope, this)</c> of the result's global
+/// scope class, which declares its vars and functions in the scope it is given and returns its completion value.
+/// </param>
+public sealed record JScriptOptions(bool Fast = true, bool Print = false, bool EvalCode = false)
 {
     public static JScriptOptions Default { get; } = new();
 }

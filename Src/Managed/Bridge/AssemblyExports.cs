@@ -1,5 +1,6 @@
 using Ambrel.Domains;
 using Ambrel.Native;
+using Ambrel.Execution;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 

@@ -20,7 +20,7 @@ internal static unsafe partial class Exports
                 NativeText.Read(request->OutputAssembly, request->OutputAssemblyLength), ReferencesOf(request),
                 source, procedure, request->UsesCompileCache != 0, request->OutputIsNew != 0,
                 request->MaxDiagnostics, request->Optimize != 0, request->JScriptFastMode != 0, request->JScriptPrint != 0, request->IsProgram != 0,
-                NativeText.Read(request->ScriptName, request->ScriptNameLength), compile.Token);
+                NativeText.Read(request->ScriptName, request->ScriptNameLength), LanguageSettingsOf(request), compile.Token);
             *hasErrors = results.Errors.HasErrors ? 1 : 0;
             Report(results, request);
         });
@@ -32,6 +32,11 @@ internal static unsafe partial class Exports
         if (!results.Errors.HasErrors)
             NativeCallbacks.SetString(request->PathSink, results.PathToAssembly);
     }
+
+    private static LanguageSettings LanguageSettingsOf(NativeCompileRequest* request) => new(
+        NativeText.Read(request->LanguageVersion, request->LanguageVersionLength),
+        NativeText.Read(request->NullableContext, request->NullableContextLength),
+        request->AllowsUnsafe != 0);
 
     private static string[] ReferencesOf(NativeCompileRequest* request)
     {

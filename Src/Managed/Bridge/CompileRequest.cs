@@ -50,4 +50,9 @@ internal unsafe struct NativeCompileRequest
     public int IsProgram;
     public char* ScriptName;
     public int ScriptNameLength;
+    public char* LanguageVersion;
+    public int LanguageVersionLength;
+    public char* NullableContext;
+    public int NullableContextLength;
+    public int AllowsUnsafe;
 }

@@ -34,6 +34,13 @@ internal sealed class CSharpScriptLanguage : RoslynParsedLanguage
         CSharpSyntaxTree.ParseText(
             SourceText.From(text, Encoding.UTF8), debug ? ParseOptions.Debug : ParseOptions.Release, path);
 
+    public override SyntaxTree WithLanguageVersion(SyntaxTree tree, string version) =>
+        CSharpSyntaxTree.ParseText(tree.GetText(), ((CSharpParseOptions)tree.Options).WithLanguageVersion(ParsedVersion(version)), tree.FilePath);
+
+    private static LanguageVersion ParsedVersion(string version) =>
+        LanguageVersionFacts.TryParse(version, out LanguageVersion parsed) ? parsed
+            : throw new ArgumentException($"'{version}' is not a C# language version: LangVersion takes a number such as 12, or default, latest, latestmajor or preview.");
+
     public override IEnumerable<SyntaxToken> Tokenize(string text, bool debug) =>
         SyntaxFactory.ParseTokens(text, options: debug ? ParseOptions.Debug : ParseOptions.Release);
 
@@ -52,11 +59,23 @@ internal sealed class CSharpScriptLanguage : RoslynParsedLanguage
             mainTypeName: MainTypeOf(parameters),
             optimizationLevel: OptimizationOf(parameters),
             checkOverflow: false,
-            allowUnsafe: false,
+            allowUnsafe: LanguageSettingsOf(parameters).AllowsUnsafe,
             warningLevel: parameters.WarningLevel < 0 ? DefaultWarningLevel : parameters.WarningLevel,
             generalDiagnosticOption: WarningReportOf(parameters),
             concurrentBuild: false,
-            nullableContextOptions: IsProgram(parameters) ? NullableContextOptions.Enable : NullableContextOptions.Disable);
+            nullableContextOptions: NullableContextOf(parameters));
+
+    private static NullableContextOptions NullableContextOf(CompilerParameters parameters) =>
+        LanguageSettingsOf(parameters).NullableContext.ToLowerInvariant() switch
+        {
+            "" => IsProgram(parameters) ? NullableContextOptions.Enable : NullableContextOptions.Disable,
+            "enable" => NullableContextOptions.Enable,
+            "disable" => NullableContextOptions.Disable,
+            "warnings" => NullableContextOptions.Warnings,
+            "annotations" => NullableContextOptions.Annotations,
+            var other => throw new ArgumentException(
+                $"'{other}' is not a nullable context: Nullable takes enable, disable, warnings or annotations."),
+        };
 
     public override IReadOnlyList<string> ProgramSupport => ProgramSources.CSharp;
 

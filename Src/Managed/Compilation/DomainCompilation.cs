@@ -1,10 +1,10 @@
 using System.CodeDom;
 using System.CodeDom.Compiler;
-using Ambrel.CodeProviders;
 using Ambrel.Interop;
 using Ambrel.Native;
+using Ambrel.Execution;
 
-namespace Ambrel;
+namespace Ambrel.CodeProviders;
 
 // A namespace import of a procedure; line 0 carries no line pragma.
 public sealed record ProcedureImport(string Name, int Line);
@@ -32,7 +32,8 @@ public static class DomainCompilation
     // writes nothing and reports that alone.
     public static CompilerResults Compile(int language, string outputAssembly, IEnumerable<string> references,
         string source, ProcedureText? procedure, bool usesCompileCache, bool outputIsNew, int maxDiagnostics,
-        bool optimize, bool jscriptFastMode, bool jscriptPrint, bool program, string scriptName = "", CancellationToken cancellation = default)
+        bool optimize, bool jscriptFastMode, bool jscriptPrint, bool program, string scriptName = "",
+        LanguageSettings? languageSettings = null, CancellationToken cancellation = default)
     {
         ScriptLanguage scriptLanguage = CodeProviderFactory.LanguageOf(language);
         ScriptCompilerParameters parameters = CodeProviderFactory.CreateCompilerParameters(outputAssembly, references, usesCompileCache, outputIsNew, maxDiagnostics, optimize);
@@ -41,6 +42,7 @@ public static class DomainCompilation
         parameters.GenerateExecutable = program;
         parameters.IsProgram = program;
         parameters.ScriptName = scriptName;
+        parameters.LanguageSettings = languageSettings ?? LanguageSettings.Default;
         ScriptSources sources = procedure != null ? ScriptSources.OfProcedure(scriptLanguage, procedure)
             : program ? ScriptSources.Of([source, .. scriptLanguage.ProgramSupport])
             : ScriptSources.Of([source]);

@@ -44,7 +44,7 @@ internal sealed class JScriptScriptLanguage : ScriptLanguage
     public override FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
         string assemblyName, CompilerParameters parameters, CancellationToken cancellation)
     {
-        var options = parameters is ScriptCompilerParameters given ? new JScriptOptions(given.JScriptFastMode, given.JScriptPrint) : JScriptOptions.Default;
+        var options = parameters is ScriptCompilerParameters given ? new JScriptOptions(given.JScriptFastMode, given.JScriptPrint, given.JScriptEvalCode) : JScriptOptions.Default;
         var lowering = JScriptCompiler.Lower([.. sources.Select(source => new JScriptSource(source.Text, source.FileName))],
             (CSharpCompilation)referencesOnly(), parameters.IncludeDebugInformation, options, cancellation);
         ImmutableArray<ScriptDiagnostic> Described(IReadOnlyList<JScriptDiagnostic> diagnostics) =>

@@ -1,3 +1,6 @@
+using System.Collections.Immutable;
+using System.Reflection.Metadata;
+using System.Reflection.PortableExecutable;
 using System.Runtime.CompilerServices;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Operations;
@@ -13,7 +16,31 @@ namespace Ambrel.CodeProviders;
 /// </summary>
 internal static class LateBoundArguments
 {
+    private const string LateBindingNamespace = "Microsoft.VisualBasic.CompilerServices";
+    private const string LateBindingType = "NewLateBinding";
+
     private static readonly ConditionalWeakTable<SyntaxTree, Rewrite> Rewrites = new();
+
+    /// <summary>
+    /// <see cref="PassByValue(Compilation)"/> of a compilation whose image, emitted as it is, is given: an image
+    /// that makes no late-bound call has no late-bound argument, and its compilation is not bound a second time.
+    /// </summary>
+    public static Compilation PassByValue(Compilation compilation, ImmutableArray<byte> image) =>
+        CallsLateBinding(image) ? PassByValue(compilation) : compilation;
+
+    /// <summary>Whether the image references the runtime's late binder, which every late-bound access calls.</summary>
+    internal static bool CallsLateBinding(ImmutableArray<byte> image)
+    {
+        using var pe = new PEReader(image);
+        MetadataReader metadata = pe.GetMetadataReader();
+        foreach (TypeReferenceHandle handle in metadata.TypeReferences)
+        {
+            TypeReference type = metadata.GetTypeReference(handle);
+            if (metadata.StringComparer.Equals(type.Name, LateBindingType) && metadata.StringComparer.Equals(type.Namespace, LateBindingNamespace))
+                return true;
+        }
+        return false;
+    }
 
     public static Compilation PassByValue(Compilation compilation)
     {

@@ -40,11 +40,10 @@ internal static class ProgramSources
     public static readonly IReadOnlyList<string> VisualBasic =
     [
         """
-        <Global.System.Runtime.CompilerServices.CompilerGenerated>
-        Public NotInheritable Class Main
+        <Global.System.Runtime.CompilerServices.CompilerGenerated> Public NotInheritable Class Main
             Public Shared Sub Execute()
                 Dim entry As Global.System.Reflection.MethodInfo = GetType(Global.Main).Assembly.EntryPoint
-                Dim args As String() = Global.System.Linq.Enumerable.ToArray(
+                Dim args As String() = Global.System.Linq.Enumerable.ToArray( _
                     Global.System.Linq.Enumerable.Skip(Global.System.Environment.GetCommandLineArgs(), 1))
                 Dim arguments As Object() = If(entry.GetParameters().Length = 0, Nothing, New Object() {args})
                 Dim result As Object = entry.Invoke(Nothing, Global.System.Reflection.BindingFlags.DoNotWrapExceptions, Nothing, arguments, Nothing)

@@ -16,6 +16,9 @@ internal abstract class RoslynParsedLanguage : ScriptLanguage
 
     public abstract SyntaxTree Parse(string text, string path, bool debug);
 
+    /// <summary>The tree parsed again in the language version LangVersion names. Throws an ArgumentException for a name the compiler does not know.</summary>
+    public abstract SyntaxTree WithLanguageVersion(SyntaxTree tree, string version);
+
     /// <summary>The tokens of the text, lexed without parsing.</summary>
     public abstract IEnumerable<SyntaxToken> Tokenize(string text, bool debug);
 
@@ -68,6 +71,7 @@ internal abstract class RoslynParsedLanguage : ScriptLanguage
         string assemblyName, CompilerParameters parameters, CancellationToken cancellation)
     {
         bool debug = parameters.IncludeDebugInformation;
+        string version = LanguageSettingsOf(parameters).LanguageVersion;
         var trees = ImmutableArray.CreateBuilder<SyntaxTree>(sources.Count);
         foreach (var source in sources)
         {
@@ -76,7 +80,7 @@ internal abstract class RoslynParsedLanguage : ScriptLanguage
             {
                 return FrontEndResult.Failed(emittedName => [CompilerErrors.From(tooDeep, references, assemblyName, emittedName, tooDeep.Location)]);
             }
-            trees.Add(tree!);
+            trees.Add(version.Length == 0 ? tree! : WithLanguageVersion(tree!, version));
         }
         return new FrontEndResult(trees.MoveToImmutable(), (diagnostics, _, emittedName) =>
         [

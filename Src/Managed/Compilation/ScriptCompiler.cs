@@ -1,5 +1,6 @@
 using System.CodeDom.Compiler;
 using System.Collections.Immutable;
+using System.Runtime.InteropServices;
 using Ambrel.CodeProviders.Checks;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.Emit;
@@ -98,8 +99,7 @@ internal static class ScriptCompiler
         }
         var empty = template.WithOptions(language.CreateOptions(parameters));
         var compilation = empty.AddSyntaxTrees(WithChecks(language, front.Trees, empty.AddSyntaxTrees(front.Trees)));
-        using var image = new MemoryStream();
-        return language.Prepare(compilation).Emit(image, options: EmitOptionsFor("core", parameters.IncludeDebugInformation)).Success;
+        return EmitPrepared(language, compilation, "core", parameters.IncludeDebugInformation, CancellationToken.None).Image.Result.Success;
     }
 
     /// <summary>
@@ -107,12 +107,13 @@ internal static class ScriptCompiler
     /// compilation of output name <paramref name="assemblyName"/> would be, and drops the image.
     /// </summary>
     /// <returns>Whether it compiled.</returns>
-    public static bool CompileInMemory(ScriptLanguage language, string source, string assemblyName)
-    {
-        var parameters = new CompilerParameters();
-        return Emit(language, parameters, [new NamedSource(source, language.SourceName(assemblyName, 0, 1))],
-            ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName, PlaceholderName.For(assemblyName), null, CancellationToken.None).Success;
-    }
+    public static bool CompileInMemory(ScriptLanguage language, string source, string assemblyName) =>
+        CompileImage(language, new CompilerParameters(), source, assemblyName, PlaceholderName.For(assemblyName)).Success;
+
+    /// <summary>The image and diagnostics of <paramref name="source"/> compiled alone against the default references, written nowhere.</summary>
+    internal static CompileOutput CompileImage(ScriptLanguage language, CompilerParameters parameters, string source, string assemblyName, string? placeholder = null) =>
+        Emit(language, parameters, [new NamedSource(source, language.SourceName(assemblyName, 0, 1))],
+            ReferenceSet.From(parameters.ReferencedAssemblies), assemblyName, placeholder, null, CancellationToken.None);
 
     internal static int DiagnosticLimitOf(CompilerParameters parameters) =>
         parameters is ScriptCompilerParameters scriptParameters ? scriptParameters.MaxDiagnostics : DiagnosticLimit.Default;
@@ -193,23 +194,43 @@ internal static class ScriptCompiler
     private static CompileOutput Emit(ScriptLanguage language, Compilation compilation, FrontEndResult front,
         string emittedName, bool debug, int limit, CancellationToken cancellation)
     {
+        var (image, reporting) = EmitPrepared(language, compilation, emittedName, debug, cancellation);
+        var diagnostics = DiagnosticLimit.Apply(front.Describe(image.Result.Diagnostics, reporting, emittedName), limit);
+        return image.Result.Success
+            ? new CompileOutput(emittedName, true, diagnostics, image.Assembly, image.Symbols)
+            : new CompileOutput(emittedName, false, diagnostics, [], null);
+    }
+
+    private sealed record EmittedImage(EmitResult Result, byte[] Assembly, byte[]? Symbols);
+
+    /// <summary>
+    /// The image of the compilation as built, or of the language's preparation of it when the image asks for one;
+    /// with the compilation the diagnostics are of. Errors are reported against the sources as written, and a
+    /// prepared compilation that fails leaves the image as built.
+    /// </summary>
+    private static (EmittedImage Image, Compilation Reporting) EmitPrepared(ScriptLanguage language, Compilation compilation,
+        string emittedName, bool debug, CancellationToken cancellation)
+    {
+        var built = EmitImage(compilation, emittedName, debug, cancellation);
+        if (!built.Result.Success)
+        {
+            return (built, compilation);
+        }
+        var prepared = language.Prepare(compilation, ImmutableCollectionsMarshal.AsImmutableArray(built.Assembly));
+        if (prepared == compilation)
+        {
+            return (built, compilation);
+        }
+        var rewritten = EmitImage(prepared, emittedName, debug, cancellation);
+        return rewritten.Result.Success ? (rewritten, prepared) : (built, compilation);
+    }
+
+    private static EmittedImage EmitImage(Compilation compilation, string emittedName, bool debug, CancellationToken cancellation)
+    {
         using var assembly = new MemoryStream();
         using var symbols = debug ? new MemoryStream() : null;
-        var prepared = language.Prepare(compilation);
-        var reporting = prepared;
-        var emitted = prepared.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug), cancellationToken: cancellation);
-        if (!emitted.Success && prepared != compilation)
-        {
-            // Errors are reported against the sources as written.
-            assembly.SetLength(0);
-            symbols?.SetLength(0);
-            reporting = compilation;
-            emitted = compilation.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug), cancellationToken: cancellation);
-        }
-        var diagnostics = DiagnosticLimit.Apply(front.Describe(emitted.Diagnostics, reporting, emittedName), limit);
-        return emitted.Success
-            ? new CompileOutput(emittedName, true, diagnostics, assembly.ToArray(), symbols?.ToArray())
-            : new CompileOutput(emittedName, false, diagnostics, [], null);
+        var result = compilation.Emit(assembly, symbols, options: EmitOptionsFor(emittedName, debug), cancellationToken: cancellation);
+        return new EmittedImage(result, result.Success ? assembly.ToArray() : [], result.Success ? symbols?.ToArray() : null);
     }
 
     /// <summary>The symbols file is named without a directory: the runtime looks for it beside the assembly.</summary>

@@ -41,6 +41,9 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     /// </summary>
     public bool JScriptFastMode { get; set; } = true;
 
+    /// <summary>The C# and VB language version, the C# nullable context and unsafe code; the defaults unless set.</summary>
+    public LanguageSettings LanguageSettings { get; set; } = LanguageSettings.Default;
+
     /// <summary>Whether JScript scripts have the global function <c>print</c>, which writes a line to the standard output.</summary>
     public bool JScriptPrint { get; set; }
 
@@ -49,6 +52,9 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     /// documents. Empty by default, which keeps the names of the sources and line pragmas. Diagnostics keep those.
     /// </summary>
     public string ScriptName { get; set; } = "";
+
+    /// <summary>Whether the JScript script is the text of eval, compiled at run time (<see cref="JScriptEvalCompiler"/>).</summary>
+    internal bool JScriptEvalCode { get; set; }
 
     /// <summary>A cache other than the user's, for tests.</summary>
     internal CompileCache.CompileCache? Cache { get; set; }

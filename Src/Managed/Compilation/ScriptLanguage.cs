@@ -63,6 +63,9 @@ internal abstract class ScriptLanguage
 
     internal static bool IsProgram(CompilerParameters parameters) => parameters is ScriptCompilerParameters { IsProgram: true };
 
+    internal static LanguageSettings LanguageSettingsOf(CompilerParameters parameters) =>
+        (parameters as ScriptCompilerParameters)?.LanguageSettings ?? LanguageSettings.Default;
+
     /// <summary>The trees to compile, each as parsed or lowered, before the guard's checks are added.</summary>
     /// <param name="referencesOnly">A compilation of the references alone, for a front end that binds names itself.</param>
     public abstract FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
@@ -77,8 +80,11 @@ internal abstract class ScriptLanguage
 
     public abstract CompilationOptions CreateOptions(CompilerParameters parameters);
 
-    /// <summary>The compilation to emit: the sources as built, or rewritten where the language's defaults mislead.</summary>
-    public virtual Compilation Prepare(Compilation compilation) => compilation;
+    /// <summary>
+    /// The compilation to emit in place of <paramref name="compilation"/>, whose image <paramref name="image"/> is:
+    /// the compilation itself, or its sources rewritten where the language's defaults mislead.
+    /// </summary>
+    public virtual Compilation Prepare(Compilation compilation, ImmutableArray<byte> image) => compilation;
 
     internal static OptimizationLevel OptimizationOf(CompilerParameters parameters) =>
         parameters switch

@@ -1,3 +1,4 @@
+using System.Collections.Immutable;
 using System.CodeDom;
 using System.CodeDom.Compiler;
 using System.Text;
@@ -35,6 +36,16 @@ internal sealed class VisualBasicScriptLanguage : RoslynParsedLanguage
     public override SyntaxTree Parse(string text, string path, bool debug) =>
         VisualBasicSyntaxTree.ParseText(SourceText.From(text, Encoding.UTF8), ParseOptionsFor(debug), path);
 
+    public override SyntaxTree WithLanguageVersion(SyntaxTree tree, string version) =>
+        VisualBasicSyntaxTree.ParseText(tree.GetText(), ((VisualBasicParseOptions)tree.Options).WithLanguageVersion(ParsedVersion(version)), tree.FilePath);
+
+    private static LanguageVersion ParsedVersion(string version)
+    {
+        LanguageVersion parsed = default;
+        return LanguageVersionFacts.TryParse(version, ref parsed) ? parsed
+            : throw new ArgumentException($"'{version}' is not a VB language version: LangVersion takes a number such as 16.9, or default, latest or preview.");
+    }
+
     public override IEnumerable<SyntaxToken> Tokenize(string text, bool debug) => SyntaxFactory.ParseTokens(text);
 
     public override int? FirstTooDeepBlock(IEnumerable<SyntaxToken> tokens, int maxDepth) =>
@@ -56,7 +67,9 @@ internal sealed class VisualBasicScriptLanguage : RoslynParsedLanguage
             optionInfer: true,
             optionExplicit: true,
             optionCompareText: false,
-            parseOptions: ParseOptionsFor(parameters.IncludeDebugInformation),
+            parseOptions: LanguageSettingsOf(parameters).LanguageVersion is { Length: > 0 } version
+                ? ParseOptionsFor(parameters.IncludeDebugInformation).WithLanguageVersion(ParsedVersion(version))
+                : ParseOptionsFor(parameters.IncludeDebugInformation),
             optimizationLevel: OptimizationOf(parameters),
             // Warning level 0 turns warnings off; VB has no finer levels.
             generalDiagnosticOption: parameters.WarningLevel == 0 ? ReportDiagnostic.Suppress : WarningReportOf(parameters),
@@ -64,7 +77,8 @@ internal sealed class VisualBasicScriptLanguage : RoslynParsedLanguage
 
     public override IReadOnlyList<string> ProgramSupport => ProgramSources.VisualBasic;
 
-    public override Compilation Prepare(Compilation compilation) => LateBoundArguments.PassByValue(compilation);
+    public override Compilation Prepare(Compilation compilation, ImmutableArray<byte> image) =>
+        LateBoundArguments.PassByValue(compilation, image);
 
     public override Location AsWritten(Location location) => LateBoundArguments.AsWritten(location);
 

@@ -3,7 +3,7 @@ using System.Reflection.Emit;
 using System.Runtime.CompilerServices;
 using Ambrel.Interop;
 
-namespace Ambrel;
+namespace Ambrel.Execution;
 
 // Main.Execute of one assembly. The first call goes through reflection, which costs nothing to set up;
 // a later one makes a stub, once: it takes the arguments from an array and tail-calls the method, so the

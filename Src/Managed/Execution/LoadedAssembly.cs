@@ -4,7 +4,7 @@ using Ambrel.Domains;
 using Ambrel.Guard;
 using Ambrel.Interop;
 
-namespace Ambrel;
+namespace Ambrel.Execution;
 
 // Lives in the script domain beside one loaded assembly and does the reflection work there.
 public sealed class LoadedAssembly : IDomainBound

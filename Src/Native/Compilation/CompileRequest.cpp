@@ -22,6 +22,8 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     , outputAssembly(output.path)
     , pragmaFile(CodeInsideSnippetToken)
     , scriptName(params.ScriptName())
+    , languageVersion(params.LanguageVersion())
+    , nullableContext(params.NullableContext())
 {
     params.CompilerReferences(references);
     for (const CUnicodeString& reference : references) {
@@ -45,6 +47,11 @@ CCompileRequest::CCompileRequest(const CCompilerParams& params, const CCompileOu
     raw.isProgram = params.CompilesProgram() ? 1 : 0;
     raw.scriptName = scriptName.Ptr();
     raw.scriptNameLength = scriptName.Length();
+    raw.languageVersion = languageVersion.Ptr();
+    raw.languageVersionLength = languageVersion.Length();
+    raw.nullableContext = nullableContext.Ptr();
+    raw.nullableContextLength = nullableContext.Length();
+    raw.allowsUnsafe = params.AllowsUnsafeCode() ? 1 : 0;
 }
 
 void CCompileRequest::SetSource(const CUnicodeString& text)

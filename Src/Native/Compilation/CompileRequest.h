@@ -39,6 +39,8 @@ private:
     const CUnicodeString outputAssembly;
     const CUnicodeString pragmaFile;
     const CUnicodeString scriptName;
+    const CUnicodeString languageVersion;
+    const CUnicodeString nullableContext;
     CUnicodeString source;
     CArray<CScriptParam> params;
     CArray<CUnicodeString> implicitNamespaces;

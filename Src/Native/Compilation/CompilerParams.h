@@ -37,6 +37,12 @@ public:
     void SetCompilesProgram(bool newValue) override { compilesProgram = newValue; }
     CUnicodeString ScriptName() const override { return scriptName; }
     void SetScriptName(const CUnicodeString& newValue) override { scriptName = newValue; }
+    CUnicodeString LanguageVersion() const override { return languageVersion; }
+    void SetLanguageVersion(const CUnicodeString& newValue) override { languageVersion = newValue; }
+    CUnicodeString NullableContext() const override { return nullableContext; }
+    void SetNullableContext(const CUnicodeString& newValue) override { nullableContext = newValue; }
+    bool AllowsUnsafeCode() const override { return allowsUnsafeCode; }
+    void SetAllowsUnsafeCode(bool newValue) override { allowsUnsafeCode = newValue; }
 
     // The compiler's message with display names in place of reference paths.
     CUnicodeString PrepareCompilerErrorMessage(const CUnicodeString& compilerError) const;
@@ -61,6 +67,9 @@ private:
     bool givesJScriptPrint = false;
     bool compilesProgram = false;
     CUnicodeString scriptName;
+    CUnicodeString languageVersion;
+    CUnicodeString nullableContext;
+    bool allowsUnsafeCode = false;
     CArray<CScriptParam> scriptParams;
     CArray<CUnicodeString> implicitIncludeNamespaces;
 };

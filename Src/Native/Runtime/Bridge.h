@@ -91,6 +91,11 @@ struct AmbrelCompileRequest {
     int32_t isProgram;      // a whole source compiled as a program, with a Main.Execute that runs it
     const char16_t* scriptName; // what the script's symbols name its text; empty for the compiler's own name
     int32_t scriptNameLength;
+    const char16_t* languageVersion; // C# and VB: as LangVersion names it; empty, the latest
+    int32_t languageVersionLength;
+    const char16_t* nullableContext; // C#: enable, disable, warnings or annotations; empty, the form's default
+    int32_t nullableContextLength;
+    int32_t allowsUnsafe;   // C#: unsafe blocks allowed
 };
 
 // Every structure that crosses the halves, and the automation structures the managed half reads in
@@ -128,7 +133,9 @@ struct AmbrelCompileRequest {
     F(ImportCount, importCount) F(Params, params) F(ParamCount, paramCount) F(Diagnostics, diagnostics) \
     F(PathSink, pathSink) F(DomainId, domainId) F(UsesCompileCache, usesCompileCache) F(OutputIsNew, outputIsNew) \
     F(MaxDiagnostics, maxDiagnostics) F(Optimize, optimize) F(JScriptFastMode, jscriptFastMode) F(JScriptPrint, jscriptPrint) F(IsProgram, isProgram) \
-    F(ScriptName, scriptName) F(ScriptNameLength, scriptNameLength)
+    F(ScriptName, scriptName) F(ScriptNameLength, scriptNameLength) \
+    F(LanguageVersion, languageVersion) F(LanguageVersionLength, languageVersionLength) \
+    F(NullableContext, nullableContext) F(NullableContextLength, nullableContextLength) F(AllowsUnsafe, allowsUnsafe)
 
 #define AMBREL_SAFEARRAYBOUND_FIELDS(F) F(Elements, cElements) F(LowerBound, lLbound)
 

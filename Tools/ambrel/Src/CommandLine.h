@@ -25,6 +25,13 @@ struct CReferencedAssembly {
     std::string displayName;
 };
 
+// One package directive: "Name@Version" as written, and where.
+struct CPackageDirective {
+    std::string text;
+    int line = 0;
+    int column = 0;
+};
+
 // What changes the compile goes to the compile server too (ServerRequest.cpp).
 struct CCommandLine {
     TCommand command = TCommand::Help;
@@ -56,6 +63,12 @@ struct CCommandLine {
     bool noServer = false;
     // --optimize: optimized code; a failure names the nearest line the optimizer kept.
     bool optimize = false;
+    // From the script's "#:property" lines: empty or false leaves the compiler's default.
+    std::string languageVersion;
+    std::string nullable;
+    bool allowUnsafe = false;
+    // From the script's "#:package" lines, in order.
+    std::vector<CPackageDirective> packages;
     // --no-fast: JScript outside fast mode (undeclared names are globals).
     bool noFast = false;
     // Empty: the compiled assembly is not kept.

@@ -11,6 +11,7 @@
 #include "FailureReport.h"
 #include "HostObject.h"
 #include "InstallLayout.h"
+#include "PackageRestore.h"
 #include "Probe.h"
 #include "ScriptArguments.h"
 #include "ScriptCompilation.h"
@@ -35,10 +36,12 @@ void keepIfAsked(const CCommandLine& line, const CUnicodeString& assembly)
         KeepCompiledAssembly(assembly, line.outputDirectory);
 }
 
-// The files the script domain may ask for: the host interface and the references given as files.
-std::vector<std::string> dependencyFiles(const CCommandLine& line)
+// The files the script domain may ask for: the host interface, the packages' run-time assemblies
+// (ahead of the reference assemblies a package compiles against) and the references given as files.
+std::vector<std::string> dependencyFiles(const CCommandLine& line, const CPackageAssets& packages)
 {
     std::vector<std::string> files = { HostApiAssemblyPath() };
+    files.insert(files.end(), packages.runtime.begin(), packages.runtime.end());
     for (const CReferencedAssembly& reference : line.references) {
         std::error_code error;
         if (std::filesystem::is_regular_file(reference.path, error))
@@ -156,8 +159,10 @@ int Check(CCommandLine line)
     if (!TakeDirectives(line, script, stdout))
         return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
+    CScriptPackages packages(line);
     CServerCompile serverCompile(line, script);
     const CComponent component;
+    packages.Take(script, component.Service());
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
     serverCompile.Finish();
     const CUnicodeString assembly = CompileScript(line, script, component.Service(), *domain, stdout);
@@ -183,12 +188,14 @@ int Run(CCommandLine line)
     if (!TakeDirectives(line, script, stderr))
         return EC_ScriptErrors;
     SettleScriptForm(line, script.language, script.text.ToUtf8());
+    CScriptPackages packages(line);
     CServerCompile serverCompile(line, script);
     const CScriptWarnings warnings(script);
     const CComPtr<IDispatch> host = CHostObject::Create(line.arguments);
     const CComponent component;
+    const CPackageAssets& assets = packages.Take(script, component.Service());
     // Declared before the domain: the domain calls it until the domain is gone.
-    const CDependencyResolver resolver(dependencyFiles(line));
+    const CDependencyResolver resolver(dependencyFiles(line, assets));
     const CPtr<IDomain> domain = component.Service().CreateDomain(DomainName);
     domain->SetAssemblyResolveCallback(&resolver);
     serverCompile.Finish();

@@ -87,6 +87,12 @@ an unchanged script with the same options is not compiled again. A new script is
 compiled by the user's compile server, which the first run starts and which exits
 after 10 idle minutes (its socket in $XDG_RUNTIME_DIR/ambrel or /tmp/ambrel-UID).
 
+Directives, before the script's first code (VB: '#:..., JScript: //#:...):
+  #:package NAME@VERSION  restore a NuGet package (VERSION: 1.2.3 or later, * the
+                          latest, or a range such as [1.0,2.0)) from the sources of
+                          the NuGet.Config that applies to the script's directory
+  #:property NAME=VALUE   LangVersion, Nullable, AllowUnsafeBlocks or Optimize
+
 Script files are UTF-8 (a byte order mark is skipped), or UTF-16 with a byte order
 mark, with LF or CR LF line ends; a file that is neither is refused with the offset
 of its first foreign byte.

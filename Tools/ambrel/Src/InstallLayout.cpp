@@ -9,6 +9,7 @@ namespace {
 
 constexpr const char* HostApiFileName = "Ambrel.Host.dll";
 constexpr const char* ProbeFileName = "Ambrel.Tool.Probe.dll";
+constexpr const char* PackagesFileName = "packages/Ambrel.Tool.Packages.dll";
 
 std::filesystem::path executableDirectory()
 {
@@ -43,6 +44,11 @@ std::string HostApiAssemblyPath()
 std::string ProbeAssemblyPath()
 {
     return toolAssemblyPath(ProbeFileName);
+}
+
+std::string PackagesAssemblyPath()
+{
+    return toolAssemblyPath(PackagesFileName);
 }
 
 } // namespace AmbrelTool

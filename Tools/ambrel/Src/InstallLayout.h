@@ -11,4 +11,7 @@ std::string HostApiAssemblyPath();
 // Ambrel.Tool.Probe.dll, found the same way.
 std::string ProbeAssemblyPath();
 
+// Ambrel.Tool.Packages.dll, in packages/ there, beside the NuGet libraries it uses.
+std::string PackagesAssemblyPath();
+
 } // namespace AmbrelTool

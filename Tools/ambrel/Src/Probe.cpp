@@ -4,10 +4,10 @@
 #include <sstream>
 #include <utility>
 
-#include "HostObject.h"
 #include "InstallLayout.h"
 #include "Text.h"
 #include "ToolError.h"
+#include "ToolQuestion.h"
 
 namespace AmbrelTool {
 namespace {
@@ -38,21 +38,9 @@ CProbe::CProbe(IDomain& domain)
 // Runs the probe's Main.Execute(question, host); what it writes is the answer.
 std::string CProbe::ask(const std::string& question, std::vector<std::string> hostArguments)
 {
-    if (!probe) {
-        const std::filesystem::path file = ProbeAssemblyPath();
-        probe = domain.LoadAssemblyNoLock(
-            Utf16(file.string()), Utf16(file.filename().string()), Utf16(file.parent_path().string()));
-    }
-    CUnicodeString answer;
-    const CComPtr<IDispatch> sink = CHostObject::Create(std::move(hostArguments), [&](const CUnicodeString& text) { answer = answer + text; });
-    CArray<CComVariant> arguments;
-    arguments.Add(CComVariant(Utf16(question).Ptr()));
-    arguments.Add(CComVariant(static_cast<IDispatch*>(sink)));
-    probe->Execute(arguments);
-    CArray<CComPtr<IUnknown>> objects;
-    objects.Add(CComPtr<IUnknown>(static_cast<IDispatch*>(sink)));
-    domain.ReleaseCOMObjects(objects);
-    return answer.ToUtf8();
+    if (!probe)
+        probe = LoadToolAssembly(domain, ProbeAssemblyPath());
+    return AskToolAssembly(domain, *probe, question, std::move(hostArguments));
 }
 
 std::string CProbe::RuntimeDescription()

@@ -74,6 +74,9 @@ CPtr<ICompilerParams> compilerParams(const CCommandLine& line, const CScript& sc
         options->SetUsesCompileCache(!line.noCache);
         options->SetOptimizesCode(line.optimize);
         options->SetCompilesProgram(line.program);
+        options->SetLanguageVersion(Utf16(line.languageVersion));
+        options->SetNullableContext(Utf16(line.nullable));
+        options->SetAllowsUnsafeCode(line.allowUnsafe);
         options->SetUsesJScriptFastMode(!line.noFast);
         options->SetGivesJScriptPrint(true);
         options->SetScriptName(Utf16(script.name));

@@ -1,4 +1,4 @@
-// The "#:" lines that open a C# file-based program.
+// The directive lines that open a script: "#:" in C#, "'#:" in VB, "//#:" in JScript.
 #pragma once
 
 #include <cstdio>
@@ -8,10 +8,11 @@
 
 namespace AmbrelTool {
 
-// Reads the "#:" directives before a C# script's first code (blank lines and // comments may come
-// between them) and leaves their lines empty, so that every position stays. "#:property Optimize=true"
-// (or false) sets --optimize; any other directive is an error at its line, printed to `diagnostics`
-// as the compiler's are. Returns false when there was one.
+// Reads the directives before a script's first code (blank lines and comments may come between them)
+// and leaves their lines empty, so that every position stays. "package Name@Version" adds to the
+// packages to restore; "property Name=Value" sets LangVersion, Nullable, AllowUnsafeBlocks or
+// Optimize. Any other directive, a bad value, and a directive after the first code are errors at their
+// line, printed to `diagnostics` as the compiler's are. Returns false when there was one.
 bool TakeDirectives(CCommandLine& line, CScript& script, std::FILE* diagnostics);
 
 } // namespace AmbrelTool

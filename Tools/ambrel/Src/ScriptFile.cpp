@@ -54,31 +54,44 @@ std::string readBytes(const std::string& path)
     return readAll(file, path);
 }
 
-std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
+// `offset` counts from the start of the file, its byte order mark included.
+CToolError notTextError(const std::string& path, const std::string& encoding, size_t offset)
 {
-    std::u16string units(bytes.size() / 2, u'\0');
+    return readError(path,
+        "it is not " + encoding + " text (the byte at offset " + std::to_string(offset)
+            + " is not): save it as UTF-8, or as UTF-16 with a byte order mark");
+}
+
+// The text after a UTF-16 byte order mark, in UTF-8; an odd last byte or half a surrogate pair is refused.
+std::string utf16ToUtf8(const std::string& path, std::string_view bytes, bool bigEndian)
+{
+    const size_t markSize = Utf16LittleEndianMark.size();
+    const std::string_view text = bytes.substr(markSize);
+    if (text.size() % 2 != 0)
+        throw notTextError(path, "UTF-16", bytes.size() - 1);
+    std::u16string units(text.size() / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i) {
-        const auto first = static_cast<unsigned char>(bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        const auto first = static_cast<unsigned char>(text[2 * i]);
+        const auto second = static_cast<unsigned char>(text[2 * i + 1]);
         units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
     }
-    return Ambrel::CUnicodeString(units.data(), static_cast<int>(units.size())).ToUtf8();
+    const Ambrel::CUnicodeString decoded(units.data(), static_cast<int>(units.size()));
+    if (const std::optional<int> index = decoded.FirstUnpairedSurrogate())
+        throw notTextError(path, "UTF-16", markSize + 2 * static_cast<size_t>(*index));
+    return decoded.ToUtf8();
 }
 
 // UTF-8 with or without its byte order mark, or UTF-16 with one; anything else is refused, so
 // that no character is silently replaced.
 std::string decodedText(const std::string& path, std::string_view bytes)
 {
-    if (bytes.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark)
-        bytes.remove_prefix(Utf8ByteOrderMark.size());
-    else if (bytes.substr(0, Utf16LittleEndianMark.size()) == Utf16LittleEndianMark)
-        return utf16ToUtf8(bytes.substr(Utf16LittleEndianMark.size()), false);
-    else if (bytes.substr(0, Utf16BigEndianMark.size()) == Utf16BigEndianMark)
-        return utf16ToUtf8(bytes.substr(Utf16BigEndianMark.size()), true);
-    if (const std::optional<size_t> offset = Ambrel::CUnicodeString::FirstInvalidUtf8(bytes))
-        throw readError(path, "it is not UTF-8 text (the byte at offset " + std::to_string(*offset)
-            + " is not): save it as UTF-8, or as UTF-16 with a byte order mark");
-    return std::string(bytes);
+    if (bytes.starts_with(Utf16LittleEndianMark) || bytes.starts_with(Utf16BigEndianMark))
+        return utf16ToUtf8(path, bytes, bytes.starts_with(Utf16BigEndianMark));
+    const size_t markSize = bytes.starts_with(Utf8ByteOrderMark) ? Utf8ByteOrderMark.size() : 0;
+    const std::string_view text = bytes.substr(markSize);
+    if (const std::optional<size_t> offset = Ambrel::CUnicodeString::FirstInvalidUtf8(text))
+        throw notTextError(path, "UTF-8", markSize + *offset);
+    return std::string(text);
 }
 
 // LF, CR and CR LF all become CR LF.

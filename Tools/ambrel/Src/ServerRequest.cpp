@@ -80,6 +80,9 @@ TMessage EncodeServerRequest(const CServerRequest& request)
     out.Flag(line.defaultImports);
     out.Flag(line.optimize);
     out.Flag(line.noFast);
+    out.Text(line.languageVersion);
+    out.Text(line.nullable);
+    out.Flag(line.allowUnsafe);
     out.Text(request.script.path);
     out.Text(request.script.name);
     out.Number(static_cast<long long>(request.script.language));
@@ -117,6 +120,9 @@ std::optional<CServerRequest> DecodeServerRequest(const TMessage& texts)
         line.defaultImports = in.Flag();
         line.optimize = in.Flag();
         line.noFast = in.Flag();
+        line.languageVersion = in.Text();
+        line.nullable = in.Text();
+        line.allowUnsafe = in.Flag();
         request.script.path = in.Text();
         request.script.name = in.Text();
         request.script.language = static_cast<Ambrel::TDotNetLanguage>(in.Number());

@@ -77,6 +77,9 @@ public:
     // The offset of the first byte that does not begin a well-formed UTF-8 sequence, if any: the
     // place FromUtf8 would put its first U+FFFD.
     static std::optional<size_t> FirstInvalidUtf8(std::string_view utf8);
+    // The position of the first unit that is half of a surrogate pair without its other half, if
+    // any: the place ToUtf8 would put its first U+FFFD.
+    std::optional<int> FirstUnpairedSurrogate() const;
 
     friend bool operator==(const CUnicodeString& a, const CUnicodeString& b) { return a.text == b.text; }
     friend bool operator==(const CUnicodeString& a, const char16_t* b) { return a.Compare(CUnicodeString(b)) == 0; }

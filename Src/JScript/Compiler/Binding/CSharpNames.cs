@@ -16,7 +16,10 @@ public static class CSharpNames
 
     /// <summary>The C# name of a script identifier.</summary>
     public static string Escape(string name) =>
-        name.Contains('$') || name.StartsWith(Reserved, StringComparison.Ordinal) ? Reserved + "S" + Encode(name) : Keyword(name);
+        name == Discard || name.Contains('$') || name.StartsWith(Reserved, StringComparison.Ordinal) ? Reserved + "S" + Encode(name) : Keyword(name);
+
+    // A C# local named _ would turn the lowering's discards (_ = e) into assignments to it.
+    private const string Discard = "_";
 
     /// <summary>A name made up by the lowering; <paramref name="name"/> starts with a letter other than 'S'.</summary>
     public static string Generated(string name)

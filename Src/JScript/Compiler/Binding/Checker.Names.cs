@@ -39,8 +39,8 @@ public sealed partial class Checker
     /// <summary>The operand of typeof, if a name declared nowhere: a property of the global object, undefined if it has none.</summary>
     private bool TryBindAsGlobalProperty(Identifier identifier)
     {
-        if (Lookup(identifier.Name) is not null || UnsupportedGlobals.Contains(identifier.Name) || (identifier.Name == "arguments" && _scope.HasThisParameter)) return false;
-        identifier.Symbol = new GlobalPropertySymbol(identifier.Name);
+        if (Lookup(identifier.Name) is not null || IsUnsupported(identifier.Name) || (identifier.Name == "arguments" && _scope.HasThisParameter)) return false;
+        identifier.Symbol = LooksUpNames ? new ScopeNameSymbol(identifier.Name) : new GlobalPropertySymbol(identifier.Name);
         identifier.Type = ExpressionTypes.Compute(identifier);
         return true;
     }
@@ -59,17 +59,30 @@ public sealed partial class Checker
             _diagnostics.Error(identifier.Position, Messages.ArgumentsNotAvailable);
             return;
         }
-        if (UnsupportedGlobals.Contains(identifier.Name) && Lookup(identifier.Name) is null)
+        if (IsUnsupported(identifier.Name) && Lookup(identifier.Name) is null or BuiltinSymbol)
         {
             _diagnostics.Error(identifier.Position, Messages.NotSupported("'" + identifier.Name + "'"));
             return;
         }
         var symbol = Lookup(identifier.Name);
         identifier.Symbol = symbol;
+        if (_withDepth > 0 && symbol is null or VariableSymbol or FunctionSymbol or BuiltinSymbol { Name: not ("undefined" or "NaN" or "Infinity" or PrintName) })
+        {
+            // Inside with, the object's properties come before the variables.
+            symbol = identifier.Symbol = new ScopeNameSymbol(identifier.Name);
+        }
+        else if (_scope.CallsEval && symbol is VariableSymbol { Kind: not VariableKind.Catch } or FunctionSymbol && !_scope.Names.ContainsKey(identifier.Name))
+        {
+            // A var of eval code may hide a variable of the code around the function.
+            symbol = identifier.Symbol = new ScopeNameSymbol(identifier.Name);
+        }
         switch (symbol)
         {
             case null when !_options.Fast:
-                identifier.Symbol = new GlobalPropertySymbol(identifier.Name);
+                identifier.Symbol = LooksUpNames ? new ScopeNameSymbol(identifier.Name) : new GlobalPropertySymbol(identifier.Name);
+                break;
+            case VariableSymbol { Kind: VariableKind.Scope }:
+                identifier.Symbol = new ScopeNameSymbol(identifier.Name);
                 break;
             case null:
                 _diagnostics.Error(identifier.Position, Messages.UndeclaredVariable(identifier.Name));
@@ -89,6 +102,12 @@ public sealed partial class Checker
         }
         identifier.Type = ExpressionTypes.Compute(identifier);
     }
+
+    /// <summary>eval outside fast mode is the global function, and a call of it by its name is direct eval.</summary>
+    private bool IsUnsupported(string name) => UnsupportedGlobals.Contains(name) && (name != DynamicNames.EvalName || _options.Fast);
+
+    /// <summary>Whether names the code does not declare are looked up at run time: in eval code, inside with, in code eval may reach.</summary>
+    private bool LooksUpNames => _options.EvalCode || _withDepth > 0 || _scope.LooksUpNames;
 
     /// <summary>An unqualified instance member needs an instance method around it.</summary>
     private void CheckInstanceAccess(Identifier identifier, bool isStatic)

@@ -98,6 +98,10 @@ public sealed partial class Checker
     {
         string name = function.Name!;
         var symbol = new FunctionSymbol(name, function, isGlobal, CSharpNames.Escape(name)) { ReturnType = ResolveType(function.ReturnType) };
+        // A function eval or with may reach by name is a variable of its scope; one at the top level of eval code
+        // is declared in the caller's scope; a global one is a property of the global object.
+        if (scope.HasVariableObject) (symbol.IsUsedAsValue, symbol.IsReassigned) = (true, true);
+        if (scope.Kind == FunctionKind.GlobalCode && (_options.EvalCode || _namesAtRunTime)) symbol.IsUsedAsValue = true;
         if (scope.Names.TryGetValue(name, out var existing) && existing is FunctionSymbol earlier)
         {
             // The last declaration of a name in a scope is the function.
@@ -110,6 +114,7 @@ public sealed partial class Checker
             return;
         }
         scope.Functions.Add(symbol);
+        _declaredFunctions.Add(symbol);
     }
 
     /// <summary>Creates the scope of a function: its parameters, hoisted variables and functions.</summary>
@@ -117,6 +122,12 @@ public sealed partial class Checker
     {
         var scope = new FunctionScope(parent, kind, owner, isStatic);
         function.Scope = scope;
+        if (!_options.Fast && function.Body is { } body && DynamicNames.Reach(body))
+        {
+            scope.HasVariableObject = true;
+            scope.UsesThis = scope.HasThisParameter;
+            scope.CallsEval = DynamicNames.CallEval(body);
+        }
         foreach (var parameter in function.Parameters)
         {
             var symbol = new VariableSymbol(parameter.Name, ResolveValueType(parameter.TypeAnnotation), VariableKind.Parameter, isConst: false, CSharpNames.Escape(parameter.Name));
@@ -125,6 +136,7 @@ public sealed partial class Checker
         }
         scope.ReturnType = kind is FunctionKind.Constructor or FunctionKind.Setter ? JsType.Void : ResolveType(function.ReturnType);
         if (function.Body is not null) HoistInto(scope, function.Body, VariableKind.Local);
+        if (scope.HasVariableObject) scope.Variables.ForEach(_inference.Exclude);
         return scope;
     }
 }

@@ -12,6 +12,9 @@ public sealed partial class Checker
     private int _depth;
     private int _statementDepth;
 
+    // The with statements around the code in its own function.
+    private int _withDepth;
+
     private void CheckGlobalCode()
     {
         _scope = _globalScope;
@@ -71,9 +74,10 @@ public sealed partial class Checker
         var scope = CreateFunctionScope(function, parent, kind, owner, isStatic);
         prepare?.Invoke(function, scope);
         if (function.Body is null) return;
-        var (savedScope, savedBreakables) = (_scope, _breakables);
+        var (savedScope, savedBreakables, savedWithDepth) = (_scope, _breakables, _withDepth);
         _scope = scope;
         _breakables = [];
+        _withDepth = 0;
         for (int i = 0; i < function.Body.Count; i++)
         {
             var statement = function.Body[i];
@@ -81,7 +85,7 @@ public sealed partial class Checker
             else CheckStatement(statement);
         }
         _inference.Infer(scope, function.Body);
-        (_scope, _breakables) = (savedScope, savedBreakables);
+        (_scope, _breakables, _withDepth) = (savedScope, savedBreakables, savedWithDepth);
     }
 
     public static bool IsSuperCall(Statement statement) =>
@@ -163,8 +167,14 @@ public sealed partial class Checker
             case FunctionDeclaration f:
                 CheckNestedFunctionDeclaration(f);
                 break;
-            case WithStatement w:
+            case WithStatement w when _options.Fast:
                 _diagnostics.Error(w.Position, Messages.NotSupported("The 'with' statement"));
+                break;
+            case WithStatement w:
+                CheckExpression(w.Target);
+                _withDepth++;
+                CheckStatement(w.Body);
+                _withDepth--;
                 break;
             case ClassDeclaration or EnumDeclaration or PackageDeclaration:
                 _diagnostics.Error(statement.Position, Messages.Generic("JS1319", "Class, enumeration and package declarations are only valid at the top level"));

@@ -17,8 +17,12 @@ public sealed partial class Checker
     private readonly FunctionScope _globalScope = new(null, FunctionKind.GlobalCode, null, isStatic: true);
     private readonly LocalTypeInference _inference = new();
     private readonly FunctionTypeInference _functionTypes = new();
+    private readonly List<FunctionSymbol> _declaredFunctions = [];
     private string? _currentPackage;
     private bool _mathIsOnlyRead;
+
+    // Outside fast mode, whether eval, Function or with may name any global at run time.
+    private bool _namesAtRunTime;
 
     public Checker(DiagnosticBag diagnostics, TypeResolver types, JScriptOptions options)
     {
@@ -35,12 +39,15 @@ public sealed partial class Checker
         foreach (var scriptClass in _classes) ResolveClassHeader(scriptClass);
         foreach (var scriptClass in _classes) BreakInheritanceCycle(scriptClass);
         foreach (var scriptClass in _classes) DeclareMembers(scriptClass);
-        HoistInto(_globalScope, _globalStatements, VariableKind.Global);
+        _namesAtRunTime = !_options.Fast && DynamicNames.CompileAtRunTime(programs.SelectMany(p => p.Body));
+        HoistInto(_globalScope, _globalStatements, _options.EvalCode ? VariableKind.Scope : VariableKind.Global);
         GuardDepth(() => CheckGlobalCode());
         foreach (var scriptClass in _classes) GuardDepth(() => CheckClassBodies(scriptClass));
         CheckDirectCallArguments();
+        // arguments.callee is the function's value.
+        foreach (var function in _declaredFunctions.Where(f => f.Node.Scope is { UsesArguments: true })) function.IsUsedAsValue = true;
         _functionTypes.Infer(_globalStatements, _classes);
-        return new CheckedProgram(_globalScope, _globalStatements, _classes);
+        return new CheckedProgram(_globalScope, _globalStatements, _classes, _options);
     }
 
     private void DeclareTopLevel(IReadOnlyList<Statement> body)

@@ -42,6 +42,18 @@ public sealed class FunctionScope(FunctionScope? parent, FunctionKind kind, Scri
     /// <summary>Whether the body reads the arguments object (outside fast mode): the C# version then takes the arguments as an array.</summary>
     public bool UsesArguments { get; set; }
 
+    /// <summary>
+    /// Whether eval or with may reach the variables by name (outside fast mode): they are then properties of a
+    /// variable object made when the function is entered, and the names it does not declare are looked up at run time.
+    /// </summary>
+    public bool HasVariableObject { get; set; }
+
+    /// <summary>Whether the function's own code calls eval directly: eval may then declare a name that hides a variable of the code around it.</summary>
+    public bool CallsEval { get; set; }
+
+    /// <summary>Whether the code's names, other than its own variables, are looked up in a scope chain at run time.</summary>
+    public bool LooksUpNames => HasVariableObject || (Parent?.LooksUpNames ?? false);
+
     /// <summary>Whether the C# version of this function receives the receiver as a parameter.</summary>
     public bool HasThisParameter => Kind is FunctionKind.Function or FunctionKind.FunctionExpression;
 

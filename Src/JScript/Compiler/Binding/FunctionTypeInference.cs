@@ -54,7 +54,7 @@ public sealed class FunctionTypeInference
     private static bool IsEligible(FunctionSymbol function, HashSet<Symbol> written)
     {
         var node = function.Node;
-        if (function.IsUsedAsValue || !function.ReturnType.IsUntyped || node.ReturnType is not null || node.Body is not { Count: > 0 } body) return false;
+        if (function.IsUsedAsValue || node.Scope!.HasVariableObject || !function.ReturnType.IsUntyped || node.ReturnType is not null || node.Body is not { Count: > 0 } body) return false;
         if (node.Parameters.Any(p => p.TypeAnnotation is not null || p.IsParamArray || written.Contains(p.Symbol!))) return false;
         return body[^1] is ReturnStatement { Value: not null } or ThrowStatement;
     }

@@ -14,6 +14,9 @@ public enum VariableKind
     Parameter,
     Global,
     Catch,
+
+    /// <summary>A var at the top level of eval code: a property of the variable object of the code that called eval.</summary>
+    Scope,
 }
 
 public sealed class VariableSymbol(string name, JsType type, VariableKind kind, bool isConst, string cSharpName) : Symbol(name)
@@ -130,3 +133,6 @@ public sealed class ArgumentsSymbol() : Symbol("arguments");
 
 /// <summary>A name declared nowhere, outside fast mode (or under typeof): a property of the global object of the realm.</summary>
 public sealed class GlobalPropertySymbol(string name) : Symbol(name);
+
+/// <summary>A name looked up at run time in the scope chain: inside with, in eval code, or declared nowhere in code eval may reach.</summary>
+public sealed class ScopeNameSymbol(string name) : Symbol(name);

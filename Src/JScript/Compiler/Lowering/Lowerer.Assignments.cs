@@ -15,6 +15,8 @@ public sealed partial class Lowerer
                 return AssignTo(Emit(id), id.Type, binary, value);
             case Identifier { Symbol: FunctionSymbol { IsReassigned: true } } id:
                 return AssignTo(Emit(id), JsType.Object, binary, value);
+            case Identifier { Symbol: ScopeNameSymbol } id:
+                return DynamicMemberAssignment(Chain + ".Base(" + Literals.String(id.Name) + ")", id.Name, binary, value, "");
             case Identifier { Symbol: BuiltinSymbol or GlobalPropertySymbol } id:
                 return Convert(DynamicMemberAssignment(R + ".Realm.Current.Global", id.Name, binary, value, ""), JsType.Object, id.Type);
             case MemberExpression { Symbol: FieldSymbol or PropertySymbol or ClrMemberSymbol } m:

@@ -18,6 +18,10 @@ public sealed partial class Lowerer
         }
         switch (callee)
         {
+            case Identifier { Symbol: BuiltinSymbol or ScopeNameSymbol } when DynamicNames.IsDirectEval(c) && !_program.Options.Fast:
+                return R + ".Eval.Direct(" + ArgumentArray(c.Arguments) + ", " + ChainOrNull + ", " + EmitThis() + ")";
+            case Identifier { Symbol: ScopeNameSymbol s }:
+                return Chain + ".Call(" + Literals.String(s.Name) + ", " + ArgumentArray(c.Arguments) + ")";
             case Identifier { Symbol: FunctionSymbol { IsReassigned: true } } id:
                 return Convert(R + ".Members.CallValue(" + Emit(id) + ", " + R + ".Realm.Current.Global, " + ArgumentArray(c.Arguments) + ")", JsType.Object, c.Type);
             case Identifier { Symbol: FunctionSymbol f }:

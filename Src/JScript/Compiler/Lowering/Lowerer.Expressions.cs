@@ -151,6 +151,7 @@ public sealed partial class Lowerer
         MethodSymbol m => R + ".Members.GetMember(" + (m.IsStatic ? TypeValue(m.Owner.Type) : "this") + ", " + Literals.String(m.Name) + ")",
         BuiltinSymbol b => BuiltinValue(b.Name),
         GlobalPropertySymbol g => R + ".Realm.GetDeclaredGlobal(" + Literals.String(g.Name) + ")",
+        ScopeNameSymbol s => Chain + ".Get(" + Literals.String(s.Name) + ")",
         ArgumentsSymbol => ArgumentsNames(_scope).Object,
         TypeSymbol t => TypeValue(t.Type),
         _ => R + ".Undefined.Value",
@@ -180,6 +181,7 @@ public sealed partial class Lowerer
 
     private string EmitThis()
     {
+        if (_program.Options.EvalCode && _scope.Kind == FunctionKind.GlobalCode) return EvalThis;
         if (_scope.HasThisParameter) return _scope.UsesThis ? ThisParameterName(_scope) : R + ".Undefined.Value";
         // Code outside any instance, outside fast mode.
         if (_scope.Kind == FunctionKind.GlobalCode || _scope.IsStatic) return R + ".Realm.Current.Global";
@@ -278,6 +280,7 @@ public sealed partial class Lowerer
         "+" => EmitAs(u.Operand, JsType.Double),
         "~" => "(~" + EmitAs(u.Operand, JsType.Int) + ")",
         "typeof" when u.Operand is Identifier { Symbol: GlobalPropertySymbol g } => R + ".Operators.TypeOf(" + BuiltinValue(g.Name) + ")",
+        "typeof" when u.Operand is Identifier { Symbol: ScopeNameSymbol s } => Chain + ".TypeOf(" + Literals.String(s.Name) + ")",
         "typeof" => R + ".Operators.TypeOf(" + EmitAs(u.Operand, JsType.Object) + ")",
         "void" => R + ".Operators.Sequence(" + EmitAs(u.Operand, JsType.Object) + ", (object?)" + R + ".Undefined.Value)",
         _ => EmitDelete(u.Operand),

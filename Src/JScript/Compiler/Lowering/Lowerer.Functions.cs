@@ -12,6 +12,23 @@ public sealed partial class Lowerer
 
     private readonly Dictionary<FunctionScope, (string Array, string Object)> _argumentsNames = [];
 
+    /// <summary>The function's own value, as the callee of the arguments object of a function that uses it.</summary>
+    private readonly Dictionary<FunctionScope, string> _callees = [];
+
+    /// <summary>The arguments object: the array of the call, the function, and its named parameters read and written by index.</summary>
+    private string ArgumentsObject(FunctionNode node, string argumentsArray)
+    {
+        var parameters = node.Parameters.TakeWhile(p => !p.IsParamArray).Select(p => (VariableSymbol)p.Symbol!).ToList();
+        string callee = _callees.GetValueOrDefault(node.Scope!, R + ".Undefined.Value");
+        string head = "new " + R + ".ArgumentsObject(" + argumentsArray + ", " + callee + ", " + parameters.Count + ", ";
+        if (parameters.Count == 0) return head + "null, null)";
+        string index = NewTemp("index"), value = NewTemp("value");
+        string read = index + " => " + index + " switch { " + string.Concat(parameters.Select((p, i) => i + " => " + Box(p.CSharpName, p.Type) + ", ")) + "_ => null }";
+        string write = "(" + index + ", " + value + ") => { switch (" + index + ") { "
+            + string.Concat(parameters.Select((p, i) => "case " + i + ": " + p.CSharpName + " = " + Convert(value, JsType.Object, p.Type) + "; break; ")) + "} }";
+        return head + read + ", " + write + ")";
+    }
+
     /// <summary>The C# names of the arguments array and the arguments object of a function that uses them.</summary>
     private (string Array, string Object) ArgumentsNames(FunctionScope scope)
     {
@@ -58,18 +75,22 @@ public sealed partial class Lowerer
     /// <summary>The body of a function: hoisted variables, nested functions, statements, and a final return.</summary>
     private void EmitFunctionBlock(CSharpWriter w, FunctionNode node, Action<CSharpWriter>? prologue = null, bool skipFirst = false)
     {
-        var saved = (_scope, _labels);
+        var saved = (_scope, _labels, _withBodies);
         _scope = node.Scope!;
         _labels = [];
+        _withBodies = 0;
         w.OpenBrace();
         w.Line(R + ".StackGuard.Enter();");
         prologue?.Invoke(w);
-        _accumulated.UnionWith(StringAppends.Accumulated(node.Body ?? []));
+        if (!_scope.HasVariableObject) _accumulated.UnionWith(StringAppends.Accumulated(node.Body ?? []));
+        string? variables = _scope.HasVariableObject ? EnterVariableScope(w) : null;
         EmitHoistedDeclarations(w, _scope);
+        if (variables is not null) w.Line(variables + " = new " + R + ".Scope(new " + R + ".VariableObject(" + BindingArrays(FunctionBindings(node)) + "), " + ParentChain + ");");
         EmitStatements(w, (node.Body ?? []).Skip(skipFirst ? 1 : 0));
         EmitFinalReturn(w);
         w.CloseBrace();
-        (_scope, _labels) = saved;
+        if (variables is not null) _chains.Pop();
+        (_scope, _labels, _withBodies) = saved;
     }
 
     /// <summary>The C# type of a declared function's value: any value once the script assigns to the function.</summary>
@@ -81,7 +102,7 @@ public sealed partial class Lowerer
 
     private void EmitHoistedDeclarations(CSharpWriter w, FunctionScope scope)
     {
-        foreach (var variable in scope.Variables)
+        foreach (var variable in scope.Variables.Where(v => v.Kind != VariableKind.Scope))
         {
             w.Line(_accumulated.Contains(variable) ? R + ".StringAccumulator " + variable.CSharpName + " = new();"
                 : _appended.Contains(variable) ? R + ".AppendableValue " + variable.CSharpName + " = new();"
@@ -93,6 +114,7 @@ public sealed partial class Lowerer
         }
         foreach (var function in scope.Functions)
         {
+            if (function.IsUsedAsValue) _callees[function.Node.Scope!] = FunctionValueReference(function);
             w.Line(KeepFrame + FunctionSignature(function.Node, function.CSharpName), function.Node.Position);
             EmitDeclaredFunctionBlock(w, function.Node);
         }
@@ -150,14 +172,16 @@ public sealed partial class Lowerer
         var scope = node.Scope!;
         _lambdaScopes.Add(scope);
         string thisName = ThisParameterName(scope);
+        string? self = scope.SelfName is not null ? SelfParameterName(scope) : scope.UsesArguments ? NewTemp("callee") : null;
+        if (scope.UsesArguments) _callees[scope] = self!;
         var parameters = NewBodyParameters(scope.SelfName is null && TakesFixedArguments(node) && !scope.UsesArguments);
         var w = new CSharpWriter(_files);
         w.Indent();
         EmitFunctionBlock(w, node, prologue => EmitLambdaPrologue(prologue, node, parameters));
         string lambda = KeepFrame + "(" + thisName + ", " + string.Join(", ", parameters.Names) + ") =>\n" + w;
         string name = Literals.String(node.Name ?? "");
-        if (scope.SelfName is null) return "new " + R + ".JSFunction(" + name + ", " + node.Parameters.Count + ", " + lambda + ")";
-        return R + ".JSFunction.CreateSelfReferencing(" + name + ", " + node.Parameters.Count + ", " + SelfParameterName(scope) + " => " + lambda + ")";
+        if (self is null) return "new " + R + ".JSFunction(" + name + ", " + node.Parameters.Count + ", " + lambda + ")";
+        return R + ".JSFunction.CreateSelfReferencing(" + name + ", " + node.Parameters.Count + ", " + self + " => " + lambda + ")";
     }
 
     /// <summary>A parameter's value taken from the arguments array of a JSFunction call.</summary>
@@ -178,6 +202,6 @@ public sealed partial class Lowerer
             w.Line(symbol.Type.CSharpName + " " + symbol.CSharpName + " = " + ArgumentFrom(node.Parameters[i], parameters, i) + ";");
         }
         if (node.Scope!.SelfName is { } self) w.Line("object? " + self.CSharpName + " = " + SelfParameterName(node.Scope!) + ";");
-        if (node.Scope!.UsesArguments) w.Line("object? " + ArgumentsNames(node.Scope!).Object + " = " + R + ".Arguments.CreateArgumentsObject(" + parameters.Names[0] + ");");
+        if (node.Scope!.UsesArguments) w.Line("object? " + ArgumentsNames(node.Scope!).Object + " = " + ArgumentsObject(node, parameters.Names[0]) + ";");
     }
 }

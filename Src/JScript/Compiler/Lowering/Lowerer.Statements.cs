@@ -35,8 +35,14 @@ public sealed partial class Lowerer
             case VariableStatement v:
                 EmitVariableStatement(w, v);
                 break;
+            case ExpressionStatement e when _program.Options.EvalCode && _scope.Kind == FunctionKind.GlobalCode:
+                w.Line(EvalCompletion + " = " + EmitAs(e.Expression, JsType.Object) + ";", e.Position);
+                break;
             case ExpressionStatement e:
                 w.Line(StatementExpression(e.Expression) + ";", e.Position);
+                break;
+            case WithStatement with:
+                EmitWith(w, with);
                 break;
             case IfStatement i:
                 w.Line("if (" + EmitAs(i.Test, JsType.Boolean) + ")", i.Position);
@@ -116,6 +122,11 @@ public sealed partial class Lowerer
                 w.Line(FunctionValueReference(function) + " = " + EmitAs(value, JsType.Object) + ";", declarator.Position);
             }
             if (declarator.Initializer is null || declarator.Symbol is not VariableSymbol symbol) continue;
+            if (symbol.Kind == VariableKind.Scope || _withBodies > 0)
+            {
+                w.Line(DynamicMemberAssignment(Chain + ".Base(" + Literals.String(symbol.Name) + ")", symbol.Name, null, declarator.Initializer, "") + ";", declarator.Position);
+                continue;
+            }
             w.Line(VariableReference(symbol) + " = " + EmitAs(declarator.Initializer, symbol.Type) + ";", declarator.Position);
         }
     }

@@ -58,22 +58,31 @@ public sealed partial class Lowerer
         w.OpenBrace();
         w.Line("internal static class " + GlobalClassName);
         w.OpenBrace();
-        foreach (var variable in scope.Variables)
-        {
-            w.Line(_appended.Contains(variable)
-                ? "public static readonly " + R + ".AppendableValue " + variable.CSharpName + " = new();"
-                : "public static " + variable.Type.CSharpName + " " + variable.CSharpName + " = " + Conversions.DefaultValue(variable.Type) + ";");
-        }
         _scope = scope;
-        foreach (var function in scope.Functions)
+        if (_program.Options.EvalCode)
         {
-            EmitGlobalFunction(w, function);
+            EmitEvalCode(w);
         }
-        if (_program.GlobalStatements.Any(s => s is not FunctionDeclaration))
+        else
+        {
+            foreach (var variable in scope.Variables)
+            {
+                w.Line(_appended.Contains(variable)
+                    ? "public static readonly " + R + ".AppendableValue " + variable.CSharpName + " = new();"
+                    : "public static " + variable.Type.CSharpName + " " + variable.CSharpName + " = " + Conversions.DefaultValue(variable.Type) + ";");
+            }
+            foreach (var function in scope.Functions)
+            {
+                EmitGlobalFunction(w, function);
+            }
+        }
+        var bound = _program.Options.Fast || _program.Options.EvalCode ? [] : GlobalBindings();
+        if (!_program.Options.EvalCode && (bound.Count > 0 || _program.GlobalStatements.Any(s => s is not FunctionDeclaration)))
         {
             w.Line("[global::System.Runtime.CompilerServices.ModuleInitializer]");
             w.Line("internal static void __RunGlobalCode()");
             w.OpenBrace();
+            if (bound.Count > 0) w.Line(R + ".Realm.Current.Global.Bind(" + BindingArrays(bound) + ");");
             _labels = [];
             EmitStatements(w, _program.GlobalStatements);
             w.CloseBrace();
@@ -85,6 +94,7 @@ public sealed partial class Lowerer
     private void EmitGlobalFunction(CSharpWriter w, FunctionSymbol function)
     {
         var node = function.Node;
+        if (function.IsUsedAsValue) _callees[node.Scope!] = FunctionValueReference(function);
         w.Line(KeepFrame + "public static " + FunctionSignature(node, function.CSharpName), node.Position);
         EmitDeclaredFunctionBlock(w, node);
         if (function.IsUsedAsValue)

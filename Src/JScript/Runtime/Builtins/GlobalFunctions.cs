@@ -17,6 +17,7 @@ internal static class GlobalFunctions
         Native.Method(global, "encodeURI", 1, (_, args) => UriCoding.Encode(JSConvert.ToString(Native.Arg(args, 0)), UriCoding.UriReserved + "#"));
         Native.Method(global, "encodeURIComponent", 1, (_, args) => UriCoding.Encode(JSConvert.ToString(Native.Arg(args, 0)), ""));
         Native.Method(global, "decodeURI", 1, (_, args) => UriCoding.Decode(JSConvert.ToString(Native.Arg(args, 0)), UriCoding.UriReserved + "#"));
+        Native.Method(global, "eval", 1, (_, args) => Eval.Global(Native.Arg(args, 0)));
         Native.Method(global, "decodeURIComponent", 1, (_, args) => UriCoding.Decode(JSConvert.ToString(Native.Arg(args, 0)), ""));
     }
 

@@ -29,6 +29,9 @@ internal static class ObjectBuiltins
         JSObject o => o.ClassName,
         null => "Null",
         Undefined => "Undefined",
+        string => "String",
+        bool => "Boolean",
+        _ when JSConvert.IsNumber(value) => "Number",
         _ => value.GetType().Name,
     };
 

@@ -1,3 +1,4 @@
+using System.Collections.Concurrent;
 using System.Diagnostics;
 using Ambrel.Guard;
 
@@ -82,8 +83,11 @@ public sealed class Realm
     /// <summary>The compiled patterns of the realm's regular expressions.</summary>
     internal RegExpCache RegExps { get; } = new();
 
-    /// <summary>The global object: built-in constructors, Math and the global functions.</summary>
-    public JSObject Global { get; }
+    /// <summary>The global object: built-in constructors, Math, the global functions and the global variables of scripts outside fast mode.</summary>
+    public VariableObject Global { get; }
+
+    /// <summary>The code eval and the Function constructor compiled, by text.</summary>
+    internal ConcurrentDictionary<string, EvalCode> EvalCodes { get; } = new(StringComparer.Ordinal);
 
     internal bool PrototypesHoldElements => _prototypesHoldElements;
 
@@ -143,9 +147,9 @@ public sealed class Realm
         }
     }
 
-    private JSObject CreateGlobal()
+    private VariableObject CreateGlobal()
     {
-        var global = new JSObject(ObjectPrototype);
+        var global = new VariableObject(ObjectPrototype);
         ObjectBuiltins.Install(this, global);
         FunctionBuiltins.Install(this, global);
         ArrayBuiltins.Install(this, global);
@@ -159,6 +163,7 @@ public sealed class Realm
         EnumeratorBuiltins.Install(this, global);
         VBArrayBuiltins.Install(this, global);
         GlobalFunctions.Install(global);
+        LaterEditionBuiltins.Install(this, global);
         return global;
     }
 }

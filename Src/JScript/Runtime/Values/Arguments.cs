@@ -18,15 +18,6 @@ public static class Arguments
     /// <summary>The arguments from an index on, for a parameter array.</summary>
     public static JSArray Rest(object?[] arguments, int start) => new(arguments.Skip(start));
 
-    /// <summary>A function's arguments object: the arguments by index and their count as length, not linked to the parameters.</summary>
-    public static JSObject CreateArgumentsObject(object?[] arguments)
-    {
-        var result = new JSObject();
-        for (int i = 0; i < arguments.Length; i++) result.DefineOwn(JSConvert.ToPropertyKey(i), arguments[i]);
-        result.Define("length", Boxes.Number(arguments.Length));
-        return result;
-    }
-
     /// <summary>An object literal: keys and values in writing order.</summary>
     public static JSObject CreateObject(ReadOnlySpan<string> keys, ReadOnlySpan<object?> values)
     {

@@ -29,19 +29,28 @@ public sealed class CSharpChecks : CSharpSyntaxRewriter
         Invisible(SyntaxFactory.ParseStatement("global::Ambrel.Guard.ScriptFinalizers.Run(this, () => { });"));
     private static readonly TypeSyntax CatchAllType = Invisible(SyntaxFactory.ParseTypeName("global::System.Exception"));
 
-    private readonly CSharpLambdaBodies lambdaBodies;
+    private static readonly CheckTargets.Kinds Changed = new(typeof(CSharpChecks));
 
-    private CSharpChecks(CSharpLambdaBodies lambdaBodies)
+    private readonly CSharpLambdaBodies lambdaBodies;
+    private readonly CheckTargets targets;
+
+    private CSharpChecks(CSharpLambdaBodies lambdaBodies, CheckTargets targets)
     {
         this.lambdaBodies = lambdaBodies;
+        this.targets = targets;
     }
 
     /// <param name="bound">A compilation of the tree as it is, to bind what the syntax cannot tell.</param>
     public static SyntaxTree Add(SyntaxTree tree, Compilation? bound)
     {
-        SyntaxNode root = new CSharpChecks(new CSharpLambdaBodies(tree, bound)).Visit(tree.GetRoot());
+        SyntaxNode parsed = tree.GetRoot();
+        SyntaxNode root = new CSharpChecks(new CSharpLambdaBodies(tree, bound), CheckTargets.Of(parsed, Changed)).Visit(parsed)!;
         return tree.WithRootAndOptions(root, tree.Options);
     }
+
+    // A subtree without loops, methods, lambdas or handlers stays as it is.
+    public override SyntaxNode? Visit(SyntaxNode? node) =>
+        node is null || !targets.AnyWithin(node.FullSpan) ? node : base.Visit(node);
 
     public override SyntaxNode? VisitWhileStatement(WhileStatementSyntax node)
     {

@@ -27,18 +27,29 @@ public sealed class VisualBasicChecks : VisualBasicSyntaxRewriter
     private const string Placeholder = "exception";
     private const string HiddenVariable = "<exception>";
 
+    // Labels are changed where their statement list is.
+    private static readonly CheckTargets.Kinds Changed = new(typeof(VisualBasicChecks), typeof(LabelStatementSyntax));
+
+    private readonly CheckTargets targets;
+
     // The loop check of the method being visited.
     private StatementSyntax loopCheck = LoopCheck;
 
-    private VisualBasicChecks()
+    private VisualBasicChecks(CheckTargets targets)
     {
+        this.targets = targets;
     }
 
     public static SyntaxTree Add(SyntaxTree tree)
     {
-        SyntaxNode root = new VisualBasicChecks().Visit(tree.GetRoot());
+        SyntaxNode parsed = tree.GetRoot();
+        SyntaxNode root = new VisualBasicChecks(CheckTargets.Of(parsed, Changed)).Visit(parsed)!;
         return tree.WithRootAndOptions(root, tree.Options);
     }
+
+    // A subtree without loops, labels, methods, lambdas or handlers stays as it is.
+    public override SyntaxNode? Visit(SyntaxNode? node) =>
+        node is null || !targets.AnyWithin(node.FullSpan) ? node : base.Visit(node);
 
     public override SyntaxNode? VisitWhileBlock(WhileBlockSyntax node)
     {

@@ -58,6 +58,7 @@ internal static class CompileCacheKey
         Add(parameters is ScriptCompilerParameters { JScriptFastMode: false } ? "not fast" : "fast");
         Add(parameters is ScriptCompilerParameters { JScriptPrint: true } ? "print" : "no print");
         Add(parameters is ScriptCompilerParameters { ScriptName: var scriptName } ? scriptName : "");
+        Add(ScriptLanguage.LanguageSettingsOf(parameters).KeyPart);
         Add(parameters.MainClass);
         Add(parameters.CompilerOptions);
         Add(Path.GetExtension(parameters.OutputAssembly));
