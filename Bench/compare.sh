@@ -135,6 +135,7 @@ done
 for ((rep = 1; rep <= repetitions; rep++)); do
   step "repetition $rep of $repetitions"
   measure "$bench" --benchmark_filter='compile_(warm|hit)/(csharp|jscript)'
+  measure "$bench" --benchmark_filter='^(execute|native_call)/noop'
   [[ -f $roslyn_peer ]] && measure dotnet "$roslyn_peer" "$procedure" warm "$warm_rounds" 1
   [[ -f $scripting_peer ]] && measure dotnet "$scripting_peer" "$procedure" "$scripting_rounds"
   measure "$bench" cold
@@ -188,6 +189,8 @@ process/csc_shared|peer: csc through the compiler server (-shared), whole proces
 process/csc|peer: csc, a compiler process of its own|||
 process/ambrel_check|ambrel check hello.cs, unchanged, whole process|process/csc_shared|%s× csc -shared|
 process/ambrel_check|the same, against csc without the server|process/csc|%s× csc|
+native_call/noop|peer: a native call of a managed no-op through its function pointer|||
+execute/noop|Execute of a no-op with two arguments (VT_BSTR, VT_INT), alone in its process|native_call/noop|%s× the native call|<= 10
 cycles/threads/1|cycles per second, 1 thread (create, compile, load, execute, release; cache off)|||
 cycles/threads/8|cycles per second, 8 threads|cycles/threads/1|%s× one thread|>= 4
 memory/rss/100|RSS after 100 cycles (cache off)|||
@@ -209,11 +212,16 @@ done
 for form in procedure source; do
   for language in csharp vb; do
     key=sized/$language/$form/1000
-    rows+=$'\n'"$key/unchecked|the same, 1 000 lines, without the interrupt checks, alternating with them|||"
-    rows+=$'\n'"$key/checked|the same with the checks, alternating|$key/unchecked|%s× without the checks|"
+    rows+=$'\n'"$key/unchecked|$language $form of 1 000 lines without the interrupt checks, alternating with them, mean|||"
+    rows+=$'\n'"$key/checked|the same with the checks, alternating, mean|$key/unchecked|%s× without the checks|"
   done
 done
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg); run took $((SECONDS - started)) s."
 echo
 printf '%s\n' "$rows" | awk -F'|' -v results="$results" -f "$bench_dir/table.awk"
+[[ -n ${AMBREL_BENCH_RESULTS:-} ]] && cp "$results" "$AMBREL_BENCH_RESULTS"
+# The ratios the docs write next to this run's.
+echo
+"$bench_dir/check_figures.sh" "$results" "$bench_dir/../README.md" "$bench_dir/README.md" | sed 's/^/    /'
+exit "${PIPESTATUS[0]}"
