@@ -25,6 +25,9 @@ public sealed class CompatibilityTests : IClassFixture<ConformanceTests.HostFixt
         // eval code has the caller's this; eval inside eval and recursion through it
         { "function t() { return eval(\"this\"); } var o = { t: t }; return String(o.t() === o);", "true" },
         { "var n = 0; function rec(d) { return d == 0 ? eval('n') : eval('rec(' + (d - 1) + ')') + 1; } n = 5; return String(rec(3));", "8" },
+        // a var of eval code hides a variable of the code around the function that called eval
+        { "function outer() { var x = 'outer'; function inner() { eval('var x = \"inner\"'); return x; } function keep() { eval('1'); return x; } return inner() + ',' + keep() + ',' + x; } return outer();", "inner,outer,outer" },
+        { "var g = 'kept'; function h(flag) { if (flag) eval('var g = \"hidden\"'); return g; } function k() { return eval('g'); } return h(true) + ',' + h(false) + ',' + k() + ',' + g;", "hidden,kept,kept,kept" },
         // with: the object's properties come before the variables, a var inside it is the function's, a call of its method has it as this
         { "var o = {p: 1, q: 2}; var r = ''; with (o) { p = 5; r += p + q; } return r + ',' + o.p;", "7,5" },
         { "function w(obj) { var z = 'local'; with (obj) { return z + q; } } return w({z: 'obj', q: '!'}) + w({q: '?'});", "obj!local?" },

@@ -32,6 +32,14 @@ public sealed class LanguageGapTests : IClassFixture<ConformanceTests.HostFixtur
         { "var f; function f() { return 'F'; } function g() { return 'G'; } var g; function h() { var q; function q() { return 1; } for (var i = 0; i < 2; i++) { var q; } return q(); } return f() + g() + h() + typeof f;", "FG1function" },
         // a variable named _ is an ordinary one; Object.prototype.toString names the class of a primitive's wrapper
         { "var _ = 1; function f(_) { _ + 1; return _; } var o = Object.prototype.toString; return f(5) + ',' + _ + ',' + o.call(2) + o.call('s') + o.call(true) + o.call([]);", "5,1,[object Number][object String][object Boolean][object Array]" },
+        // the Array methods on array-likes read length with ES3's ToUint32: 2^32 is 0, 2^32 + 1 is 1, -1 is 2^32 - 1, fractions
+        // are cut, Infinity and NaN are 0 (later editions clamp instead, so node differs here)
+        { "var o = {length: 4294967296, 0: 'a'}; var r = Array.prototype.pop.call(o); var p = {length: 4294967297, 0: 'a'}; Array.prototype.push.call(p, 'x'); var q = {length: -1, 4294967294: 'last'}; return r + ',' + o.length + ';' + p.length + ',' + p[1] + ';' + Array.prototype.pop.call(q) + ',' + q.length;", "undefined,0;2,x;last,4294967294" },
+        { "return Array.prototype.join.call({length: 2.7, 0: 'a', 1: 'b', 2: 'c'}, '-') + ';' + Array.prototype.join.call({length: Infinity, 0: 'a'}) + ';' + Array.prototype.slice.call({length: -4294967294, 0: 'x', 1: 'y'}).join() + ';' + Array.prototype.join.call({length: NaN, 0: 'a'});", "a-b;;x,y;" },
+        // concat keeps holes; the String methods convert a this that is not a string
+        { "var c = [1, , 3].concat([4, , 6], 7); return c.length + ',' + (1 in c) + (4 in c) + (5 in c) + ',' + c + ';' + String.prototype.indexOf.call(12345, '3') + ',' + String.prototype.charAt.call(true, 1) + ',' + String.prototype.lastIndexOf.call(1221, 2) + ',' + String.prototype.toUpperCase.call({toString: function () { return 'ab'; }});", "7,falsefalsetrue,1,,3,4,,6,7;2,r,2,AB" },
+        // line terminators: "." matches none of them, "$" only the end of the input, multiline "^" and "$" at each of them
+        { "return [/a$/.test('a\\n'), /^b/m.test('a\\rb'), /a$/m.test('a\\rb'), /./.test('\\r'), /./.test('\\u2028'), /a.c/.test('abc'), 'x\\ny\\rz'.replace(/$/gm, '!'), /^$/.test(''), 'ab\\ncd'.match(/^\\w/gm).join('')].join();", "false,true,true,false,false,true,x!\ny!\rz!,true,ac" },
         // RegExp SyntaxErrors: a flag twice, an unknown flag, "(?" of another engine's syntax
         { "var r = ''; var cases = [['a', 'gg'], ['a', 'x'], ['a(?<n>b)', ''], ['(?i)a', ''], ['a', 'gim']]; for (var i = 0; i < cases.length; i++) { try { new RegExp(cases[i][0], cases[i][1]); r += 'ok '; } catch (e) { r += e.name + ' '; } } return r;", "SyntaxError SyntaxError SyntaxError SyntaxError ok " },
     };

@@ -3,7 +3,7 @@
 # examples/host against the package with find_package and with pkg-config, runs a host that ships
 # its own interface assembly beside the component, then moves the prefix and does it again.
 #
-# Expects SOURCE_DIR, WORK_DIR, CXX and either BUILD_DIR (a built tree to install) and LIBDIR (its
+# Expects SOURCE_DIR, WORK_DIR, CXX, FEED_DIR (the local package feed of the fixtures) and either BUILD_DIR (a built tree to install) and LIBDIR (its
 # CMAKE_INSTALL_LIBDIR), or LIBDIR alone: then the product is configured and built afresh under
 # WORK_DIR with that libdir, and that build tree is deleted before anything installed runs.
 cmake_minimum_required(VERSION 3.25)

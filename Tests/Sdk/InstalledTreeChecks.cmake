@@ -216,6 +216,18 @@ function(run_tool_cases prefix scripts)
   set(ENV{PATH} "${prefix}/bin:${path}")
   tool(NAME "#! program" DIR ${scripts} OUT "^run as a program, now\n$" COMMAND ./program.cs now)
   set(ENV{PATH} "${path}")
+  run_package_case(${ambrel} ${scripts}/packages)
+endfunction()
+
+# A package and its dependency restored from the local feed alone, into a global packages folder of the test's.
+function(run_package_case ambrel dir)
+  file(MAKE_DIRECTORY ${dir})
+  file(WRITE ${dir}/NuGet.Config "<configuration>\n  <packageSources>\n    <clear />\n"
+    "    <add key=\"fixtures\" value=\"${FEED_DIR}\" />\n  </packageSources>\n</configuration>\n")
+  file(WRITE ${dir}/greet.cs "#:package Sample.Greeter@2.0.0\nConsole.WriteLine(Sample.Greeter.Greeting.To(\"installed\"));\n")
+  set(ENV{NUGET_PACKAGES} ${dir}/global-packages)
+  tool(NAME "#:package" DIR ${dir} OUT "^hello, installed \\(words 1\\.0\\.0\\)\n$" COMMAND ${ambrel} run greet.cs)
+  unset(ENV{NUGET_PACKAGES})
 endfunction()
 
 function(run_moved_tool prefix scripts)
@@ -249,7 +261,7 @@ endfunction()
 
 function(expect_example_host_output executable)
   run(${executable})
-  if(NOT last_output MATCHES "\\(1,38\\): error: The name 'nmae' does not exist" OR NOT last_output MATCHES "Hello, host")
+  if(NOT last_output MATCHES "\\(1,38\\): error CS0103: The name 'nmae' does not exist" OR NOT last_output MATCHES "Hello, host")
     message(FATAL_ERROR "The host example printed:\n${last_output}")
   endif()
 endfunction()

@@ -23,11 +23,12 @@ namespace fs = std::filesystem;
 
 const fs::path BuiltFeed = fs::path(AMBREL_FIXTURE_DIR) / "PackageFeed";
 
-std::string configNaming(const std::string& source)
+std::string configNaming(const std::vector<std::string>& sources)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<configuration>\n  <packageSources>\n    <clear />\n"
-           "    <add key=\"test\" value=\""
-        + source + "\" />\n  </packageSources>\n</configuration>\n";
+    std::string config = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<configuration>\n  <packageSources>\n    <clear />\n";
+    for (size_t i = 0; i < sources.size(); ++i)
+        config += "    <add key=\"test" + std::to_string(i) + "\" value=\"" + sources[i] + "\" />\n";
+    return config + "  </packageSources>\n</configuration>\n";
 }
 
 // A scratch directory with a copy of the feed, a NuGet.Config naming only it, and a global packages
@@ -40,7 +41,7 @@ public:
         for (const auto& entry : fs::directory_iterator(BuiltFeed))
             if (entry.path().extension() == ".nupkg")
                 fs::copy_file(entry.path(), Feed() / entry.path().filename());
-        scratch.Write("NuGet.Config", configNaming(Feed().string()));
+        scratch.Write("NuGet.Config", configNaming({ Feed().string() }));
     }
 
     fs::path Root() const { return scratch.Path(); }
@@ -50,11 +51,14 @@ public:
 
     std::string Write(const std::string& name, const std::string& content) const { return scratch.Write(name, content); }
 
-    CToolResult Run(const std::string& file, TEnvironment environment = {}) const
+    CToolResult Run(const std::string& file, TEnvironment environment = {}, const std::vector<std::string>& options = {}) const
     {
         environment.push_back({ "NUGET_PACKAGES", Global().string() });
         environment.push_back({ "XDG_CACHE_HOME", (Root() / "cache").string() });
-        return RunAmbrel({ "run", file }, scratch.Path(), environment);
+        std::vector<std::string> arguments = { "run" };
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(file);
+        return RunAmbrel(arguments, scratch.Path(), environment);
     }
 
     // The package folders of the global folder that NuGet did not finish.
@@ -127,6 +131,38 @@ TEST(Packages, ARestoredScriptRunsWithoutItsFeedFromTheLockAndThenFromTheGlobalF
     EXPECT_FALSE(fs::is_empty(world.Locks()));
 }
 
+// A lock that others may write could point the script at any assembly: it is restored over instead.
+TEST(Packages, ALockOthersMayWriteIsNotTaken)
+{
+    const CPackageWorld world;
+    world.Write("g.cs", GreeterScript);
+    ASSERT_EQ(world.Run("g.cs").exitCode, 0);
+    const fs::path lock = fs::directory_iterator(world.Locks())->path();
+    fs::permissions(lock, fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
+
+    const CToolResult result = world.Run("g.cs");
+
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_EQ(result.out, "hello, cs (words 1.0.0)\n");
+    EXPECT_EQ(fs::status(lock).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(Packages, TheLatestStaysWhatTheFirstRestoreFoundUntilNoCacheRestoresAgain)
+{
+    const CPackageWorld world;
+    const fs::path later = world.Root() / "Sample.Words.1.1.0.nupkg";
+    fs::rename(world.Feed() / later.filename(), later);
+    world.Write("latest.cs", "#:package Sample.Words@*\nConsole.WriteLine(Sample.Words.Word.Version);\n");
+    EXPECT_EQ(world.Run("latest.cs").out, "1.0.0\n");
+    fs::rename(later, world.Feed() / later.filename());
+
+    EXPECT_EQ(world.Run("latest.cs").out, "1.0.0\n");
+    const CToolResult again = world.Run("latest.cs", {}, { "--no-cache" });
+    EXPECT_EQ(again.exitCode, 0) << Describe(again);
+    EXPECT_EQ(again.out, "1.1.0\n");
+    EXPECT_EQ(world.Run("latest.cs").out, "1.1.0\n");
+}
+
 TEST(Packages, EachPackageTakesTheHighestOfTheLowestVersionsAskedFor)
 {
     const CPackageWorld world;
@@ -151,8 +187,17 @@ TEST(Packages, EachPackageTakesTheHighestOfTheLowestVersionsAskedFor)
 TEST(Packages, WhatCannotBeRestoredIsNamedWithWhereItWasLookedFor)
 {
     const CPackageWorld world;
-    // Too short to be a zip: a package cut off on its way to the feed.
+    // Too short to be a zip: a package cut off on its way to the feed, read when the feed lists it.
     std::ofstream(world.Feed() / "Sample.Broken.1.0.0.nupkg", std::ios::binary) << "PK\x03\x04 cut off";
+    // And in a feed of folders, which lists it by its folder: read only when it is extracted.
+    const fs::path folders = world.Root() / "folders";
+    const fs::path cut = folders / "sample.cut" / "1.0.0";
+    fs::create_directories(cut);
+    std::ofstream(cut / "sample.cut.1.0.0.nupkg", std::ios::binary) << "PK\x03\x04 cut off";
+    std::ofstream(cut / "sample.cut.1.0.0.nupkg.sha512") << "not checked";
+    std::ofstream(cut / "sample.cut.nuspec") << "<?xml version=\"1.0\"?>\n<package><metadata><id>Sample.Cut</id><version>1.0.0</version>"
+                                                "<authors>ambrel tests</authors><description>cut</description></metadata></package>\n";
+    world.Write("NuGet.Config", configNaming({ world.Feed().string(), folders.string() }));
     const std::string feed = world.Feed().string();
     const struct {
         const char* what;
@@ -168,6 +213,8 @@ TEST(Packages, WhatCannotBeRestoredIsNamedWithWhereItWasLookedFor)
         { "not a package name", "../Sample.Words@1.0.0", "'#:package ../Sample.Words@1.0.0': '../Sample.Words' is not a package name" },
         { "nothing for net10.0", "Sample.NoNet10@1.0.0", "Sample.NoNet10.1.0.0 has no assemblies for net10.0 (it has them for net48)" },
         { "a corrupt package", "Sample.Broken@1.0.0", "cannot read the versions of Sample.Broken from the package source " + feed },
+        { "a corrupt package, found by its folder", "Sample.Cut@1.0.0",
+            "cannot extract Sample.Cut.1.0.0 from " + folders.string() + " into " + world.Global().string() + ": " },
     };
     for (const auto& item : cases) {
         world.Write("bad.cs", "#:package " + item.line + "\nConsole.WriteLine(1);\n");
@@ -179,6 +226,7 @@ TEST(Packages, WhatCannotBeRestoredIsNamedWithWhereItWasLookedFor)
     }
     EXPECT_EQ(world.IncompletePackages(), std::vector<std::string>());
     EXPECT_FALSE(fs::exists(world.Global() / "sample.broken"));
+    EXPECT_FALSE(fs::exists(world.Global() / "sample.cut" / "1.0.0"));
 }
 
 TEST(Packages, AHalfWrittenPackageInTheGlobalFolderIsExtractedAgain)
@@ -242,7 +290,7 @@ TEST(Packages, AFeedThatDoesNotAnswerEndsTheRestoreInTime)
 {
     const CPackageWorld world;
     const CSilentFeed silent;
-    world.Write("NuGet.Config", configNaming(silent.url));
+    world.Write("NuGet.Config", configNaming({ silent.url }));
     world.Write("g.cs", GreeterScript);
 
     const CToolResult result = world.Run("g.cs", { { "AMBREL_RESTORE_TIMEOUT", "2" } });

@@ -28,7 +28,7 @@ std::string readFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-[[noreturn]] void execInChild(const std::vector<std::string>& arguments, const std::string& directory,
+[[noreturn]] void execInChild(const char* program, const std::vector<std::string>& arguments, const std::string& directory,
     const TEnvironment& environment, const std::string& inPath, const std::string& outPath, const std::string& errPath)
 {
     const int in = open(inPath.c_str(), O_RDONLY);
@@ -46,13 +46,13 @@ std::string readFile(const std::string& path)
             unsetenv(name.c_str());
     }
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(AMBREL_TOOL));
+    argv.push_back(const_cast<char*>(program));
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    // The alarm survives exec and ends a tool that hangs.
+    // The alarm survives exec and ends a program that hangs.
     alarm(RunLimitSeconds);
-    execv(AMBREL_TOOL, argv.data());
+    execv(program, argv.data());
     _exit(127);
 }
 
@@ -92,9 +92,9 @@ bool stillRunning(pid_t child)
     return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
-// Runs the tool, calls `whileRunning` with its process id, and waits for the tool to end.
-CToolResult runTool(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment,
-    const std::string& input, const std::function<void(pid_t)>& whileRunning)
+// Runs the program, calls `whileRunning` with its process id, and waits for the program to end.
+CToolResult runProgram(const char* program, const std::vector<std::string>& arguments, const std::string& directory,
+    const TEnvironment& environment, const std::string& input, const std::function<void(pid_t)>& whileRunning)
 {
     const CScratchDirectory capture;
     const std::string inPath = capture.Path() + "/" + capture.Write("in", input);
@@ -104,7 +104,7 @@ CToolResult runTool(const std::vector<std::string>& arguments, const std::string
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0)
-        execInChild(arguments, directory, environment, inPath, outPath, errPath);
+        execInChild(program, arguments, directory, environment, inPath, outPath, errPath);
     whileRunning(child);
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
@@ -125,13 +125,19 @@ CToolResult runTool(const std::vector<std::string>& arguments, const std::string
 CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment,
     const std::string& input)
 {
-    return runTool(arguments, directory, environment, input, [](pid_t) {});
+    return runProgram(AMBREL_TOOL, arguments, directory, environment, input, [](pid_t) {});
+}
+
+CToolResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
+    const TEnvironment& environment)
+{
+    return runProgram(program.c_str(), arguments, directory, environment, "", [](pid_t) {});
 }
 
 CToolResult RunAmbrelAndSignal(const std::vector<std::string>& arguments, const std::string& directory,
     const std::string& readyFile, int signal)
 {
-    return runTool(arguments, directory, {}, "", [&](pid_t child) {
+    return runProgram(AMBREL_TOOL, arguments, directory, {}, "", [&](pid_t child) {
         const std::filesystem::path ready = std::filesystem::path(directory) / readyFile;
         while (!std::filesystem::exists(ready) && stillRunning(child))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,4 +1,4 @@
-// Runs the built ambrel as a user would, in a scratch directory of its own.
+// Runs the built ambrel (or another program) as a user would, in a scratch directory of its own.
 #pragma once
 
 #include <optional>
@@ -41,6 +41,10 @@ using TEnvironment = std::vector<std::pair<std::string, std::optional<std::strin
 // as its standard input. The compile server is off unless the environment sets AMBREL_COMPILE_SERVER. A run that does not end within a generous limit is killed.
 CToolResult RunAmbrel(const std::vector<std::string>& arguments, const std::string& directory, const TEnvironment& environment = {},
     const std::string& input = "");
+
+// Runs another program (a full path) as RunAmbrel runs ambrel, without input.
+CToolResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
+    const TEnvironment& environment = {});
 
 // Runs ambrel as RunAmbrel does, and sends it the signal as soon as the file `readyFile` appears in
 // the directory.

@@ -1,3 +1,4 @@
+using Ambrel.Guard;
 using Ambrel.Native;
 using System.Reflection;
 using System.Runtime.InteropServices;
@@ -47,12 +48,15 @@ internal struct Failure
     // What the script let escape: without the wrappers around it, the TargetInvocationException of the
     // component's reflection call (it has no frame of script code; one the script's own call raised has)
     // and the TypeInitializationException of a static constructor that failed.
+    // Bounded as the chain is, which a script can make go round.
     public static Exception Escaped(Exception exception)
     {
         Exception current = exception;
-        while (current is TargetInvocationException { InnerException: { } invoked } && FailureText.ScriptFrames(current).Length == 0)
+        int steps = 0;
+        while (current is TargetInvocationException { InnerException: { } invoked } && FailureText.ScriptFrames(current).Length == 0
+            && steps++ < InnerChain.Longest)
             current = invoked;
-        while (current is TypeInitializationException { InnerException: { } initializing })
+        while (current is TypeInitializationException { InnerException: { } initializing } && steps++ < InnerChain.Longest)
             current = initializing;
         return current;
     }

@@ -1,4 +1,5 @@
 using Ambrel.Native;
+using Ambrel.Domains;
 using System.Globalization;
 using System.Reflection;
 using System.Runtime.InteropServices;

@@ -2,7 +2,7 @@ using Ambrel.Native;
 using System.Reflection;
 using System.Runtime.InteropServices;
 
-namespace Ambrel;
+namespace Ambrel.Bridge;
 
 // Mirror of AmbrelAssemblyName: an identity handed to the native side.
 [StructLayout(LayoutKind.Sequential)]

@@ -1,8 +1,7 @@
 using System.CodeDom.Compiler;
-using Ambrel.CodeProviders;
 using Ambrel.Native;
 
-namespace Ambrel;
+namespace Ambrel.CodeProviders;
 
 // Makes what drives a compilation in one language: its provider, its procedure-head rules, its parameters.
 public static class CodeProviderFactory

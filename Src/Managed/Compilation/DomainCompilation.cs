@@ -1,10 +1,10 @@
 using System.CodeDom;
 using System.CodeDom.Compiler;
-using Ambrel.CodeProviders;
 using Ambrel.Interop;
 using Ambrel.Native;
+using Ambrel.Execution;
 
-namespace Ambrel;
+namespace Ambrel.CodeProviders;
 
 // A namespace import of a procedure; line 0 carries no line pragma.
 public sealed record ProcedureImport(string Name, int Line);

@@ -1,7 +1,6 @@
 using System.CodeDom.Compiler;
-using Ambrel.CodeProviders;
 
-namespace Ambrel;
+namespace Ambrel.CodeProviders;
 
 // Fits a compilation's diagnostics to the host's text: no message quotes more than its first line, and
 // for a procedure no diagnostic points past the end of the text or reports only the wrapper's own lines.

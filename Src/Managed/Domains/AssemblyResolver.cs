@@ -1,8 +1,8 @@
 using Ambrel.Native;
+using Ambrel.Execution;
 using System.Reflection;
-using Ambrel.Domains;
 
-namespace Ambrel;
+namespace Ambrel.Domains;
 
 // The resolver of one script domain: loads assemblies there, keeps them by full name and answers
 // the domain's binding requests from that registry or through the host's callback.

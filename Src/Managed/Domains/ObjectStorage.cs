@@ -1,8 +1,7 @@
 using Ambrel.Native;
 using System.Reflection;
-using Ambrel.Domains;
 
-namespace Ambrel;
+namespace Ambrel.Domains;
 
 // The one process-wide store through which native objects hold managed objects of any domain by id.
 public sealed class ObjectStorage

@@ -1,6 +1,6 @@
 using System.Diagnostics.CodeAnalysis;
 
-namespace Ambrel;
+namespace Ambrel.Domains;
 
 // Objects by id for many readers and few writers: a read takes no lock and sees the map as some change
 // left it; a change copies the map. Unlike the framework's concurrent dictionary over int keys, its code

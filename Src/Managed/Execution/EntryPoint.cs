@@ -3,7 +3,7 @@ using System.Reflection.Emit;
 using System.Runtime.CompilerServices;
 using Ambrel.Interop;
 
-namespace Ambrel;
+namespace Ambrel.Execution;
 
 // Main.Execute of one assembly. The first call goes through reflection, which costs nothing to set up;
 // a later one makes a stub, once: it takes the arguments from an array and tail-calls the method, so the
@@ -38,6 +38,7 @@ internal sealed class EntryPoint
 
     // A wrong count or type of arguments fails here; the script's own exceptions pass unwrapped.
     // The argument array is reused by the next call that does not overlap this one. Returns what the method did.
+    [MethodImpl(MethodImplOptions.AggressiveOptimization)]
     public object? Invoke(IntPtr variants, int count, ComObjectCache cache)
     {
         if (count != Parameters.Length)
@@ -59,6 +60,7 @@ internal sealed class EntryPoint
     }
 
     // Most assemblies run once: the stub, which the JIT must compile, pays off from the second call on.
+    [MethodImpl(MethodImplOptions.AggressiveOptimization)]
     private object? Call(object?[] arguments)
     {
         if (call != null)

@@ -1,4 +1,4 @@
-namespace Ambrel;
+namespace Ambrel.Execution;
 
 // What Main.Execute may return: nothing, an int, a task of nothing or of an int, which the call waits
 // for on its own thread, or an object (what JScript's functions return unless typed), waited for when

@@ -42,9 +42,7 @@ public static class ScriptGuard
     /// <summary>Whether an exception ends script code because its domain was interrupted (a wait it broke, for one).</summary>
     public static bool IsInterrupt(Exception exception)
     {
-        Exception innermost = exception;
-        while (innermost.InnerException != null)
-            innermost = innermost.InnerException;
+        Exception innermost = InnerChain.Of(exception).Last();
         return exception is ScriptInterruptedException || innermost is ScriptInterruptedException
             || innermost is ThreadInterruptedException && Stopping();
     }

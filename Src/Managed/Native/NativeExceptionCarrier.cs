@@ -1,3 +1,5 @@
+using Ambrel.Guard;
+
 namespace Ambrel.Native;
 
 // Carries a native in-house exception across managed frames, so that it reaches the host as the
@@ -32,13 +34,8 @@ public sealed class NativeExceptionCarrier : Exception
     }
 
     // The carrier anywhere in the chain of inner exceptions, if any.
-    public static NativeExceptionCarrier? Find(Exception exception)
-    {
-        for (Exception? current = exception; current != null; current = current.InnerException)
-            if (current is NativeExceptionCarrier carrier)
-                return carrier;
-        return null;
-    }
+    public static NativeExceptionCarrier? Find(Exception exception) =>
+        InnerChain.Of(exception).OfType<NativeExceptionCarrier>().FirstOrDefault();
 
     // Frees the native exception of a failure that managed code swallows.
     public static void Discard(Exception exception)

@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 fetch=$here/../../../Bench/jscript/fetch.sh
 ambrel=$1
 cache=$2
-expected=" json3 lz-string underscore crypto-js esprima showdown "
+expected=" json3 lz-string underscore crypto-js esprima showdown octane-richards octane-deltablue octane-crypto octane-raytrace octane-earley-boyer octane-regexp octane-splay octane-navier-stokes "
 
 if ! command -v node >/dev/null; then
   echo "node is not installed: skipped"

@@ -1,5 +1,6 @@
 using System.Reflection;
 using Ambrel.Domains;
+using Ambrel.Execution;
 using Xunit;
 
 namespace Ambrel.Tests.Domains;

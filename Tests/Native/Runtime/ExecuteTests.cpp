@@ -245,6 +245,88 @@ TEST_F(Execute, HostFailuresReachTheScriptWithTheHostsText)
     EXPECT_EQ(host.log[0], u"Boom from host");
 }
 
+// A host method that fails and a script that lets it: the host's text, at the script's line of the call.
+TEST_F(Execute, AHostFailureNamesTheScriptLineOfTheCall)
+{
+    const struct {
+        TDotNetLanguage language;
+        const char* body;
+    } cases[] = {
+        { DNL_CSharp, "int before = 1;\r\n((dynamic)host).Fail();" },
+        { DNL_VisualBasic, "Dim before = 1\r\nhost.Fail()" },
+        { DNL_JScript, "var before = 1;\r\nhost.Fail();" },
+    };
+    for (const auto& item : cases) {
+        const CPtr<IAssembly> script = procedure(item.language, item.body, { ScriptParam("host", VT_DISPATCH) });
+        CComVariant value(static_cast<IDispatch*>(&host));
+        try {
+            script->Execute(args({ value }));
+            ADD_FAILURE() << item.body << ": no failure";
+        } catch (CDotNetException* failure) {
+            EXPECT_NE(Utf8(failure->PlainMessage()).find("Boom from host"), std::string::npos) << Utf8(failure->MessageText());
+            ASSERT_FALSE(failure->ScriptFrames().IsEmpty()) << Utf8(failure->MessageText());
+            EXPECT_EQ(failure->ScriptFrames()[0].line, 2) << item.body << "\n" << Utf8(failure->MessageText());
+            failure->Delete();
+        }
+    }
+}
+
+// Exceptions that fight being printed reach the host as a bounded text at the script's line.
+TEST_F(Execute, ABadExceptionOfAScriptReachesTheHostBounded)
+{
+    const struct {
+        const char* name;
+        const char* body;
+        const char* told;
+        // The line of the throw; a body with a class of its own is the body of a whole source's Execute.
+        int line;
+    } cases[] = {
+        { "Message and ToString throw",
+            "throw new Unreadable();\r\n}\r\nclass Unreadable : System.Exception {\r\n"
+            "  public override string Message => throw new System.InvalidOperationException(\"no message\");\r\n"
+            "  public override string ToString() => throw new System.InvalidOperationException(\"no text\");",
+            "could not be read", 3 },
+        { "a message of a million characters", "throw new System.Exception(new string('m', 1000000));", "more characters", 1 },
+        { "a cycle of inner exceptions",
+            "var outer = new System.Exception(\"outer\", new System.InvalidOperationException(\"inner\"));\r\n"
+            "typeof(System.Exception).GetField(\"_innerException\", System.Reflection.BindingFlags.Instance | "
+            "System.Reflection.BindingFlags.NonPublic).SetValue(outer.InnerException, outer);\r\nthrow outer;",
+            "the same exception again", 3 },
+        { "a cycle of the wrappers a failure is taken out of",
+            "var outer = new System.TypeInitializationException(\"A\", new System.TypeInitializationException(\"B\", null));\r\n"
+            "typeof(System.Exception).GetField(\"_innerException\", System.Reflection.BindingFlags.Instance | "
+            "System.Reflection.BindingFlags.NonPublic).SetValue(outer.InnerException, outer);\r\nthrow outer;",
+            "TypeInitializationException", 3 },
+    };
+    for (const auto& item : cases) {
+        const bool wholeSource = std::string(item.body).find("class Unreadable") != std::string::npos;
+        CPtr<IAssembly> script;
+        if (wholeSource) {
+            CPtr<ICompilerParams> params = Service().CreateCompilerParams(DNL_CSharp);
+            CArray<CCompilerError> errors;
+            const CUnicodeString path = domain->CompileAssembly(
+                U(std::string("public static class Main {\r\npublic static void Execute() {\r\n") + item.body + "\r\n}\r\n}"),
+                params.Ptr(), errors);
+            ASSERT_FALSE(path.IsEmpty()) << Describe(errors);
+            script = domain->LoadAssemblyNoLock(path, none, none);
+        } else {
+            script = procedure(DNL_CSharp, item.body, {});
+        }
+        try {
+            script->Execute(args({}));
+            ADD_FAILURE() << item.name << ": no failure";
+        } catch (CDotNetException* failure) {
+            const std::string text = Utf8(failure->MessageText());
+            EXPECT_LT(text.size(), 100000u) << item.name;
+            EXPECT_LT(failure->PlainMessage().Length(), 20000) << item.name;
+            EXPECT_NE(text.find(item.told), std::string::npos) << item.name << "\n" << text.substr(0, 2000);
+            ASSERT_FALSE(failure->ScriptFrames().IsEmpty()) << item.name << "\n" << text.substr(0, 2000);
+            EXPECT_EQ(failure->ScriptFrames()[0].line, item.line) << item.name;
+            failure->Delete();
+        }
+    }
+}
+
 TEST_F(Execute, TypedInterfaceParameterReachesTheHostByName)
 {
     const CPtr<IAssembly> script = procedure(DNL_CSharp, "counter.Value = counter.Add(counter.Value, 5);\r\ncounter.Name = \"typed\";",

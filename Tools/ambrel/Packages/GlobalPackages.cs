@@ -36,7 +36,12 @@ internal sealed class GlobalPackages(ISettings settings, PackageFeeds feeds, Can
             {
                 await PackageExtractor.InstallFromSourceAsync(package, downloader, layout, extraction, token);
             }
-            catch (Exception error) when (error is not OperationCanceledException)
+            catch (OperationCanceledException)
+            {
+                RemoveIncomplete(package);
+                throw;
+            }
+            catch (Exception error)
             {
                 RemoveIncomplete(package);
                 throw new PackageRestoreException($"cannot extract {package} from {source} into {Root}: {error.Message}", error);

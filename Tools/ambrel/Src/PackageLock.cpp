@@ -75,11 +75,14 @@ std::string PackageLockPath(const std::vector<std::string>& requests, const std:
     std::string key = std::string(LockFormat) + '\n' + scriptDirectory + '\n' + environmentValue("NUGET_PACKAGES") + '\n';
     for (const std::string& request : requests)
         key += request + '\n';
-    const std::filesystem::path directory = cacheRoot() / "packages";
+    const std::filesystem::path root = cacheRoot();
+    const std::filesystem::path directory = root / "packages";
     std::error_code error;
-    std::filesystem::create_directories(directory.parent_path(), error);
-    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
-        throw CToolError("cannot create " + directory.string() + " to keep restored packages: " + std::strerror(errno));
+    std::filesystem::create_directories(root.parent_path(), error);
+    // For the user alone, as the compile cache beside it wants its parent too.
+    for (const std::filesystem::path& level : { root, directory })
+        if (mkdir(level.c_str(), 0700) != 0 && errno != EEXIST)
+            throw CToolError("cannot create " + level.string() + " to keep restored packages: " + std::strerror(errno));
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.lock", static_cast<unsigned long long>(stableHash(key)));
     return (directory / name).string();

@@ -71,6 +71,11 @@ public sealed partial class Checker
             // Inside with, the object's properties come before the variables.
             symbol = identifier.Symbol = new ScopeNameSymbol(identifier.Name);
         }
+        else if (_scope.CallsEval && symbol is VariableSymbol { Kind: not VariableKind.Catch } or FunctionSymbol && !_scope.Names.ContainsKey(identifier.Name))
+        {
+            // A var of eval code may hide a variable of the code around the function.
+            symbol = identifier.Symbol = new ScopeNameSymbol(identifier.Name);
+        }
         switch (symbol)
         {
             case null when !_options.Fast:

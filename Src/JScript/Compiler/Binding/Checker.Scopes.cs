@@ -126,6 +126,7 @@ public sealed partial class Checker
         {
             scope.HasVariableObject = true;
             scope.UsesThis = scope.HasThisParameter;
+            scope.CallsEval = DynamicNames.CallEval(body);
         }
         foreach (var parameter in function.Parameters)
         {

@@ -16,11 +16,19 @@ public static class DynamicNames
     /// <summary>Whether the statements, nested functions included, call eval directly or hold a with statement.</summary>
     public static bool Reach(IEnumerable<Node> nodes) => nodes.Any(Reaches);
 
-    /// <summary>Whether the statements, nested functions included, name eval or Function, whose text may name any global.</summary>
-    public static bool CompileAtRunTime(IEnumerable<Node> nodes) => nodes.Any(n => Descendants(n).Any(d => d is Identifier { Name: EvalName or "Function" } or WithStatement));
+    /// <summary>Whether the statements themselves, nested functions left out, call eval directly.</summary>
+    public static bool CallEval(IEnumerable<Node> nodes) => nodes.Any(CallsEval);
+
+    /// <summary>Whether the statements, nested functions included, name eval or call the Function constructor, whose text may name any global, or hold a with.</summary>
+    public static bool CompileAtRunTime(IEnumerable<Node> nodes) => nodes.Any(n => Descendants(n).Any(d =>
+        d is Identifier { Name: EvalName } or WithStatement or CallExpression { Callee: Identifier { Name: FunctionName } } or NewExpression { Callee: Identifier { Name: FunctionName } }));
+
+    private const string FunctionName = "Function";
 
     private static bool Reaches(Node node) =>
         Descendants(node).Any(d => d is WithStatement || (d is CallExpression call && IsDirectEval(call)));
+
+    private static bool CallsEval(Node node) => node is CallExpression call && IsDirectEval(call) || SyntaxChildren.Of(node).Any(CallsEval);
 
     private static IEnumerable<Node> Descendants(Node node)
     {

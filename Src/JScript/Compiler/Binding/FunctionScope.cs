@@ -48,6 +48,9 @@ public sealed class FunctionScope(FunctionScope? parent, FunctionKind kind, Scri
     /// </summary>
     public bool HasVariableObject { get; set; }
 
+    /// <summary>Whether the function's own code calls eval directly: eval may then declare a name that hides a variable of the code around it.</summary>
+    public bool CallsEval { get; set; }
+
     /// <summary>Whether the code's names, other than its own variables, are looked up in a scope chain at run time.</summary>
     public bool LooksUpNames => HasVariableObject || (Parent?.LooksUpNames ?? false);
 

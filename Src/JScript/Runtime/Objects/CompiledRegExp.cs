@@ -44,7 +44,7 @@ internal sealed class CompiledRegExp
                 default: throw Errors.SyntaxError("Invalid regular expression flag '" + flag + "'");
             }
         }
-        (string pattern, CapturePlan captures) = RegExpPattern.ToDotNet(source);
+        (string pattern, CapturePlan captures) = RegExpPattern.ToDotNet(source, multiline);
         return new CompiledRegExp(Build(pattern, ignoreCase, multiline), captures, global, ignoreCase, multiline);
     }
 

@@ -5,11 +5,18 @@ namespace Ambrel.JScript.Runtime;
 
 /// <summary>
 /// Rewrites the parts of an ES3 pattern that .NET reads differently: "[]" matches nothing and "[^]" any
-/// character, a back reference to a group that has not captured matches the empty string, and a repeated
-/// group that holds captures is tracked, so that captures from an earlier repetition read as undefined.
+/// character, "." no line terminator (\r, \u2028 and \u2029 too), "$" only the end of the input (or, multiline,
+/// before any line terminator) and a multiline "^" after any line terminator, a back reference to a group that has not
+/// captured matches the empty string, and a repeated group that holds captures is tracked, so that captures from an
+/// earlier repetition read as undefined.
 /// </summary>
 internal static class RegExpPattern
 {
+    private const string AnyButLineTerminator = @"[^\n\r\u2028\u2029]";
+    private const string InputEnd = @"(?![\s\S])";
+    private const string LineEnd = @"(?=[\n\r\u2028\u2029]|(?![\s\S]))";
+    private const string LineStart = @"(?<![^\n\r\u2028\u2029])";
+
     private sealed class OpenGroup(int id, int sourceStart, int outputStart, bool capturing)
     {
         public int Id { get; } = id;
@@ -23,7 +30,7 @@ internal static class RegExpPattern
         public List<int> Unowned { get; } = [];
     }
 
-    public static (string Pattern, CapturePlan Plan) ToDotNet(string source)
+    public static (string Pattern, CapturePlan Plan) ToDotNet(string source, bool multiline)
     {
         int groups = CountGroups(source);
         var sb = new StringBuilder(source.Length + 8);
@@ -55,6 +62,18 @@ internal static class RegExpPattern
             {
                 sb.Append(c);
                 CloseGroup(open, source, i, sb, repeatedParent, ref nextTracked);
+            }
+            else if (c == '.')
+            {
+                sb.Append(AnyButLineTerminator);
+            }
+            else if (c == '$')
+            {
+                sb.Append(multiline ? LineEnd : InputEnd);
+            }
+            else if (c == '^' && multiline)
+            {
+                sb.Append(LineStart);
             }
             else
             {
