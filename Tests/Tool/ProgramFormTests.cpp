@@ -224,18 +224,18 @@ TEST(ProgramForm, AProgramsFailureIsReportedAtItsLine)
         std::string err;
     } cases[] = {
         { "fail.cs", "Console.WriteLine(\"before\");\nthrow new InvalidOperationException(\"no\");\n",
-            "fail.cs(2,1): error: System.InvalidOperationException: no" },
+            "fail.cs(2,1): error: System.InvalidOperationException: no\n   at Main.Execute(IHost host) in fail.cs:line 2\n" },
         { "main.cs", "class Program\n{\n    static void Main() =>\n        throw new InvalidOperationException(\"no\");\n}\n",
-            "main.cs(4,9): error: System.InvalidOperationException: no" },
+            "main.cs(4,9): error: System.InvalidOperationException: no\n   at Program.Main() in main.cs:line 4\n" },
         { "fail.vb", "Module Program\n    Sub Main()\n        Throw New InvalidOperationException(\"vb\")\n    End Sub\nEnd Module\n",
-            "fail.vb(3,9): error: System.InvalidOperationException: vb" },
+            "fail.vb(3,9): error: System.InvalidOperationException: vb\n   at Program.Main() in fail.vb:line 3\n" },
     };
     for (const auto& item : cases) {
         const CScratchDirectory scratch;
         scratch.Write(item.file, item.text);
         const CToolResult result = RunAmbrel({ "run", item.file }, scratch.Path());
         EXPECT_EQ(result.exitCode, 3) << item.file << "\n" << Describe(result);
-        EXPECT_EQ(result.err.substr(0, item.err.size()), item.err) << item.file << "\n" << Describe(result);
+        EXPECT_EQ(result.err, item.err) << item.file << "\n" << Describe(result);
     }
 }
 
