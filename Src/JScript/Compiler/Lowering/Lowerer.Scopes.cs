@@ -48,6 +48,7 @@ public sealed partial class Lowerer
         var scope = node.Scope!;
         var bindings = node.Parameters.Select(p => (VariableSymbol)p.Symbol!).Concat(scope.Variables).Select(VariableBinding).ToList();
         bindings.AddRange(scope.Functions.Select(f => FunctionBinding(f)));
+        if (scope.UsesArguments) bindings.Add(new Binding("arguments", ArgumentsNames(scope).Object, ArgumentsNames(scope).Object, JsType.Object));
         return bindings;
     }
 
