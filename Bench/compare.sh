@@ -90,21 +90,33 @@ wait_for_no_server() {
   done
 }
 
-# The run of a new script with the server warm, with none running (the run starts one, which is then
-# stopped), and without the server, next to dotnet run of a new file: new_script_rows KIND REP.
+# The run of a new script with the server running and without the server, next to dotnet run of a new
+# file with its build servers running: new_script_rows KIND REP.
 new_script_rows() {
   local kind=$1 rep=$2
   new_script "$kind" "warm-$kind-$rep"
   timed "process/ambrel_run_new/server_warm/$kind" "a new script, the server running" "$tool" run "warm-$kind-$rep.cs"
-  new_script "$kind" "cold-$kind-$rep"
-  AMBREL_SERVER_DIR=$scratch/cold-servers timed "process/ambrel_run_new/server_cold/$kind" "a new script, no server running" \
-    "$tool" run "cold-$kind-$rep.cs"
-  rm -rf "$scratch/cold-servers"
-  wait_for_no_server "$scratch/cold-servers"
   new_script "$kind" "alone-$kind-$rep"
   timed "process/ambrel_run_new/no_server/$kind" "--no-server" "$tool" run --no-server "alone-$kind-$rep.cs"
   new_script "$kind" "dotnet-$kind-$rep"
   timed "process/dotnet_run_new/$kind" "a new file" dotnet run "app-dotnet-$kind-$rep.cs"
+}
+
+# The first runs: a new script with no server running (a socket directory of its own; the server that run
+# starts is stopped before the next measurement), next to dotnet run of a new file with dotnet's build
+# servers stopped. A phase of their own, after the others, which it would disturb: cold_rows KIND REP.
+cold_rows() {
+  local kind=$1 rep=$2
+  new_script "$kind" "cold-$kind-$rep"
+  local servers=$scratch/cold-servers-$kind-$rep
+  AMBREL_SERVER_DIR=$servers timed "process/ambrel_run_new/server_cold/$kind" "a new script, no server running" \
+    "$tool" run "cold-$kind-$rep.cs"
+  rm -rf "$servers"
+  wait_for_no_server "$servers"
+  dotnet build-server shutdown >/dev/null 2>&1
+  new_script "$kind" "dotnet-cold-$kind-$rep"
+  timed "process/dotnet_run_new/servers_cold/$kind" "a new file, dotnet's build servers stopped" \
+    dotnet run "app-dotnet-cold-$kind-$rep.cs"
 }
 sdk_dir=$(dotnet --list-sdks | tail -n 1 | sed -E 's/^([^ ]+) \[(.*)\]$/\2\/\1/')
 framework_dir=$(dirname "$(dotnet --list-runtimes | grep '^Microsoft.NETCore.App ' | tail -n 1 | sed -E 's/^[^ ]+ ([^ ]+) \[(.*)\]$/\2\/\1\/x/')")
@@ -154,6 +166,11 @@ for ((rep = 1; rep <= repetitions; rep++)); do
   measure "$bench" sizes "$scratch/sizes"
   [[ -f $roslyn_peer ]] && measure dotnet "$roslyn_peer" sizes "$scratch/sizes"
 done
+for ((rep = 1; rep <= repetitions; rep++)); do
+  step "first runs, repetition $rep of $repetitions"
+  cold_rows hello "$rep"
+  cold_rows 200 "$rep"
+done
 step "memory over 20 000 domain cycles"
 measure "$bench" memory
 dotnet build-server shutdown >/dev/null 2>&1
@@ -180,10 +197,14 @@ process/ambrel_run|ambrel run hello.cs, unchanged (a cache hit), whole process|p
 process/dotnet_run_new/hello|peer: dotnet run app.cs, a new file printing one line|||
 process/ambrel_run_new/server_warm/hello|ambrel run of a new script printing one line, the compile server running|process/dotnet_run_new/hello|%s× dotnet run new|<= 0.8
 process/ambrel_run_new/server_cold/hello|the same, no server running (the run starts one)|process/dotnet_run_new/hello|%s× dotnet run new|
+process/dotnet_run_new/servers_cold/hello|peer: dotnet run of a new file printing one line, its build servers stopped|||
+process/ambrel_run_new/server_cold/hello|ambrel run of a new script, no server running, against that|process/dotnet_run_new/servers_cold/hello|%s× dotnet run with its servers stopped|
 process/ambrel_run_new/no_server/hello|the same, --no-server|process/dotnet_run_new/hello|%s× dotnet run new|
 process/dotnet_run_new/200|peer: dotnet run app.cs, a new file of 200 lines|||
 process/ambrel_run_new/server_warm/200|ambrel run of a new script of 200 lines, the compile server running|process/dotnet_run_new/200|%s× dotnet run new|<= 0.8
 process/ambrel_run_new/server_cold/200|the same, no server running (the run starts one)|process/dotnet_run_new/200|%s× dotnet run new|
+process/dotnet_run_new/servers_cold/200|peer: dotnet run of a new file of 200 lines, its build servers stopped|||
+process/ambrel_run_new/server_cold/200|ambrel run of a new script of 200 lines, no server running, against that|process/dotnet_run_new/servers_cold/200|%s× dotnet run with its servers stopped|
 process/ambrel_run_new/no_server/200|the same, --no-server|process/dotnet_run_new/200|%s× dotnet run new|
 process/csc_shared|peer: csc through the compiler server (-shared), whole process|||
 process/csc|peer: csc, a compiler process of its own|||

@@ -79,34 +79,35 @@ double meanCompileMs(IDomain& domain, const CSizedScript& script)
     return stopwatch.ElapsedMs() / compiles;
 }
 
-// Compiles with and without the interrupt checks, alternating compile by compile.
+// The mean of one compile with and without the interrupt checks, alternating compile by compile, the
+// order turning each round (with, without, without, with, ...) so that neither always follows the other.
 void measureChecks(IDomain& domain, const CSizedScript& script)
 {
     const CUnicodeString text = U(script.Text());
     const CPtr<ICompilerParams> params = paramsFor(script);
     const int compiles = 2 * compilesFor(script.lines);
-    double checkedMs = 0;
-    double uncheckedMs = 0;
+    double ms[2] = { 0, 0 };
+    auto timedCompile = [&](bool checks, bool counted) {
+        ManagedApi().setScriptChecks(checks ? 1 : 0);
+        const CStopwatch stopwatch;
+        compile(domain, script, text, *params);
+        if (counted)
+            ms[checks ? 1 : 0] += stopwatch.ElapsedMs();
+    };
     try {
         for (int i = -2; i < compiles; ++i) {
-            ManagedApi().setScriptChecks(0);
-            const CStopwatch unchecked;
-            compile(domain, script, text, *params);
-            if (i >= 0)
-                uncheckedMs += unchecked.ElapsedMs();
-            ManagedApi().setScriptChecks(1);
-            const CStopwatch checked;
-            compile(domain, script, text, *params);
-            if (i >= 0)
-                checkedMs += checked.ElapsedMs();
+            const bool checkedFirst = i % 2 == 0;
+            timedCompile(checkedFirst, i >= 0);
+            timedCompile(!checkedFirst, i >= 0);
         }
     } catch (...) {
         ManagedApi().setScriptChecks(1);
         throw;
     }
-    const std::string note = "mean of " + std::to_string(compiles) + ", cache off, alternating ";
-    PrintResult("sized/" + script.Key() + "/checked", checkedMs / compiles, "ms", note + "with the unchecked compile");
-    PrintResult("sized/" + script.Key() + "/unchecked", uncheckedMs / compiles, "ms", note + "with the checked compile");
+    ManagedApi().setScriptChecks(1);
+    const std::string note = "mean of " + std::to_string(compiles) + ", cache off, alternating, the order turning each round, ";
+    PrintResult("sized/" + script.Key() + "/checked", ms[1] / compiles, "ms", note + "with the unchecked compile");
+    PrintResult("sized/" + script.Key() + "/unchecked", ms[0] / compiles, "ms", note + "with the checked compile");
 }
 
 std::string noteFor(const CSizedScript& script)

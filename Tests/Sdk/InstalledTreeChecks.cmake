@@ -261,7 +261,7 @@ endfunction()
 
 function(expect_example_host_output executable)
   run(${executable})
-  if(NOT last_output MATCHES "\\(1,38\\): error: The name 'nmae' does not exist" OR NOT last_output MATCHES "Hello, host")
+  if(NOT last_output MATCHES "\\(1,38\\): error CS0103: The name 'nmae' does not exist" OR NOT last_output MATCHES "Hello, host")
     message(FATAL_ERROR "The host example printed:\n${last_output}")
   endif()
 endfunction()

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Fixture, Passes)
-{
-}
+TEST(Fixture, Passes) { }
 
 TEST(Fixture, Fails)
 {

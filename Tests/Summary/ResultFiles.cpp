@@ -10,6 +10,7 @@ struct CJUnitCase {
     CXmlTag tag;
     bool failure = false;
     bool skipped = false;
+    std::string skipMessage;
 };
 
 std::vector<CJUnitCase> junitCases(std::string_view document)
@@ -23,7 +24,10 @@ std::vector<CJUnitCase> junitCases(std::string_view document)
                 cases.push_back({ std::move(tag) });
         } else if (inside && !tag.closing) {
             cases.back().failure |= tag.name == "failure" || tag.name == "error";
-            cases.back().skipped |= tag.name == "skipped";
+            if (tag.name == "skipped") {
+                cases.back().skipped = true;
+                cases.back().skipMessage = tag.Attribute("message");
+            }
         }
     }
     return cases;
@@ -35,8 +39,15 @@ std::vector<CCaseResult> ReadCtestReport(std::string_view document)
 {
     std::vector<CCaseResult> results;
     for (const CJUnitCase& test : junitCases(document)) {
-        const bool passed = test.tag.Attribute("status") == "run" && !test.failure;
-        results.push_back({ test.tag.Attribute("name"), passed ? TOutcome::Passed : TOutcome::Failed });
+        const std::string status = test.tag.Attribute("status");
+        // A test that skipped itself (SKIP_RETURN_CODE, SKIP_REGULAR_EXPRESSION) or is disabled did
+        // not fail; one that could not start (its executable missing, say) did.
+        TOutcome outcome = TOutcome::Failed;
+        if (status == "run" && !test.failure)
+            outcome = TOutcome::Passed;
+        else if (status == "disabled" || (status == "notrun" && test.skipMessage.starts_with("SKIP_")))
+            outcome = TOutcome::Skipped;
+        results.push_back({ test.tag.Attribute("name"), outcome });
     }
     return results;
 }

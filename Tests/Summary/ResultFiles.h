@@ -15,7 +15,7 @@ struct CCaseResult {
 };
 
 // ctest's own JUnit report (ctest --output-junit): one case per registered test, under the test's
-// name; a test that did not run (its executable missing, say) failed.
+// name; a test that skipped itself or is disabled was skipped, one that could not start failed.
 std::vector<CCaseResult> ReadCtestReport(std::string_view document);
 
 // A GoogleTest binary's JUnit file (--gtest_output=xml:FILE): its cases as Suite.Case; disabled

@@ -56,16 +56,23 @@ constexpr const char* TrxReport = "\xEF\xBB\xBF"
 </TestRun>
 )xml";
 
-std::string ctestReport(const std::vector<std::pair<std::string, std::string>>& tests)
+struct CCtestEntry {
+    std::string name;
+    std::string status;
+    // Why a test with status "notrun" did not run.
+    std::string skipped = "";
+};
+
+std::string ctestReport(const std::vector<CCtestEntry>& tests)
 {
     std::string report = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuite name=\"(empty)\" tests=\"1\">\n";
-    for (const auto& [name, status] : tests) {
+    for (const auto& [name, status, skipped] : tests) {
         report
             += "\t<testcase name=\"" + name + "\" classname=\"" + name + "\" time=\"1\" status=\"" + status + "\">\n";
         if (status == "fail")
             report += "\t\t<failure message=\"\"/>\n";
-        if (status == "notrun")
-            report += "\t\t<skipped message=\"Unable to find executable\"/>\n";
+        if (!skipped.empty())
+            report += "\t\t<skipped message=\"" + skipped + "\"/>\n";
         report += "\t\t<system-out>[  FAILED  ] Not.This &lt;one&gt;</system-out>\n\t</testcase>\n";
     }
     return report + "</testsuite>\n";
@@ -120,11 +127,18 @@ TEST(ResultFiles, TrxCasesUnderTheirFullNames)
         "skipped\n");
 }
 
-TEST(ResultFiles, CtestTestsThatDidNotRunFailed)
+TEST(ResultFiles, CtestTestsThatCouldNotStartFailedThoseThatSkippedThemselvesDidNot)
 {
-    EXPECT_EQ(
-        described(ReadCtestReport(ctestReport({ { "ran", "run" }, { "broke", "fail" }, { "missing", "notrun" } }))),
-        "ran passed\nbroke failed\nmissing failed\n");
+    EXPECT_EQ(described(ReadCtestReport(ctestReport({
+                  { "ran", "run" },
+                  { "broke", "fail" },
+                  { "missing", "notrun", "Unable to find executable" },
+                  { "unprepared", "notrun", "Fixture dependency failed" },
+                  { "without_node", "notrun", "SKIP_RETURN_CODE=77" },
+                  { "said_skip", "notrun", "SKIP_REGULAR_EXPRESSION_MATCHED" },
+                  { "off", "disabled" },
+              }))),
+        "ran passed\nbroke failed\nmissing failed\nunprepared failed\nwithout_node skipped\nsaid_skip skipped\noff skipped\n");
 }
 
 TEST(ResultFiles, MalformedDocumentsAreRefused)

@@ -92,11 +92,12 @@ public:
     fs::path Servers() const { return fs::path(scratch.Path()) / "servers"; }
     fs::path Cache() const { return fs::path(scratch.Path()) / "cache"; }
 
-    CToolResult Run(std::vector<std::string> arguments, const std::string& cache = "cache") const
+    CToolResult Run(std::vector<std::string> arguments, const std::string& cache = "cache", const std::string& input = "") const
     {
         return RunAmbrel(arguments, scratch.Path(),
             { { "AMBREL_COMPILE_SERVER", "trace" }, { "AMBREL_SERVER_DIR", Servers().string() },
-                { "XDG_CACHE_HOME", scratch.Path() + "/" + cache } });
+                { "XDG_CACHE_HOME", scratch.Path() + "/" + cache } },
+            input);
     }
 
     // The socket of the server a first run starts, once it listens.
@@ -176,20 +177,28 @@ TEST(CompileServer, ARunItCompiledForLooksExactlyLikeOneWithout)
         { "a program", "program.cs", "System.Console.WriteLine(\"args \" + args.Length);\nreturn 3;", {} },
         { "parameters and options", "typed.cs", "host.WriteLine((n * 2).ToString());", { "-p", "n:int", "-p", "host:host", "--optimize" } },
         { "a script that throws", "throws.cs", "\nthrow new System.InvalidOperationException(\"no\");", {} },
+        // Relative to the tool's directory, not the server's.
+        { "a reference by a relative path", "area.cs", "host.WriteLine(\"area \" + Shapes.Square.Area(7));", { "-r", "lib/shapes.dll=shapes" } },
+        { "standard input", "-", "int unused;\nhost.WriteLine(\"from stdin\");", { "--lang", "cs" } },
     };
     const CServerSandbox sandbox;
     sandbox.StartServer();
+    sandbox.scratch.Write("shapes.cs", "namespace Shapes { public static class Square { public static int Area(int side) => side * side; } }\n");
+    ASSERT_EQ(sandbox.Run({ "check", "--assembly", "-o", "lib", "shapes.cs" }).exitCode, 0);
     for (const auto& item : cases) {
-        sandbox.scratch.Write(item.file, item.content);
+        const bool fromInput = std::string(item.file) == "-";
+        if (!fromInput)
+            sandbox.scratch.Write(item.file, item.content);
         std::vector<std::string> arguments = { "run" };
         arguments.insert(arguments.end(), item.options.begin(), item.options.end());
         arguments.insert(arguments.end(), { item.file, "21" });
         std::vector<std::string> withoutServer = arguments;
         withoutServer.insert(withoutServer.begin() + 1, "--no-server");
+        const std::string input = fromInput ? item.content : "";
 
         const size_t entriesBefore = cacheEntries(sandbox.Cache());
-        const CToolResult served = sandbox.Run(arguments);
-        const CToolResult alone = sandbox.Run(withoutServer, "cache-alone");
+        const CToolResult served = sandbox.Run(arguments, "cache", input);
+        const CToolResult alone = sandbox.Run(withoutServer, "cache-alone", input);
         // One entry, the server's, answered the tool: a second would be the tool's own, compiled otherwise.
         EXPECT_EQ(cacheEntries(sandbox.Cache()), entriesBefore + 1) << item.name << ": the server compiled another compile";
 

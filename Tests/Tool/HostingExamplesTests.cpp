@@ -70,10 +70,10 @@ TEST(HostingExamples, TheLibraryPathNamesLibambrel)
 TEST(HostingExamples, ProcedureDiagnosticsAndAssembly)
 {
     const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
-    CArray<CCompilerError> errors;
+    CArray<CCompilerDiagnostic> errors;
     EXPECT_TRUE(CompileProcedure(*service(), *domain, u"host.WriteLine(name);\r\nhost.Shout(name);", HostApi, errors).IsEmpty());
     EXPECT_EQ(DescribeDiagnostics("greet.cs", errors),
-        "greet.cs(2,6): error: 'IHost' does not contain a definition for 'Shout' and no accessible extension method 'Shout' "
+        "greet.cs(2,6): error CS1061: 'IHost' does not contain a definition for 'Shout' and no accessible extension method 'Shout' "
         "accepting a first argument of type 'IHost' could be found (are you missing a using directive or an assembly "
         "reference?)\n");
 
@@ -86,7 +86,7 @@ TEST(HostingExamples, ProcedureDiagnosticsAndAssembly)
 TEST(HostingExamples, WholeSourceIsNamedByTheHost)
 {
     const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
-    CArray<CCompilerError> errors;
+    CArray<CCompilerDiagnostic> errors;
     const CUnicodeString path = CompileWholeSource(*service(), *domain,
         u"Public Class Main\r\n    Public Shared Sub Execute()\r\n    End Sub\r\nEnd Class\r\n", errors);
     EXPECT_TRUE(errors.IsEmpty()) << DescribeDiagnostics("report.vb", errors);
@@ -125,7 +125,7 @@ TEST(HostingExamples, RunAndStaticObjects)
     const CDirectoryResolver resolver(std::filesystem::path(AMBREL_HOST_API).parent_path().string());
     const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
     domain->SetAssemblyResolveCallback(&resolver);
-    CArray<CCompilerError> errors;
+    CArray<CCompilerDiagnostic> errors;
     const CUnicodeString path = CompileProcedure(*service(), *domain, u"if (host == null) throw new System.Exception();", HostApi, errors);
     ASSERT_FALSE(path.IsEmpty()) << DescribeDiagnostics("run.cs", errors);
     const CPtr<IAssembly> assembly = LoadFromMemory(*domain, path);
@@ -159,8 +159,8 @@ TEST(HostingExamples, TheHostFiresEventsIntoScriptsOfEachLanguage)
         CPtr<IDomain> domain = service()->CreateDomain(u"events");
         const CPtr<ICompilerParams> params = service()->CreateCompilerParams(item.language);
         params->AddScriptParam(CScriptParam { u"source", VT_DISPATCH }); // no type name: a late-bound object
-        CArray<CCompilerError> errors;
-        const CUnicodeString path = domain->CompileProcedure(U(item.subscribe), params.Ptr(), errors);
+        CArray<CCompilerDiagnostic> errors;
+        const CUnicodeString path = dynamic_cast<IDiagnosticCodes&>(*domain).CompileProcedureWithCodes(U(item.subscribe), params.Ptr(), errors);
         ASSERT_FALSE(path.IsEmpty()) << DescribeDiagnostics("events", errors);
         try {
             CArray<CComVariant> arguments;
@@ -195,7 +195,7 @@ TEST(HostingExamples, AHostObjectOnTheSdksBase)
     CNotes& notes = static_cast<CNotes&>(*object.p);
     {
         const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
-        CArray<CCompilerError> errors;
+        CArray<CCompilerDiagnostic> errors;
         const CUnicodeString path = CompileWholeSource(*service(), *domain,
             u"Public Class Main\n"
             u"    Public Shared Sub Execute(notes As Object)\n"
@@ -237,7 +237,7 @@ TEST(HostingExamples, ExecuteWithinInterruptsWhatRunsTooLong)
 {
     const CPtr<IDomain> domain = service()->CreateDomain(u"guide");
     const auto compile = [&](const char16_t* body) {
-        CArray<CCompilerError> errors;
+        CArray<CCompilerDiagnostic> errors;
         const CUnicodeString path = CompileWholeSource(*service(), *domain, body, errors);
         EXPECT_FALSE(path.IsEmpty()) << DescribeDiagnostics("limit.vb", errors);
         return LoadFromMemory(*domain, path);

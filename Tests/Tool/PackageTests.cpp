@@ -51,11 +51,14 @@ public:
 
     std::string Write(const std::string& name, const std::string& content) const { return scratch.Write(name, content); }
 
-    CToolResult Run(const std::string& file, TEnvironment environment = {}) const
+    CToolResult Run(const std::string& file, TEnvironment environment = {}, const std::vector<std::string>& options = {}) const
     {
         environment.push_back({ "NUGET_PACKAGES", Global().string() });
         environment.push_back({ "XDG_CACHE_HOME", (Root() / "cache").string() });
-        return RunAmbrel({ "run", file }, scratch.Path(), environment);
+        std::vector<std::string> arguments = { "run" };
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(file);
+        return RunAmbrel(arguments, scratch.Path(), environment);
     }
 
     // The package folders of the global folder that NuGet did not finish.
@@ -126,6 +129,38 @@ TEST(Packages, ARestoredScriptRunsWithoutItsFeedFromTheLockAndThenFromTheGlobalF
     EXPECT_EQ(offline.exitCode, 0) << Describe(offline);
     EXPECT_EQ(offline.out, "hello, cs (words 1.0.0)\n");
     EXPECT_FALSE(fs::is_empty(world.Locks()));
+}
+
+// A lock that others may write could point the script at any assembly: it is restored over instead.
+TEST(Packages, ALockOthersMayWriteIsNotTaken)
+{
+    const CPackageWorld world;
+    world.Write("g.cs", GreeterScript);
+    ASSERT_EQ(world.Run("g.cs").exitCode, 0);
+    const fs::path lock = fs::directory_iterator(world.Locks())->path();
+    fs::permissions(lock, fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
+
+    const CToolResult result = world.Run("g.cs");
+
+    EXPECT_EQ(result.exitCode, 0) << Describe(result);
+    EXPECT_EQ(result.out, "hello, cs (words 1.0.0)\n");
+    EXPECT_EQ(fs::status(lock).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(Packages, TheLatestStaysWhatTheFirstRestoreFoundUntilNoCacheRestoresAgain)
+{
+    const CPackageWorld world;
+    const fs::path later = world.Root() / "Sample.Words.1.1.0.nupkg";
+    fs::rename(world.Feed() / later.filename(), later);
+    world.Write("latest.cs", "#:package Sample.Words@*\nConsole.WriteLine(Sample.Words.Word.Version);\n");
+    EXPECT_EQ(world.Run("latest.cs").out, "1.0.0\n");
+    fs::rename(later, world.Feed() / later.filename());
+
+    EXPECT_EQ(world.Run("latest.cs").out, "1.0.0\n");
+    const CToolResult again = world.Run("latest.cs", {}, { "--no-cache" });
+    EXPECT_EQ(again.exitCode, 0) << Describe(again);
+    EXPECT_EQ(again.out, "1.1.0\n");
+    EXPECT_EQ(world.Run("latest.cs").out, "1.1.0\n");
 }
 
 TEST(Packages, EachPackageTakesTheHighestOfTheLowestVersionsAskedFor)
@@ -261,6 +296,8 @@ TEST(Packages, AFeedThatDoesNotAnswerEndsTheRestoreInTime)
     const CToolResult result = world.Run("g.cs", { { "AMBREL_RESTORE_TIMEOUT", "2" } });
 
     EXPECT_EQ(result.exitCode, 1) << Describe(result);
+    // Past a second the restore says what it is doing.
+    EXPECT_EQ(result.err.find("ambrel: restoring the packages of g.cs from " + silent.url + " ...\n"), 0u) << Describe(result);
     EXPECT_NE(result.err.find("g.cs: cannot restore its packages: the restore from " + silent.url + " did not finish within 2 s"),
         std::string::npos)
         << Describe(result);

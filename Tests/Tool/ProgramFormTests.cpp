@@ -216,6 +216,7 @@ TEST(ProgramForm, PropertiesChooseTheCompilersOptions)
     }
 }
 
+// The whole report: the program's own frames, none of the code that calls its Main.
 TEST(ProgramForm, AProgramsFailureIsReportedAtItsLine)
 {
     const struct {
@@ -223,19 +224,24 @@ TEST(ProgramForm, AProgramsFailureIsReportedAtItsLine)
         std::string text;
         std::string err;
     } cases[] = {
-        { "fail.cs", "Console.WriteLine(\"before\");\nthrow new InvalidOperationException(\"no\");\n",
-            "fail.cs(2,1): error: System.InvalidOperationException: no" },
+        { "fail.cs", "Console.WriteLine(args.Length);\nthrow new InvalidOperationException(\"no\");\n",
+            "fail.cs(2,1): error: System.InvalidOperationException: no\n   at Program.<Main>$(String[] args) in fail.cs:line 2\n" },
         { "main.cs", "class Program\n{\n    static void Main() =>\n        throw new InvalidOperationException(\"no\");\n}\n",
-            "main.cs(4,9): error: System.InvalidOperationException: no" },
+            "main.cs(4,9): error: System.InvalidOperationException: no\n   at Program.Main() in main.cs:line 4\n" },
         { "fail.vb", "Module Program\n    Sub Main()\n        Throw New InvalidOperationException(\"vb\")\n    End Sub\nEnd Module\n",
-            "fail.vb(3,9): error: System.InvalidOperationException: vb" },
+            "fail.vb(3,9): error: System.InvalidOperationException: vb\n   at Program.Main() in fail.vb:line 3\n" },
+        { "args.vb",
+            "Module Program\n    Function Main(args As String()) As Integer\n        Return Twice(args.Length)\n    End Function\n\n"
+            "    Function Twice(n As Integer) As Integer\n        Return 2 \\ (n - n)\n    End Function\nEnd Module\n",
+            "args.vb(7,9): error: System.DivideByZeroException: Attempted to divide by zero.\n   at Program.Twice(Int32 n) in args.vb:line 7\n"
+            "   at Program.Main(String[] args) in args.vb:line 3\n" },
     };
     for (const auto& item : cases) {
         const CScratchDirectory scratch;
         scratch.Write(item.file, item.text);
         const CToolResult result = RunAmbrel({ "run", item.file }, scratch.Path());
         EXPECT_EQ(result.exitCode, 3) << item.file << "\n" << Describe(result);
-        EXPECT_EQ(result.err.substr(0, item.err.size()), item.err) << item.file << "\n" << Describe(result);
+        EXPECT_EQ(result.err, item.err) << item.file << "\n" << Describe(result);
     }
 }
 

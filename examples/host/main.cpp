@@ -16,11 +16,12 @@ CUnicodeString compile(IDotNetSupport& service, IDomain& domain, const char16_t*
     name.name = u"name";
     name.type = VT_BSTR;
     params->AddScriptParam(name);
-    CArray<CCompilerError> errors;
-    CUnicodeString path = domain.CompileProcedure(body, params.Ptr(), errors);
-    for (const CCompilerError& error : errors)
-        std::printf("(%d,%d): %s: %s\n", error.line, error.column, error.isWarning ? "warning" : "error",
-            error.message.ToUtf8().c_str());
+    // Every domain also compiles with the compiler's code for each diagnostic.
+    CArray<CCompilerDiagnostic> diagnostics;
+    CUnicodeString path = dynamic_cast<IDiagnosticCodes&>(domain).CompileProcedureWithCodes(body, params.Ptr(), diagnostics);
+    for (const CCompilerDiagnostic& diagnostic : diagnostics)
+        std::printf("(%d,%d): %s %s: %s\n", diagnostic.line, diagnostic.column, diagnostic.isWarning ? "warning" : "error",
+            diagnostic.code.ToUtf8().c_str(), diagnostic.message.ToUtf8().c_str());
     return path;
 }
 

@@ -5,7 +5,7 @@ namespace HostingExamples {
 // Compiles a procedure body: the component wraps it into class Main, method
 // public static void Execute(string name, Ambrel.Host.IHost host).
 CUnicodeString CompileProcedure(IDotNetSupport& service, IDomain& domain, const CUnicodeString& body,
-    const CUnicodeString& hostApiPath, CArray<CCompilerError>& errors)
+    const CUnicodeString& hostApiPath, CArray<CCompilerDiagnostic>& diagnostics)
 {
     const CPtr<ICompilerParams> params = service.CreateCompilerParams(DNL_CSharp);
     // Messages show the display name wherever the compiler would show the path.
@@ -24,8 +24,9 @@ CUnicodeString CompileProcedure(IDotNetSupport& service, IDomain& domain, const 
     host.typeName = u"IHost";
     params->AddScriptParam(host);
 
-    // The assembly's path in the domain's directory, or the empty text when there were errors.
-    return domain.CompileProcedure(body, params.Ptr(), errors);
+    // The assembly's path in the domain's directory, or the empty text when there were errors; each
+    // diagnostic with the compiler's code.
+    return dynamic_cast<IDiagnosticCodes&>(domain).CompileProcedureWithCodes(body, params.Ptr(), diagnostics);
 }
 
 } // namespace HostingExamples

@@ -5,12 +5,12 @@ namespace HostingExamples {
 // Compiles a whole source file; to be run it needs a class Main (no namespace) with a public
 // static method Execute.
 CUnicodeString CompileWholeSource(IDotNetSupport& service, IDomain& domain, const CUnicodeString& source,
-    CArray<CCompilerError>& errors)
+    CArray<CCompilerDiagnostic>& diagnostics)
 {
     const CPtr<ICompilerParams> params = service.CreateCompilerParams(DNL_VisualBasic);
     // Without a name the file gets a new GUID name; with one, each compilation overwrites it.
     params->SetAssemblyName(u"Report.dll");
-    return domain.CompileAssembly(source, params.Ptr(), errors);
+    return dynamic_cast<IDiagnosticCodes&>(domain).CompileAssemblyWithCodes(source, params.Ptr(), diagnostics);
 }
 
 } // namespace HostingExamples

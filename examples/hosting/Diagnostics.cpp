@@ -2,13 +2,15 @@
 
 namespace HostingExamples {
 
-// One line per diagnostic in the form editors jump to: "file(line,column): error: message".
-std::string DescribeDiagnostics(const std::string& fileName, const CArray<CCompilerError>& errors)
+// One line per diagnostic in the form the compilers print and editors jump to:
+// "file(line,column): error CS0103: message" (no code for a failure of the compile itself).
+std::string DescribeDiagnostics(const std::string& fileName, const CArray<CCompilerDiagnostic>& diagnostics)
 {
     std::string text;
-    for (const CCompilerError& error : errors) {
-        text += fileName + "(" + std::to_string(error.line) + "," + std::to_string(error.column) + "): "
-            + (error.isWarning ? "warning: " : "error: ") + error.message.ToUtf8() + "\n";
+    for (const CCompilerDiagnostic& diagnostic : diagnostics) {
+        const std::string code = diagnostic.code.IsEmpty() ? "" : " " + diagnostic.code.ToUtf8();
+        text += fileName + "(" + std::to_string(diagnostic.line) + "," + std::to_string(diagnostic.column) + "): "
+            + (diagnostic.isWarning ? "warning" : "error") + code + ": " + diagnostic.message.ToUtf8() + "\n";
     }
     return text;
 }

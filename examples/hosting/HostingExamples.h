@@ -15,10 +15,10 @@ using namespace Ambrel;
 CPtr<IDotNetSupport> LoadDotNetSupport();
 
 CUnicodeString CompileProcedure(IDotNetSupport& service, IDomain& domain, const CUnicodeString& body,
-    const CUnicodeString& hostApiPath, CArray<CCompilerError>& errors);
+    const CUnicodeString& hostApiPath, CArray<CCompilerDiagnostic>& diagnostics);
 CUnicodeString CompileWholeSource(IDotNetSupport& service, IDomain& domain, const CUnicodeString& source,
-    CArray<CCompilerError>& errors);
-std::string DescribeDiagnostics(const std::string& fileName, const CArray<CCompilerError>& errors);
+    CArray<CCompilerDiagnostic>& diagnostics);
+std::string DescribeDiagnostics(const std::string& fileName, const CArray<CCompilerDiagnostic>& diagnostics);
 
 CPtr<IAssembly> LoadInPlace(IDomain& domain, const CUnicodeString& path);
 CPtr<IAssembly> LoadFromMemory(IDomain& domain, const CUnicodeString& path);

@@ -24,10 +24,12 @@ internal static unsafe partial class Exports
     private static int ProxyExecute(int proxyId, IntPtr variants, int count, int* returned, int* result, Failure* failure) =>
         Execute(proxyId, variants, count, returned, result, failure);
 
-    // What a host calls in its loops, written out: no delegate and no generic code of the framework,
-    // so that it is precompiled whole and runs at speed before the JIT gets to it. Apart from the
-    // export, whose precompiled code the runtime never replaces, so that the JIT optimises it once hot.
-    [MethodImpl(MethodImplOptions.NoInlining)]
+    // What a host calls in its loops, written out: no delegate and no generic code of the framework.
+    // It and the steps of its path are compiled fully optimised at their first call rather than
+    // precompiled and tiered: after heavy compiling the tiering queue is long with the compiler's
+    // methods, and the path would run slower code until it reached them. Apart from the export, whose
+    // code the runtime never replaces.
+    [MethodImpl(MethodImplOptions.NoInlining | MethodImplOptions.AggressiveOptimization)]
     private static int Execute(int proxyId, IntPtr variants, int count, int* returned, int* result, Failure* failure)
     {
         try

@@ -139,13 +139,13 @@ internal static class FailureText
     private static bool IsSameCall(StackFrame frame, StackFrame other) =>
         frame.GetMethod() == other.GetMethod() && frame.GetILOffset() == other.GetILOffset();
 
-    // The frames without ours, and without the reflection call that started the script (the outermost ones).
+    // The frames without ours or those stack traces hide, and without the reflection call that started the script (the outermost ones).
     internal static StackFrame[] ScriptFrames(Exception exception)
     {
         StackFrame[] frames;
         try
         {
-            frames = [.. new StackTrace(exception, fNeedFileInfo: true).GetFrames().Where(frame => !IsComponentFrame(frame))];
+            frames = [.. new StackTrace(exception, fNeedFileInfo: true).GetFrames().Where(frame => !IsComponentFrame(frame) && !IsHidden(frame))];
         }
         catch (Exception failure) when (failure is not OutOfMemoryException)
         {
@@ -161,6 +161,11 @@ internal static class FailureText
         frame.GetMethod()?.DeclaringType is { } type
         && type.Assembly == typeof(object).Assembly
         && (type.Namespace == typeof(MethodBase).Namespace || type == typeof(RuntimeMethodHandle));
+
+    private static bool IsHidden(StackFrame frame) =>
+        frame.GetMethod() is { } method
+        && (method.IsDefined(typeof(StackTraceHiddenAttribute), false)
+            || method.DeclaringType?.IsDefined(typeof(StackTraceHiddenAttribute), false) == true);
 
     private static bool IsComponentFrame(StackFrame frame) =>
         frame.GetMethod()?.DeclaringType?.Assembly is { } assembly && ComponentAssemblies.Contains(assembly);

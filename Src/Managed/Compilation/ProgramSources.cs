@@ -3,7 +3,7 @@ namespace Ambrel.CodeProviders;
 /// <summary>
 /// What a program is compiled with besides its own text: class Main, whose Execute() runs the program's entry
 /// point with the process's arguments after the first and makes a returned number the exit code, and the
-/// namespaces the language's programs import.
+/// namespaces the language's programs import. Execute is hidden from stack traces, so a program's frames end at its Main.
 /// </summary>
 internal static class ProgramSources
 {
@@ -23,6 +23,7 @@ internal static class ProgramSources
         [global::System.Runtime.CompilerServices.CompilerGenerated]
         public static class Main
         {
+            [global::System.Diagnostics.StackTraceHidden]
             public static void Execute()
             {
                 global::System.Reflection.MethodInfo entry = typeof(global::Main).Assembly.EntryPoint!;
@@ -41,7 +42,7 @@ internal static class ProgramSources
     [
         """
         <Global.System.Runtime.CompilerServices.CompilerGenerated> Public NotInheritable Class Main
-            Public Shared Sub Execute()
+            <Global.System.Diagnostics.StackTraceHidden> Public Shared Sub Execute()
                 Dim entry As Global.System.Reflection.MethodInfo = GetType(Global.Main).Assembly.EntryPoint
                 Dim args As String() = Global.System.Linq.Enumerable.ToArray( _
                     Global.System.Linq.Enumerable.Skip(Global.System.Environment.GetCommandLineArgs(), 1))

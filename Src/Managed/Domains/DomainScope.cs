@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 namespace Ambrel.Domains;
 
 // Puts the calling thread inside a domain for the length of a call, as a cross-domain call that
@@ -20,6 +22,7 @@ public readonly struct DomainScope : IDisposable
         this.settings = settings;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveOptimization)]
     public static DomainScope Enter(ScriptDomain domain)
     {
         ThreadSettings settings = ThreadSettings.Capture();
@@ -28,6 +31,7 @@ public readonly struct DomainScope : IDisposable
         return new DomainScope(previous, StartedCode.Lend(domain.Interrupts.State, domain.JScriptRealm), settings);
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveOptimization)]
     public void Dispose()
     {
         settings.Restore();

@@ -38,6 +38,7 @@ internal sealed class EntryPoint
 
     // A wrong count or type of arguments fails here; the script's own exceptions pass unwrapped.
     // The argument array is reused by the next call that does not overlap this one. Returns what the method did.
+    [MethodImpl(MethodImplOptions.AggressiveOptimization)]
     public object? Invoke(IntPtr variants, int count, ComObjectCache cache)
     {
         if (count != Parameters.Length)
@@ -59,6 +60,7 @@ internal sealed class EntryPoint
     }
 
     // Most assemblies run once: the stub, which the JIT must compile, pays off from the second call on.
+    [MethodImpl(MethodImplOptions.AggressiveOptimization)]
     private object? Call(object?[] arguments)
     {
         if (call != null)

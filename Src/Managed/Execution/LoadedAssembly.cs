@@ -1,5 +1,6 @@
 using Ambrel.Native;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 using Ambrel.Domains;
 using Ambrel.Guard;
 using Ambrel.Interop;
@@ -35,6 +36,7 @@ public sealed class LoadedAssembly : IDomainBound
     // Runs Main.Execute with the host's VARIANTs, read in place; nothing is written back. Returns the
     // number it returned, null for none. Script code that an interrupt made return early (VB with On
     // Error) ends as interrupted all the same.
+    [MethodImpl(MethodImplOptions.AggressiveOptimization)]
     public int? ExecuteAssembly(IntPtr variants, int count)
     {
         EntryPoint entry = entryPoint ??= new EntryPoint(FindExecuteMethod()
@@ -65,6 +67,7 @@ public sealed class LoadedAssembly : IDomainBound
 
     // An interrupt breaks the script's blocking waits on this thread too; the wait's exception ends
     // the call as interrupted.
+    [MethodImpl(MethodImplOptions.AggressiveOptimization)]
     private static void RunScript(Action script)
     {
         InterruptState state = ScriptGuard.Current!;

@@ -1,5 +1,6 @@
 using System.Dynamic;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 
 namespace Ambrel.Interop;
 
@@ -24,6 +25,7 @@ public static unsafe class ScriptArguments
     /// Converts as many VARIANTs as <paramref name="arguments"/> holds into it, for parameters of
     /// <paramref name="parameterTypes"/> (a by-reference parameter by its element type).
     /// </summary>
+    [MethodImpl(MethodImplOptions.AggressiveOptimization)]
     public static void ReadInto(object?[] arguments, IntPtr variants, Type[] parameterTypes, ComObjectCache cache)
     {
         ArgumentNullException.ThrowIfNull(arguments);

@@ -238,11 +238,12 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             throw UsageError("ambrel --version takes nothing more; unexpected '" + arguments[1] + "'");
         return line;
     }
-    // Started by the tool itself: `ambrel compile-server SOCKET`.
+    // Started by the tool itself: `ambrel compile-server SOCKET STARTER`, STARTER the starting tool's process id.
     if (line.command == TCommand::CompileServer) {
-        if (arguments.size() != 2)
-            throw UsageError("ambrel compile-server takes one socket path");
+        if (arguments.size() != 3 || arguments[2].empty() || arguments[2].find_first_not_of("0123456789") != std::string::npos)
+            throw UsageError("ambrel compile-server takes a socket path and a process id");
         line.file = arguments[1];
+        line.arguments = { arguments[2] };
         return line;
     }
     const char* commandName = arguments[0].c_str();

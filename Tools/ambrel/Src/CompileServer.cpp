@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,12 +34,25 @@ constexpr int TickMilliseconds = 1000;
 // A tool sends its request at once.
 constexpr std::chrono::seconds RequestLimit { 5 };
 constexpr const char16_t* DomainName = u"ambrel compile server";
+constexpr int StarterWaitMilliseconds = 60 * 1000;
 
 // Only what the server opens itself stays open: a pipe of whoever started the tool, held here, would keep
 // its reader waiting for the server to exit.
 void closeInheritedFiles()
 {
     close_range(STDERR_FILENO + 1, ~0u, 0);
+}
+
+// The tool that started this server compiles in-process meanwhile: the server's start waits until that
+// tool has ended (a minute at most), so that the two do not share the processors.
+void waitForStarter(pid_t starter)
+{
+    const CFileDescriptor process(static_cast<int>(syscall(SYS_pidfd_open, starter, 0)));
+    // Opened, and still this server's parent: the process id was not given to another process meanwhile.
+    if (!process.IsOpen() || getppid() != starter)
+        return;
+    pollfd waiting { process.Get(), POLLIN, 0 };
+    poll(&waiting, 1, StarterWaitMilliseconds);
 }
 
 // The lock that makes one server the socket's: held until the process ends.
@@ -149,12 +163,14 @@ private:
 
 } // namespace
 
-int ServeCompiles(const std::string& socketPath)
+int ServeCompiles(const std::string& socketPath, pid_t starter)
 {
     closeInheritedFiles();
     umask(077);
     const std::filesystem::path socket = socketPath;
-    if (!PrepareServerDirectory(socket.parent_path().string()).empty())
+    // The tool made the directory; one that is gone meanwhile is not made again.
+    std::error_code error;
+    if (!std::filesystem::is_directory(socket.parent_path(), error) || !PrepareServerDirectory(socket.parent_path().string()).empty())
         return EC_Usage;
     const std::string build = ThisBuild();
     const CServerIdentity identity = ThisServerIdentity();
@@ -163,6 +179,7 @@ int ServeCompiles(const std::string& socketPath)
     const CFileDescriptor lock = takeLock(socketPath);
     if (!lock.IsOpen())
         return EC_Success;
+    waitForStarter(starter);
     // The whole warm-up at start: this process is there to compile.
     setenv("AMBREL_WARM_UP", "on", 0);
     const CComponent component;

@@ -3,12 +3,15 @@
 // socket is gone or its build was replaced.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace AmbrelTool {
 
-// Serves on the socket, which must be the one of this build's identity in a directory of the user's own.
-// Returns at once, with nothing changed, when another server holds the socket.
-int ServeCompiles(const std::string& socketPath);
+// Serves on the socket, which must be the one of this build's identity in a directory of the user's own,
+// once the tool that started it (`starter`) has ended. Returns at once, with nothing changed, when another
+// server holds the socket.
+int ServeCompiles(const std::string& socketPath, pid_t starter);
 
 } // namespace AmbrelTool

@@ -55,7 +55,8 @@ Options (before FILE; what follows FILE is the script's arguments; --name=value 
                       System.Linq and Microsoft.VisualBasic, JScript System
   -s, --static NAME   run: pass the host object to NAME.Initialize before running
   -o DIR              keep the compiled assembly (and its symbols) in DIR
-  --no-cache          compile without the compile cache (also AMBREL_COMPILE_CACHE=0)
+  --no-cache          compile without the compile cache (also AMBREL_COMPILE_CACHE=0),
+                      and restore the script's packages again
   --no-server         compile in this process only, without the user's compile server
                       (also AMBREL_COMPILE_SERVER=0; =trace says what the server did)
   --optimize          compile optimized code: faster, and a failure names the nearest

@@ -66,8 +66,6 @@ std::string restore(const CScript& script, const std::string& directory, const s
 // The lock's assets while they hold, or none.
 std::optional<CPackageAssets> lockedPackages(const CCommandLine& line)
 {
-    if (line.packages.empty())
-        return CPackageAssets();
     const std::vector<std::string> requests = requestsOf(line);
     return ReadPackageLock(PackageLockPath(requests, scriptDirectory(line.file)), requests);
 }
@@ -87,7 +85,7 @@ CPackageAssets restorePackages(const CCommandLine& line, const CScript& script, 
 
 CScriptPackages::CScriptPackages(CCommandLine& line)
     : line(line)
-    , assets(lockedPackages(line))
+    , assets(line.packages.empty() ? CPackageAssets() : line.noCache ? std::optional<CPackageAssets>() : lockedPackages(line))
 {
     if (assets)
         referencePackages(line, *assets);

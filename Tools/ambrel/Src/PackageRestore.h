@@ -13,7 +13,7 @@ namespace AmbrelTool {
 
 // A script's packages, their compile assemblies added to the command line's references (named by their
 // file names in messages). What the lock file kept for the package lines is taken at once, with no
-// component needed, so that a compile server asked next compiles with them too.
+// component needed, so that a compile server asked next compiles with them too; --no-cache passes it by.
 class CScriptPackages {
 public:
     explicit CScriptPackages(CCommandLine& line);

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -55,8 +56,9 @@ bool LaunchCompileServer(const std::string& socketPath)
     posix_spawn_file_actions_addopen(&settings.files, STDIN_FILENO, "/dev/null", O_RDWR, 0);
     posix_spawn_file_actions_adddup2(&settings.files, STDIN_FILENO, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&settings.files, STDIN_FILENO, STDERR_FILENO);
+    const std::string starter = std::to_string(getpid());
     std::vector<char*> arguments = { const_cast<char*>("ambrel"), const_cast<char*>("compile-server"),
-        const_cast<char*>(socketPath.c_str()), nullptr };
+        const_cast<char*>(socketPath.c_str()), const_cast<char*>(starter.c_str()), nullptr };
     pid_t server = 0;
     return posix_spawn(&server, executable.c_str(), &settings.files, &settings.attributes, arguments.data(), environ) == 0;
 }

@@ -5,7 +5,7 @@
 
 namespace AmbrelTool {
 
-// Starts `ambrel compile-server SOCKET` in a session of its own, with no terminal, its standard files on
+// Starts `ambrel compile-server SOCKET PID` (this process's id) in a session of its own, with no terminal, its standard files on
 // /dev/null, and returns at once. False when it could not be started.
 bool LaunchCompileServer(const std::string& socketPath);
 

@@ -27,7 +27,7 @@ int runCommand(const CCommandLine& line)
     case TCommand::Version:
         return Version();
     case TCommand::CompileServer:
-        return ServeCompiles(line.file);
+        return ServeCompiles(line.file, static_cast<pid_t>(std::stol(line.arguments.at(0))));
     case TCommand::Help:
         break;
     }
