@@ -11,36 +11,20 @@ public sealed class RegExpObject : JSObject
     }
 
     private RegExpObject(Realm realm, string source, string flags)
-        : base(realm.RegExpPrototype, OwnProperties.Length)
+        : base(realm.RegExpPrototype, OwnProperties.Count)
     {
         Source = source;
         _compiled = realm.RegExps.Get(source, flags);
-        object?[] values = [source, Global, IgnoreCase, Multiline, Boxes.Number(0)];
-        if (OwnShapes.Value is { } shapes && ReferenceEquals(Shape, shapes[0]))
-        {
-            for (int i = 0; i < values.Length; i++) AppendSlot(shapes[i], shapes[i + 1], values[i]);
-            return;
-        }
-        for (int i = 0; i < values.Length; i++) Define(OwnProperties[i].Key, values[i], OwnProperties[i].Flags);
+        object? lastIndex = Boxes.Number(0);
+        if (OwnProperties.TryAppend(this, source, Global, IgnoreCase, Multiline, lastIndex)) return;
+        object?[] values = [source, Global, IgnoreCase, Multiline, lastIndex];
+        for (int i = 0; i < values.Length; i++) Define(OwnProperties.KeyAt(i), values[i], OwnProperties.FlagsAt(i));
     }
 
     private const PropertyFlags Constant = PropertyFlags.Hidden | PropertyFlags.ReadOnly;
 
-    private static readonly (string Key, PropertyFlags Flags)[] OwnProperties =
-        [("source", Constant), ("global", Constant), ("ignoreCase", Constant), ("multiline", Constant), ("lastIndex", PropertyFlags.Hidden)];
-
-    // The shapes a new RegExp object goes through as it gets its own properties, found once; null if the tree was full.
-    private static readonly Lazy<Shape[]?> OwnShapes = new(() =>
-    {
-        var shapes = new Shape[OwnProperties.Length + 1];
-        shapes[0] = Shape.Empty;
-        for (int i = 0; i < OwnProperties.Length; i++)
-        {
-            if (shapes[i].With(OwnProperties[i].Key, OwnProperties[i].Flags) is not { } next) return null;
-            shapes[i + 1] = next;
-        }
-        return shapes;
-    });
+    private static readonly ShapeChain OwnProperties = new(Shape.Empty,
+        ("source", Constant), ("global", Constant), ("ignoreCase", Constant), ("multiline", Constant), ("lastIndex", PropertyFlags.Hidden));
 
     private readonly CompiledRegExp _compiled;
 
