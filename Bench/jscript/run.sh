@@ -12,7 +12,7 @@ repetitions=${2:-5}
 bench=$build_dir/bin/ambrel_bench
 jint_peer=$build_dir/bench-peers/bin/JintPeer/release/JintPeer.dll
 phases_peer=$build_dir/bench-peers/bin/JScriptCompilePhases/release/JScriptCompilePhases.dll
-workloads=(fib numeric string sort objects)
+workloads=(fib numeric string sort objects appends regexps)
 programs=(json3 esprima lz-string crypto-js underscore showdown)
 cache=${AMBREL_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ambrel-bench}
 # Each process: runs for warm-up (at least 300 ms and 3 runs), then the measured runs (700 ms, 5 runs).

@@ -82,7 +82,7 @@ $1 == "result" {
 $1 == "skipped" { skipped[$2] = $3 }
 
 END {
-  goal["fib"] = 3; goal["numeric"] = 5; goal["string"] = 3; goal["sort"] = 3; goal["objects"] = 10
+  goal["fib"] = 3; goal["numeric"] = 5; goal["string"] = 3; goal["sort"] = 3; goal["objects"] = 10; goal["appends"] = 5; goal["regexps"] = 5
   nw = split(workloads, fast, " ")
   np = split(programs, compat, " ")
   for (i = 1; i <= np; i++) goal[compat[i]] = 5

@@ -28,6 +28,8 @@ public sealed class CompatibilityTests : IClassFixture<ConformanceTests.HostFixt
         // a var of eval code hides a variable of the code around the function that called eval
         { "function outer() { var x = 'outer'; function inner() { eval('var x = \"inner\"'); return x; } function keep() { eval('1'); return x; } return inner() + ',' + keep() + ',' + x; } return outer();", "inner,outer,outer" },
         { "var g = 'kept'; function h(flag) { if (flag) eval('var g = \"hidden\"'); return g; } function k() { return eval('g'); } return h(true) + ',' + h(false) + ',' + k() + ',' + g;", "hidden,kept,kept,kept" },
+        // eval code sees the caller's arguments object, linked to its parameters
+        { "function f(a) { var r = eval('arguments.length + arguments[0]'); eval('arguments[0] = 10'); return r + ',' + a; } function g() { return eval('typeof arguments'); } return f(5, 6) + ',' + g();", "7,10,object" },
         // with: the object's properties come before the variables, a var inside it is the function's, a call of its method has it as this
         { "var o = {p: 1, q: 2}; var r = ''; with (o) { p = 5; r += p + q; } return r + ',' + o.p;", "7,5" },
         { "function w(obj) { var z = 'local'; with (obj) { return z + q; } } return w({z: 'obj', q: '!'}) + w({q: '?'});", "obj!local?" },

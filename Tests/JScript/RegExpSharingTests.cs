@@ -21,6 +21,7 @@ public sealed class RegExpSharingTests : IClassFixture<ConformanceTests.HostFixt
         { "var r = ''; for (var i = 0; i < 3; i++) { try { new RegExp('a', 'gg'); r += 'ok'; } catch (e) { r += e.name; } } return r;", "SyntaxErrorSyntaxErrorSyntaxError" },
         { "var r = ''; for (var i = 0; i < 3; i++) r += /(?:(a)|b)+/.exec('ab')[1] + ','; return r;", "undefined,undefined,undefined," },
         { "var re = /o/g; re.lastIndex = 5; var s = 'foo'.replace(re, '0'); var t = 'foo'.replace(/o/g, '0'); return s + t + re.lastIndex;", "f00f000" },
+        { "var r = ''; for (var i = 0; i < 3; i++) { var m = /(b)/.exec('abc'); var keys = []; for (var k in m) keys.push(k); m.index += i; m.extra = i; r += keys.join() + ':' + m.index + m.input + m.length + m.extra + ';'; } return r;", "0,1,index,input:1abc20;0,1,index,input:2abc21;0,1,index,input:3abc22;" },
         { "return 'abc'.replace('b', '[$&]') + ',' + 'abcb'.replace('b', 'x') + ',' + 'abc'.replace('z', 'x') + ',' + 'abc'.replace('', '-') + ',' + 'a.c'.replace('.', '$$');", "a[b]c,axcb,abc,-abc,a$c" },
     };
 

@@ -18,11 +18,22 @@ public sealed class UnloadTests
     [Fact]
     public void ScriptAssembliesUnloadAfterTheRuntimeReflectedOverThem()
     {
-        using var host = new ScriptHost();
-        var result = host.Compile("""
+        AssertUnloads("""
             class C { var n : int = 3; function Get() : int { return n; } }
             class Probe { static function Run() : String { var o : Object = new C(); var t = C; return o.Get() + ',' + t + (o instanceof C ? '' : '!'); } }
-            """);
+            """, JScriptOptions.Default);
+    }
+
+    [Fact]
+    public void TheCodeEvalCompiledUnloadsWithTheScript()
+    {
+        AssertUnloads("class Probe { static function Run() : String { return eval('1 + 2') + ',' + new Function('return \"C\"')(); } }", new JScriptOptions(Fast: false));
+    }
+
+    private static void AssertUnloads(string program, JScriptOptions options)
+    {
+        using var host = new ScriptHost();
+        var result = host.Compile(program, options: options);
         Assert.True(result.Success, string.Join("\n", result.Diagnostics));
         var context = RunInCollectibleContext(result.OutputPath!);
         for (int i = 0; i < 10 && context.IsAlive; i++)

@@ -296,6 +296,8 @@ TEST(Packages, AFeedThatDoesNotAnswerEndsTheRestoreInTime)
     const CToolResult result = world.Run("g.cs", { { "AMBREL_RESTORE_TIMEOUT", "2" } });
 
     EXPECT_EQ(result.exitCode, 1) << Describe(result);
+    // Past a second the restore says what it is doing.
+    EXPECT_EQ(result.err.find("ambrel: restoring the packages of g.cs from " + silent.url + " ...\n"), 0u) << Describe(result);
     EXPECT_NE(result.err.find("g.cs: cannot restore its packages: the restore from " + silent.url + " did not finish within 2 s"),
         std::string::npos)
         << Describe(result);

@@ -31,6 +31,16 @@ TEST(Timeout, AnEndlessScriptIsInterruptedWithExitCodeFour)
     }
 }
 
+// Code that eval compiles at run time gets the checks of every script.
+TEST(Timeout, CodeThatEvalCompiledIsInterruptedToo)
+{
+    const CScratchDirectory scratch;
+    scratch.Write("spin.js", "eval('for (;;) { }');");
+    const CToolResult result = RunAmbrel({ "run", "--no-fast", "--timeout", "2", "spin.js" }, scratch.Path(), {});
+    EXPECT_EQ(result.exitCode, 4) << Describe(result);
+    EXPECT_EQ(result.err, "spin.js: the script was interrupted after 2 s\n");
+}
+
 TEST(Timeout, AnAsyncExecuteIsAwaitedAndInterrupted)
 {
     const CScratchDirectory scratch;

@@ -1,3 +1,4 @@
+using System.Diagnostics;
 using System.Reflection;
 using System.Runtime.CompilerServices;
 using Ambrel.Bridge;
@@ -40,6 +41,38 @@ public sealed class FailureTextTests
             ["System.AggregateException: One or more errors occurred. (one) (two)", " ---> System.InvalidOperationException: one",
                 " ---> (Inner Exception #1) System.ArgumentException: two"],
             Headings(FailureText.Of(aggregate)).Select(line => line.TrimEnd('<', '-')));
+    }
+
+    [StackTraceHidden, MethodImpl(MethodImplOptions.NoInlining)]
+    private static void ThrowHidden() => throw new InvalidOperationException("hidden");
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    private static int At(int[] items, int index) => items[index];
+
+    private static Exception Caught(Action act)
+    {
+        try
+        {
+            act();
+        }
+        catch (Exception caught)
+        {
+            return caught;
+        }
+        throw new InvalidOperationException("nothing was thrown");
+    }
+
+    // As the runtime prints them: without the frames of [StackTraceHidden] methods, its own throw helpers included.
+    [Fact]
+    public void FramesHiddenFromStackTracesStayHidden()
+    {
+        string hidden = FailureText.Of(Caught(ThrowHidden));
+        string index = FailureText.Of(Caught(() => At([], 1)));
+
+        Assert.DoesNotContain(nameof(ThrowHidden), hidden);
+        Assert.Contains(nameof(Caught), hidden);
+        Assert.DoesNotContain("ThrowHelpers", index);
+        Assert.Contains(nameof(At), index);
     }
 
     private sealed class UnreadableException : Exception

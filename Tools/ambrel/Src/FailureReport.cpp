@@ -60,10 +60,11 @@ std::optional<CFrame> parseFrame(const std::string& line)
     return frame;
 }
 
-// The script's own sources: the name the tool gave its text, or a source's name without a directory.
+// The script's own text goes by the name the tool gave it; the component's sources (a program's
+// Main.Execute) by others.
 bool isScriptFile(const std::string& file, const CScript& script)
 {
-    return file == script.name || file.find_first_of("/\\") == std::string::npos;
+    return file == script.name;
 }
 
 // The column of the line's first character that is not blank, 1 for an empty or unknown line.

@@ -54,6 +54,13 @@ public sealed partial class Checker
             identifier.Type = JsType.Object;
             return;
         }
+        if (identifier.Name == "arguments" && Lookup("arguments") is null && _options.EvalCode)
+        {
+            // The arguments object of the function that called eval.
+            identifier.Symbol = new ScopeNameSymbol(identifier.Name);
+            identifier.Type = JsType.Object;
+            return;
+        }
         if (identifier.Name == "arguments" && Lookup("arguments") is null)
         {
             _diagnostics.Error(identifier.Position, Messages.ArgumentsNotAvailable);

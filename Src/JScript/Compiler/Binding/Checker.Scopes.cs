@@ -127,6 +127,8 @@ public sealed partial class Checker
             scope.HasVariableObject = true;
             scope.UsesThis = scope.HasThisParameter;
             scope.CallsEval = DynamicNames.CallEval(body);
+            // Eval code sees the caller's arguments object.
+            if (scope.CallsEval && scope.HasThisParameter) scope.UsesArguments = true;
         }
         foreach (var parameter in function.Parameters)
         {

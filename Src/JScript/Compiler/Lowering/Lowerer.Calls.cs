@@ -19,7 +19,7 @@ public sealed partial class Lowerer
         switch (callee)
         {
             case Identifier { Symbol: BuiltinSymbol or ScopeNameSymbol } when DynamicNames.IsDirectEval(c) && !_program.Options.Fast:
-                return R + ".Eval.Direct(" + ArgumentArray(c.Arguments) + ", " + ChainOrNull + ", " + EmitThis() + ")";
+                return R + ".Eval.Direct(" + ArgumentArray(c.Arguments) + ", " + ChainOrNull + ", " + EmitThis() + ", " + GlobalClass + "." + EvalCodesField + ")";
             case Identifier { Symbol: ScopeNameSymbol s }:
                 return Chain + ".Call(" + Literals.String(s.Name) + ", " + ArgumentArray(c.Arguments) + ")";
             case Identifier { Symbol: FunctionSymbol { IsReassigned: true } } id:

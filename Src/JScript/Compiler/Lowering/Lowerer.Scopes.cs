@@ -14,6 +14,9 @@ public sealed partial class Lowerer
     private const string EvalThis = "__this";
     private const string EvalCompletion = "__completion";
 
+    /// <summary>The global scope class's cache of the code eval and the Function constructor compiled for the script (Runtime.EvalCache).</summary>
+    private const string EvalCodesField = "__evalCodes";
+
     /// <summary>The C# locals of the scope chains around the code, innermost on top.</summary>
     private readonly Stack<string> _chains = new();
 
@@ -45,6 +48,7 @@ public sealed partial class Lowerer
         var scope = node.Scope!;
         var bindings = node.Parameters.Select(p => (VariableSymbol)p.Symbol!).Concat(scope.Variables).Select(VariableBinding).ToList();
         bindings.AddRange(scope.Functions.Select(f => FunctionBinding(f)));
+        if (scope.UsesArguments) bindings.Add(new Binding("arguments", ArgumentsNames(scope).Object, ArgumentsNames(scope).Object, JsType.Object));
         return bindings;
     }
 

@@ -58,6 +58,7 @@ public sealed partial class Lowerer
         w.OpenBrace();
         w.Line("internal static class " + GlobalClassName);
         w.OpenBrace();
+        w.Line("internal static readonly " + R + ".EvalCache " + EvalCodesField + " = new(typeof(" + GlobalClass + "));");
         _scope = scope;
         if (_program.Options.EvalCode)
         {

@@ -1,4 +1,3 @@
-using System.Collections.Concurrent;
 using System.Diagnostics;
 using System.Reflection;
 using System.Runtime.Loader;
@@ -15,53 +14,48 @@ public interface IEvalCompiler
     EvalCode Compile(string text, AssemblyLoadContext context);
 }
 
-/// <summary>eval and the Function constructor: the text is compiled by the component's JScript compiler, once per text and domain.</summary>
+/// <summary>
+/// eval and the Function constructor: the text is compiled by the component's JScript compiler into the load context
+/// of the calling script, once per text and script (<see cref="EvalCache"/>).
+/// </summary>
 public static class Eval
 {
     private const string CompilerTypeName = "Ambrel.CodeProviders.JScriptEvalCompiler, Ambrel.Managed";
 
-    /// <summary>Texts kept compiled per realm; beyond this, further texts are compiled at each use.</summary>
-    private const int CachedTexts = 1024;
-
     private static readonly Lazy<IEvalCompiler?> compiler = new(() =>
         Type.GetType(CompilerTypeName, throwOnError: false) is { } type ? (IEvalCompiler?)Activator.CreateInstance(type, nonPublic: true) : null);
 
-    /// <summary>A call of eval by its own name: the text runs in the caller's scope (null at the top level) with the caller's this.</summary>
-    public static object? Direct(object?[] arguments, Scope? scope, object? thisValue) =>
-        arguments.Length > 0 && arguments[0] is string text ? Compiled(text)(scope ?? Scope.Global, thisValue) : Arguments.Get(arguments, 0);
+    internal static IEvalCompiler Compiler => compiler.Value ?? throw Errors.Error("eval needs the component's JScript compiler, which is not loaded");
+
+    /// <summary>
+    /// A call of eval by its own name: the text runs in the caller's scope (null at the top level) with the caller's
+    /// this; <paramref name="codes"/> is the calling script's cache.
+    /// </summary>
+    public static object? Direct(object?[] arguments, Scope? scope, object? thisValue, EvalCache codes) =>
+        arguments.Length > 0 && arguments[0] is string text ? codes.Get(text)(scope ?? Scope.Global, thisValue) : Arguments.Get(arguments, 0);
 
     /// <summary>eval called as a value: the text runs at the top level.</summary>
-    internal static object? Global(object? code) => code is string text ? Compiled(text)(Scope.Global, Realm.Current.Global) : code;
+    internal static object? Global(object? code) => code is string text ? CallersCache().Get(text)(Scope.Global, Realm.Current.Global) : code;
 
     /// <summary>new Function(p1, ..., body): a function of those parameters and body at the top level.</summary>
     internal static object? NewFunction(object?[] arguments)
     {
         string parameters = string.Join(",", arguments.SkipLast(1).Select(JSConvert.ToString));
         string body = arguments.Length == 0 ? "" : JSConvert.ToString(arguments[^1]);
-        return Compiled("(function anonymous(" + parameters + ") {\n" + body + "\n})")(Scope.Global, Realm.Current.Global);
+        return CallersCache().Get("(function anonymous(" + parameters + ") {\n" + body + "\n})")(Scope.Global, Realm.Current.Global);
     }
 
-    private static EvalCode Compiled(string text)
-    {
-        var cache = Realm.Current.EvalCodes;
-        if (cache.TryGetValue(text, out var code)) return code;
-        var eval = compiler.Value ?? throw Errors.Error("eval needs the component's JScript compiler, which is not loaded");
-        code = eval.Compile(text, CallersContext());
-        if (cache.Count < CachedTexts) cache.TryAdd(text, code);
-        return code;
-    }
-
-    // The load context of the innermost compiled script on the stack: the code eval makes goes with it.
-    private static AssemblyLoadContext CallersContext()
+    // The cache of the innermost compiled script on the stack; one that keeps nothing for code of no such script.
+    private static EvalCache CallersCache()
     {
         foreach (StackFrame frame in new StackTrace(2, false).GetFrames())
         {
-            if (frame.GetMethod()?.Module.Assembly is { } assembly && assembly.IsDefined(typeof(JScriptAssemblyAttribute))
-                && AssemblyLoadContext.GetLoadContext(assembly) is { } context)
+            if (frame.GetMethod()?.Module.Assembly is { } assembly && assembly.IsDefined(typeof(JScriptAssemblyAttribute)))
             {
-                return context;
+                return assembly.GetType(EvalCache.OwnerTypeName)?.GetField(EvalCache.FieldName, BindingFlags.NonPublic | BindingFlags.Static)?.GetValue(null) as EvalCache
+                    ?? new EvalCache(assembly, keeps: false);
             }
         }
-        return AssemblyLoadContext.GetLoadContext(typeof(Eval).Assembly) ?? AssemblyLoadContext.Default;
+        return new EvalCache(typeof(Eval).Assembly, keeps: false);
     }
 }

@@ -1,4 +1,3 @@
-using System.Collections.Concurrent;
 using System.Diagnostics;
 using Ambrel.Guard;
 
@@ -86,8 +85,6 @@ public sealed class Realm
     /// <summary>The global object: built-in constructors, Math, the global functions and the global variables of scripts outside fast mode.</summary>
     public VariableObject Global { get; }
 
-    /// <summary>The code eval and the Function constructor compiled, by text.</summary>
-    internal ConcurrentDictionary<string, EvalCode> EvalCodes { get; } = new(StringComparer.Ordinal);
 
     internal bool PrototypesHoldElements => _prototypesHoldElements;
 

@@ -4,12 +4,14 @@ namespace Ambrel.JScript.Runtime;
 
 internal static class RegExpBuiltins
 {
+    private static readonly ShapeChain MatchProperties = new(Shape.ArrayEmpty, ("index", PropertyFlags.None), ("input", PropertyFlags.None));
+
     public static void Install(Realm realm, JSObject global)
     {
         var proto = realm.RegExpPrototype;
         global.Define("RegExp", new RegExpConstructor(realm, (_, args) => Create(args, asCall: true), args => Create(args, asCall: false)));
         Native.Method(proto, "exec", 1, (t, args) => Exec(This(t), JSConvert.ToString(Native.Arg(args, 0))));
-        Native.Method(proto, "test", 1, (t, args) => Exec(This(t), JSConvert.ToString(Native.Arg(args, 0))) is not null);
+        Native.Method(proto, "test", 1, (t, args) => Find(This(t), JSConvert.ToString(Native.Arg(args, 0))) is not null);
         Native.Method(proto, "toString", 0, (t, _) => This(t).ToString());
     }
 
@@ -31,7 +33,11 @@ internal static class RegExpBuiltins
     private static string Flags(RegExpObject r) => (r.Global ? "g" : "") + (r.IgnoreCase ? "i" : "") + (r.Multiline ? "m" : "");
 
     /// <summary>RegExp.prototype.exec: the match array, or null.</summary>
-    public static JSArray? Exec(RegExpObject regExp, string input)
+    public static JSArray? Exec(RegExpObject regExp, string input) =>
+        Find(regExp, input) is { } match ? MatchArray(regExp.Captures, match, input) : null;
+
+    /// <summary>The match exec and test find, with lastIndex and the static properties updated; null if none.</summary>
+    private static Match? Find(RegExpObject regExp, string input)
     {
         int start = regExp.Global ? regExp.LastIndex : 0;
         if (start > input.Length)
@@ -47,7 +53,7 @@ internal static class RegExpBuiltins
         }
         if (regExp.Global) regExp.LastIndex = match.Index + Math.Max(match.Length, 0);
         Record(regExp, match, input);
-        return MatchArray(regExp.Captures, match, input);
+        return match;
     }
 
     /// <summary>Notes a successful match for RegExp.$1 and the other static properties.</summary>
@@ -58,8 +64,12 @@ internal static class RegExpBuiltins
         var result = new JSArray();
         result.Push(match.Value);
         for (int g = 1; g <= captures.Count; g++) result.Push(captures.Value(match, g));
-        result.Put("index", Boxes.Number(match.Index));
-        result.Put("input", input);
+        object? index = Boxes.Number(match.Index);
+        if (JSObject.ChainHasReadOnly(result.Prototype) || !MatchProperties.TryAppend(result, index, input))
+        {
+            result.Put("index", index);
+            result.Put("input", input);
+        }
         return result;
     }
 }

@@ -11,17 +11,20 @@ public sealed class RegExpObject : JSObject
     }
 
     private RegExpObject(Realm realm, string source, string flags)
-        : base(realm.RegExpPrototype)
+        : base(realm.RegExpPrototype, OwnProperties.Count)
     {
         Source = source;
         _compiled = realm.RegExps.Get(source, flags);
-        const PropertyFlags constant = PropertyFlags.Hidden | PropertyFlags.ReadOnly;
-        Define("source", source, constant);
-        Define("global", Global, constant);
-        Define("ignoreCase", IgnoreCase, constant);
-        Define("multiline", Multiline, constant);
-        Define("lastIndex", Boxes.Number(0), PropertyFlags.Hidden);
+        object? lastIndex = Boxes.Number(0);
+        if (OwnProperties.TryAppend(this, source, Global, IgnoreCase, Multiline, lastIndex)) return;
+        object?[] values = [source, Global, IgnoreCase, Multiline, lastIndex];
+        for (int i = 0; i < values.Length; i++) Define(OwnProperties.KeyAt(i), values[i], OwnProperties.FlagsAt(i));
     }
+
+    private const PropertyFlags Constant = PropertyFlags.Hidden | PropertyFlags.ReadOnly;
+
+    private static readonly ShapeChain OwnProperties = new(Shape.Empty,
+        ("source", Constant), ("global", Constant), ("ignoreCase", Constant), ("multiline", Constant), ("lastIndex", PropertyFlags.Hidden));
 
     private readonly CompiledRegExp _compiled;
 

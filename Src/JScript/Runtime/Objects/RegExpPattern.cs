@@ -13,8 +13,8 @@ namespace Ambrel.JScript.Runtime;
 internal static class RegExpPattern
 {
     private const string AnyButLineTerminator = @"[^\n\r\u2028\u2029]";
-    private const string InputEnd = @"(?![\s\S])";
-    private const string LineEnd = @"(?=[\n\r\u2028\u2029]|(?![\s\S]))";
+    private const string InputEnd = @"\z";
+    private const string LineEnd = @"(?=[\n\r\u2028\u2029]|\z)";
     private const string LineStart = @"(?<![^\n\r\u2028\u2029])";
 
     private sealed class OpenGroup(int id, int sourceStart, int outputStart, bool capturing)

@@ -84,7 +84,9 @@ public static class Operators
     public static bool StrictEquals(object? a, object? b)
     {
         if (a is double x && b is double y) return x == y;
-        if (a is string s1 && b is string s2) return string.Equals(s1, s2, StringComparison.Ordinal);
+        // A string equals only a string, a script object only itself: no conversion to try.
+        if (a is string s1) return b is string s2 && string.Equals(s1, s2, StringComparison.Ordinal);
+        if (b is string || a is JSObject || b is JSObject) return ReferenceEquals(a, b);
         if (JSConvert.IsNumber(a) && JSConvert.IsNumber(b)) return JSConvert.ToNumber(a) == JSConvert.ToNumber(b);
         if (a is bool b1 && b is bool b2) return b1 == b2;
         if (a is null || b is null || a is Undefined || b is Undefined) return ReferenceEquals(a, b);
@@ -97,6 +99,9 @@ public static class Operators
         while (true)
         {
             if (a is double x && b is double y) return x == y;
+            if (a is string s && b is string t) return string.Equals(s, t, StringComparison.Ordinal);
+            // The same object, null or undefined (a NaN is a double, answered above).
+            if (ReferenceEquals(a, b)) return true;
             bool aNullish = a is null or Undefined;
             bool bNullish = b is null or Undefined;
             if (aNullish || bNullish) return aNullish && bNullish;
