@@ -133,6 +133,8 @@ public:
             return;
         }
         const std::string failure = compile(*request);
+        // An idle server keeps no tool's directory busy.
+        (void)!chdir("/");
         SendMessage(connection,
             failure.empty() ? TMessage { ServerProtocolName, identity, ServerCompiled }
                             : TMessage { ServerProtocolName, identity, ServerFailed, failure });

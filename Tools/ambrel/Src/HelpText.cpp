@@ -97,8 +97,8 @@ Directives, before the script's first code (VB: '#:..., JScript: //#:...):
 Script files are UTF-8 (a byte order mark is skipped), or UTF-16 with a byte order
 mark, with LF or CR LF line ends; a file that is neither is refused with the offset
 of its first foreign byte.
-Diagnostics read FILE(line,column): error|warning: message; run prints them to
-standard error.
+Diagnostics read FILE(line,column): error|warning CODE: message, CODE the compiler's
+(CS0103, BC30451, JS1135); run prints them to standard error.
 
 Exit codes (run: Environment.ExitCode, when a script that succeeds sets it):
   0  success (warnings allowed)
