@@ -213,7 +213,7 @@ process/ambrel_check|the same, against csc without the server|process/csc|%s× c
 native_call/noop|peer: a native call of a managed no-op through its function pointer|||
 execute/noop|Execute of a no-op with two arguments (VT_BSTR, VT_INT), alone in its process|native_call/noop|%s× the native call|<= 10
 cycles/threads/1|cycles per second, 1 thread (create, compile, load, execute, release; cache off)|||
-cycles/threads/8|cycles per second, 8 threads|cycles/threads/1|%s× one thread|>= 4
+cycles/threads/8|cycles per second, 8 threads|cycles/threads/1|%s× one thread|>= 6
 memory/rss/100|RSS after 100 cycles (cache off)|||
 memory/rss/5000|RSS after 5 000 cycles|||
 memory/rss/20000|RSS after 20 000 cycles|memory/rss/5000|%s× the RSS after 5 000|<= 1.05

@@ -2,6 +2,7 @@
 // "cold" and "memory" are the measurements that need a fresh process of their own.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,14 @@ int runBenchmarks(int argc, char** argv)
     return 0;
 }
 
+std::vector<int> liveCounts(int argc, char** argv)
+{
+    std::vector<int> counts;
+    for (int i = 2; i < argc; ++i)
+        counts.push_back(std::atoi(argv[i]));
+    return counts.empty() ? std::vector<int> { 1, 1000, 5000 } : counts;
+}
+
 int runMode(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "cold") == 0)
@@ -34,6 +43,8 @@ int runMode(int argc, char** argv)
         return AmbrelBench::RunTurnover(argc > 2 ? std::atoi(argv[2]) : 120, argc > 3 ? std::atoi(argv[3]) : 16);
     if (argc > 1 && std::strcmp(argv[1], "rounds") == 0)
         return AmbrelBench::RunReleaseRounds(argc > 2 ? std::atoi(argv[2]) : 4, argc > 3 ? std::atoi(argv[3]) : 1000);
+    if (argc > 1 && std::strcmp(argv[1], "live") == 0)
+        return AmbrelBench::RunLiveDomains(liveCounts(argc, argv));
     if (argc > 1 && std::strcmp(argv[1], "stages") == 0)
         return AmbrelBench::RunCycleStages(argc > 2 ? std::atoi(argv[2]) : 0, argc > 3 && std::strcmp(argv[3], "jscript") == 0);
     if (argc > 1 && std::strcmp(argv[1], "checks") == 0)

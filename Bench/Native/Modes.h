@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace AmbrelBench {
 
@@ -22,6 +23,10 @@ int RunTurnover(int seconds, int threads);
 // "rounds [ROUNDS] [DOMAINS]": ROUNDS (4) rounds of DOMAINS (1 000) live domains released together;
 // the time of a release on the releasing thread and the resident set after each round.
 int RunReleaseRounds(int rounds, int domains);
+
+// "live [COUNT...]": domains kept alive up to each COUNT (1 1000 5000): the resident set, the memory per live
+// domain and the first Execute in a new domain at each count.
+int RunLiveDomains(const std::vector<int>& counts);
 
 // "stages [CYCLES] [jscript]": the time of each step of a domain cycle, median with min-max over CYCLES
 // cycles; with jscript the procedure is untyped JScript, the execute step its first run in the domain.

@@ -7,6 +7,7 @@
 //                      result line per repetition and way: "direct" builds a new compilation per call with
 //                      a new assembly name; "floor" derives each from one bound compilation, name kept.
 //   sizes DIR:         the generated scripts the bench's "sizes" mode wrote to DIR (see SizedCompiles).
+//   live COUNT...:     collectible load contexts kept alive up to each COUNT (see LiveContexts).
 using System.Diagnostics;
 using Microsoft.CodeAnalysis;
 using Microsoft.CodeAnalysis.CSharp;
@@ -20,9 +21,14 @@ if (args is ["sizes", string directory])
     SizedCompiles.Run(directory, FrameworkReferences());
     return 0;
 }
+if (args.Length >= 3 && args[1] == "live")
+{
+    LiveContexts.Run(Wrap(File.ReadAllText(args[0])), FrameworkReferences(), [.. args[2..].Select(int.Parse)]);
+    return 0;
+}
 if (args.Length < 2)
 {
-    Console.Error.WriteLine("usage: RoslynPeer <procedure body file> cold | warm <rounds> <repetitions> | RoslynPeer sizes <directory>");
+    Console.Error.WriteLine("usage: RoslynPeer <procedure body file> cold | warm <rounds> <repetitions> | live <count>... | RoslynPeer sizes <directory>");
     return 2;
 }
 string source = Wrap(File.ReadAllText(args[0]));

@@ -6,7 +6,9 @@ namespace Ambrel.Domains;
 // out of memory mappings (vm.max_map_count), where the runtime aborts. Each unloaded domain keeps its
 // mappings (code heaps, images) until a collection frees its load contexts. Past a bound of such
 // contexts, or of the process's mappings, a new domain waits, at most LongestWait, for collections it
-// starts itself; one thread collects while the others wait for it.
+// starts itself; one thread collects while the others wait for it. Only uncollected contexts count:
+// the mappings of live domains are the host's, no collection frees them, and a host keeping many
+// alive neither waits nor pays for reading the mappings.
 internal static class TurnoverBound
 {
     // Unloaded contexts not yet collected; a few thousand are a few tens of thousands of mappings.
@@ -29,14 +31,22 @@ internal static class TurnoverBound
         {
             long deadline = Stopwatch.GetTimestamp() + (long)(LongestWait.TotalSeconds * Stopwatch.Frequency);
             while (IsPastBound() && Stopwatch.GetTimestamp() < deadline)
+            {
                 Collect(deadline);
+                if (ScriptDomain.LiveUnloadedContexts() == 0)
+                    return;
+            }
         }
     }
 
-    private static bool IsPastBound() =>
-        (ScriptDomain.WatchedUnloadedContexts() > MostUncollectedContexts
-            && ScriptDomain.LiveUnloadedContexts() > MostUncollectedContexts)
-        || Mappings() > MostMappings;
+    private static bool IsPastBound()
+    {
+        int watched = ScriptDomain.WatchedUnloadedContexts();
+        if (watched == 0)
+            return false;
+        return (watched > MostUncollectedContexts && ScriptDomain.LiveUnloadedContexts() > MostUncollectedContexts)
+            || Mappings() > MostMappings;
+    }
 
     // A collection frees unloaded contexts only after their finalizers ran; a script's finalizer that
     // does not end must not hold the host, so the wait for them is bounded too.
