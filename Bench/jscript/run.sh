@@ -13,7 +13,8 @@ bench=$build_dir/bin/ambrel_bench
 jint_peer=$build_dir/bench-peers/bin/JintPeer/release/JintPeer.dll
 phases_peer=$build_dir/bench-peers/bin/JScriptCompilePhases/release/JScriptCompilePhases.dll
 workloads=(fib numeric string sort objects appends regexps)
-programs=(json3 esprima lz-string crypto-js underscore showdown)
+programs=(json3 esprima lz-string crypto-js underscore showdown
+  octane-richards octane-deltablue octane-crypto octane-raytrace octane-earley-boyer octane-regexp octane-splay octane-navier-stokes)
 cache=${AMBREL_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ambrel-bench}
 # Each process: runs for warm-up (at least 300 ms and 3 runs), then the measured runs (700 ms, 5 runs).
 budget=(300 3 700 5)
@@ -54,7 +55,8 @@ if ! dotnet build "$here/../peers/JScriptCompilePhases/JScriptCompilePhases.cspr
 fi
 rm -f "$results.build"
 
-# The library files of each program, fetched once (a program whose fetch fails is skipped).
+# The library files of each program, fetched once (a program whose fetch fails is skipped), then the files of
+# programs/ its `// with: FILE...` line names.
 declare -A libraries
 fetched=()
 mkdir -p "$cache"
@@ -62,6 +64,9 @@ for name in "${programs[@]}"; do
   step "fetching the libraries of $name"
   if files=$("$here/fetch.sh" "$here/programs/$name.js" "$cache" 2>"$results.fetch"); then
     libraries[$name]=$(echo $files)
+    for file in $(sed -n 's|^// with: ||p' "$here/programs/$name.js"); do
+      libraries[$name]+=" $here/programs/$file"
+    done
     fetched+=("$name")
   else
     for engine in node jint ambrel; do
