@@ -1,10 +1,11 @@
-// The driver of the V8 suite's programs (base.js and one program file loaded before it): the first run() call seeds
-// the suite's random numbers and runs each benchmark's setup; every call then runs each benchmark's run function
-// once. The benchmarks check their own results and throw when one is wrong; the value names the benchmarks run and
-// what the program's file adds (a value that does not depend on the number of runs).
+// The driver of the V8 suite's programs, loaded after base.js and one program file: the first call seeds the
+// suite's random numbers and runs each benchmark's setup; every call then runs each benchmark's run function once.
+// The benchmarks check their own results and throw when one is wrong. The value names the benchmarks run, and for
+// raytrace adds its brightness sum (the same after any number of runs). The function is a property of the global
+// object, so that the program's own procedure sees it in every engine.
 var octaneBenchmarks = null;
 
-function runOctaneBenchmarks(resultOfProgram) {
+this.runOctaneBenchmarks = function () {
   var b;
   if (octaneBenchmarks == null) {
     BenchmarkSuite.ResetRNG();
@@ -22,5 +23,5 @@ function runOctaneBenchmarks(resultOfProgram) {
     octaneBenchmarks[b].run();
     names.push(octaneBenchmarks[b].name);
   }
-  return names.join(" ") + (resultOfProgram ? " " + resultOfProgram() : "");
-}
+  return names.join(" ") + (typeof checkNumber == "number" ? " " + checkNumber : "");
+};
