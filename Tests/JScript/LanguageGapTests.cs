@@ -101,11 +101,12 @@ public sealed class LanguageGapTests : IClassFixture<ConformanceTests.HostFixtur
         try
         {
             Assert.Equal("", _host.RunBody("print('a', 1, [2, 3]); print(); return '';", new JScriptOptions(Print: true)));
+            Assert.Equal("", _host.RunBody("eval(\"print('eval')\"); new Function(\"print('Function')\")(); return '';", new JScriptOptions(Fast: false, Print: true)));
         }
         finally
         {
             Console.SetOut(saved);
         }
-        Assert.Equal("a 1 2,3\n\n", output.ToString().Replace("\r\n", "\n"));
+        Assert.Equal("a 1 2,3\n\neval\nFunction\n", output.ToString().Replace("\r\n", "\n"));
     }
 }

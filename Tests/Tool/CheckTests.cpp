@@ -160,6 +160,7 @@ TEST(Check, DiagnosticsReadByTheMsCompilePattern)
         { "unused.cs", "int unused;\n", "1,5", "warning", "CS0168" },
         { "name.vb", "Console.WriteLine(totl)\n", "1,19", "error", "BC30451" },
         { "syntax.js", "var x = ;\n", "1,9", "error", "JS1015" },
+        { "nomain.vb", "Module Program\n    Sub Main(a As Integer, b As Integer)\n    End Sub\nEnd Module\n", "", "error", "BC30737" },
     };
     for (const auto& item : cases) {
         const CScratchDirectory scratch;

@@ -62,8 +62,17 @@ internal sealed class CSharpScriptLanguage : RoslynParsedLanguage
             allowUnsafe: LanguageSettingsOf(parameters).AllowsUnsafe,
             warningLevel: parameters.WarningLevel < 0 ? DefaultWarningLevel : parameters.WarningLevel,
             generalDiagnosticOption: WarningReportOf(parameters),
+            specificDiagnosticOptions: UnifiedReferenceWarnings,
             concurrentBuild: false,
             nullableContextOptions: NullableContextOf(parameters));
+
+    // A library built against an older version of a framework assembly binds to this framework's: the
+    // SDK's builds leave these warnings out too.
+    private static readonly Dictionary<string, ReportDiagnostic> UnifiedReferenceWarnings = new()
+    {
+        ["CS1701"] = ReportDiagnostic.Suppress,
+        ["CS1702"] = ReportDiagnostic.Suppress,
+    };
 
     private static NullableContextOptions NullableContextOf(CompilerParameters parameters) =>
         LanguageSettingsOf(parameters).NullableContext.ToLowerInvariant() switch

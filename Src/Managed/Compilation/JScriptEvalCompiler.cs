@@ -11,9 +11,9 @@ internal sealed class JScriptEvalCompiler : IEvalCompiler
 {
     private const string GlobalScopeType = "Ambrel.JScript.Generated.GlobalScope";
 
-    public EvalCode Compile(string text, AssemblyLoadContext context)
+    public EvalCode Compile(string text, AssemblyLoadContext context, bool print)
     {
-        var parameters = new ScriptCompilerParameters { JScriptFastMode = false, JScriptEvalCode = true, UseCompileCache = false };
+        var parameters = new ScriptCompilerParameters { JScriptFastMode = false, JScriptPrint = print, JScriptEvalCode = true, UseCompileCache = false };
         var output = ScriptCompiler.CompileImage(JScriptScriptLanguage.Instance, parameters, text, "eval_" + Guid.NewGuid().ToString("N"));
         if (!output.Success)
         {

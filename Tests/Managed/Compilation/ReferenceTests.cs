@@ -1,5 +1,8 @@
 using System.CodeDom.Compiler;
+using System.Collections.Immutable;
 using Ambrel.CodeProviders;
+using Microsoft.CodeAnalysis;
+using Microsoft.CodeAnalysis.CSharp;
 using Xunit;
 
 namespace Ambrel.Tests.Runtime;
@@ -51,6 +54,37 @@ public sealed class ReferenceTests : IDisposable
         Assert.False(error.IsWarning);
         Assert.Contains(path, error.ErrorText);
         Assert.Empty(_output.FileNames());
+    }
+
+    // A library built against an older version of a framework assembly (as packages for an older .NET are)
+    // binds to this framework's, as the SDK's builds do: without a CS1701 warning for each use.
+    [Fact]
+    public void ALibraryForAnOlderFrameworkBindsWithoutWarnings()
+    {
+        var framework = typeof(System.Linq.Expressions.Expression).Assembly.GetName();
+        string older = Path.Combine(_libraries.Path, "System.Linq.Expressions.dll");
+        Emit(older, CSharpCompilation.Create(framework.Name,
+            [CSharpSyntaxTree.ParseText("[assembly: System.Reflection.AssemblyVersion(\"4.0.0.0\")]\nnamespace System.Linq.Expressions { public class Expression { } }")],
+            [MetadataReference.CreateFromFile(typeof(object).Assembly.Location)],
+            new CSharpCompilationOptions(OutputKind.DynamicallyLinkedLibrary, cryptoPublicKey: [.. framework.GetPublicKey()!], publicSign: true)));
+        string library = Path.Combine(_libraries.Path, "OldLibrary.dll");
+        Emit(library, CSharpCompilation.Create("OldLibrary",
+            [CSharpSyntaxTree.ParseText("public static class Old { public static string Take(System.Linq.Expressions.Expression e) => \"taken\"; }")],
+            [MetadataReference.CreateFromFile(typeof(object).Assembly.Location), MetadataReference.CreateFromFile(older)],
+            new CSharpCompilationOptions(OutputKind.DynamicallyLinkedLibrary)));
+        var parameters = _output.Parameters();
+        parameters.ReferencedAssemblies.Add(library);
+
+        var results = new CSharpScriptProvider().CompileAssemblyFromSource(
+            parameters, "public class C { public string M() => Old.Take(System.Linq.Expressions.Expression.Constant(1)); }");
+
+        Assert.Empty(results.Errors);
+    }
+
+    private static void Emit(string path, CSharpCompilation compilation)
+    {
+        var result = compilation.Emit(path);
+        Assert.True(result.Success, string.Join("\n", result.Diagnostics));
     }
 
     [Fact]

@@ -98,7 +98,8 @@ bool saysHostIsUndeclared(const std::string& message)
             || message.find("has not been declared") != std::string::npos);
 }
 
-// As the compilers print them: "FILE(line,col): error CS0103: message", the code left out where there is none.
+// As the compilers print them: "FILE(line,col): error CS0103: message", the code left out where there is none,
+// the position where the diagnostic has none (a program without a Main that fits, say).
 void printDiagnostics(const CCommandLine& line, const std::string& path, const CArray<CCompilerDiagnostic>& errors, std::FILE* out)
 {
     // With -p the script has only the parameters given, so `host` needs declaring too.
@@ -108,7 +109,8 @@ void printDiagnostics(const CCommandLine& line, const std::string& path, const C
         if (hintHost && !error.isWarning && saysHostIsUndeclared(message))
             message += " (declare it with -p host:host)";
         const std::string severity = std::string(error.isWarning ? "warning" : "error") + (error.code.IsEmpty() ? "" : " " + error.code.ToUtf8());
-        std::fprintf(out, "%s(%d,%d): %s: %s\n", path.c_str(), error.line, error.column, severity.c_str(), message.c_str());
+        const std::string position = error.line > 0 ? "(" + std::to_string(error.line) + "," + std::to_string(error.column) + ")" : "";
+        std::fprintf(out, "%s%s: %s: %s\n", path.c_str(), position.c_str(), severity.c_str(), message.c_str());
     }
 }
 

@@ -66,8 +66,12 @@ std::string languageVersionProperty(const std::string& value, std::string& targe
 std::string takeProperty(const std::string& assignment, TDotNetLanguage language, CCommandLine& line)
 {
     const size_t equals = assignment.find('=');
+    if (assignment.empty())
+        return "'#:property' names no property: write '#:property Name=Value'";
+    if (equals == std::string::npos)
+        return "'#:property " + assignment + "' gives no value: write '#:property Name=Value'";
     const std::string name = trimmed(assignment.substr(0, equals));
-    const std::string value = equals == std::string::npos ? std::string() : trimmed(assignment.substr(equals + 1));
+    const std::string value = trimmed(assignment.substr(equals + 1));
     if (name == "Optimize")
         return booleanProperty(name, value, line.optimize);
     if (name == "LangVersion")

@@ -58,7 +58,7 @@ public sealed partial class Lowerer
         w.OpenBrace();
         w.Line("internal static class " + GlobalClassName);
         w.OpenBrace();
-        w.Line("internal static readonly " + R + ".EvalCache " + EvalCodesField + " = new(typeof(" + GlobalClass + "));");
+        w.Line("internal static readonly " + R + ".EvalCache " + EvalCodesField + " = new(typeof(" + GlobalClass + "), " + (_program.Options.Print ? "true" : "false") + ");");
         _scope = scope;
         if (_program.Options.EvalCode)
         {

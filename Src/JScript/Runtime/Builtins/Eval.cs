@@ -10,8 +10,11 @@ public delegate object? EvalCode(Scope scope, object? thisValue);
 /// <summary>Compiles the text of eval and of the Function constructor; the component's compile pipeline provides it.</summary>
 public interface IEvalCompiler
 {
-    /// <summary>The compiled text, loaded into <paramref name="context"/>; a SyntaxError (a JScriptException) if it has errors.</summary>
-    EvalCode Compile(string text, AssemblyLoadContext context);
+    /// <summary>
+    /// The compiled text, loaded into <paramref name="context"/>, with the function print if <paramref name="print"/>;
+    /// a SyntaxError (a JScriptException) if it has errors.
+    /// </summary>
+    EvalCode Compile(string text, AssemblyLoadContext context, bool print);
 }
 
 /// <summary>
@@ -53,9 +56,9 @@ public static class Eval
             if (frame.GetMethod()?.Module.Assembly is { } assembly && assembly.IsDefined(typeof(JScriptAssemblyAttribute)))
             {
                 return assembly.GetType(EvalCache.OwnerTypeName)?.GetField(EvalCache.FieldName, BindingFlags.NonPublic | BindingFlags.Static)?.GetValue(null) as EvalCache
-                    ?? new EvalCache(assembly, keeps: false);
+                    ?? new EvalCache(assembly, print: false, keeps: false);
             }
         }
-        return new EvalCache(typeof(Eval).Assembly, keeps: false);
+        return new EvalCache(typeof(Eval).Assembly, print: false, keeps: false);
     }
 }

@@ -19,24 +19,26 @@ public sealed class EvalCache
 
     private readonly ConcurrentDictionary<string, EvalCode> _codes = new(StringComparer.Ordinal);
     private readonly AssemblyLoadContext _context;
+    private readonly bool _print;
     private readonly bool _keeps;
 
-    /// <summary>The cache of the script whose global scope class is <paramref name="owner"/>.</summary>
-    public EvalCache(Type owner)
-        : this(owner.Assembly, keeps: true)
+    /// <summary>The cache of the script whose global scope class is <paramref name="owner"/>; its code has print when the script has.</summary>
+    public EvalCache(Type owner, bool print)
+        : this(owner.Assembly, print, keeps: true)
     {
     }
 
-    internal EvalCache(Assembly script, bool keeps)
+    internal EvalCache(Assembly script, bool print, bool keeps)
     {
         _context = AssemblyLoadContext.GetLoadContext(script) ?? AssemblyLoadContext.Default;
+        _print = print;
         _keeps = keeps;
     }
 
     internal EvalCode Get(string text)
     {
         if (_codes.TryGetValue(text, out var code)) return code;
-        code = Eval.Compiler.Compile(text, _context);
+        code = Eval.Compiler.Compile(text, _context, _print);
         if (_keeps && _codes.Count < CachedTexts) _codes.TryAdd(text, code);
         return code;
     }
