@@ -171,6 +171,11 @@ for ((rep = 1; rep <= repetitions; rep++)); do
   cold_rows hello "$rep"
   cold_rows 200 "$rep"
 done
+for ((rep = 1; rep <= repetitions; rep++)); do
+  step "live domains, repetition $rep of $repetitions"
+  measure "$bench" live 1 1000 5000
+  [[ -f $roslyn_peer ]] && measure dotnet "$roslyn_peer" "$procedure" live 1 1000 5000
+done
 step "memory over 20 000 domain cycles"
 measure "$bench" memory
 dotnet build-server shutdown >/dev/null 2>&1
@@ -214,6 +219,16 @@ native_call/noop|peer: a native call of a managed no-op through its function poi
 execute/noop|Execute of a no-op with two arguments (VT_BSTR, VT_INT), alone in its process|native_call/noop|%s× the native call|<= 10
 cycles/threads/1|cycles per second, 1 thread (create, compile, load, execute, release; cache off)|||
 cycles/threads/8|cycles per second, 8 threads|cycles/threads/1|%s× one thread|>= 6
+peer_live/per_domain/1000|peer: memory per live collectible load context, 1 000 alive (the procedure loaded from memory and run)|||
+live/per_domain/1000|memory per live domain, 1 000 alive (compile answered by the cache, load, execute)|peer_live/per_domain/1000|%s× a load context|<= 1.5
+peer_live/per_domain/5000|peer: the same, 5 000 alive|||
+live/per_domain/5000|memory per live domain, 5 000 alive|peer_live/per_domain/5000|%s× a load context|<= 1.5
+peer_live/first_execute/1|peer: first call of Main.Execute in a new load context, 1 alive|||
+live/first_execute/1|first Execute in a new domain, 1 alive|peer_live/first_execute/1|%s× the peer|
+peer_live/first_execute/5000|peer: the same, 5 000 alive|peer_live/first_execute/1|%s× with 1 alive|
+live/first_execute/1000|first Execute in a new domain, 1 000 alive|live/first_execute/1|%s× with 1 alive|
+live/first_execute/5000|first Execute in a new domain, 5 000 alive|live/first_execute/1|%s× with 1 alive|<= 1.2
+live/first_execute/5000|the same, against the peer at 5 000|peer_live/first_execute/5000|%s× the peer|
 memory/rss/100|RSS after 100 cycles (cache off)|||
 memory/rss/5000|RSS after 5 000 cycles|||
 memory/rss/20000|RSS after 20 000 cycles|memory/rss/5000|%s× the RSS after 5 000|<= 1.05

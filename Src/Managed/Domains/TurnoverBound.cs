@@ -39,13 +39,14 @@ internal static class TurnoverBound
         }
     }
 
+    // The collected contexts are dropped from the count first, so that a few long collected ones do
+    // not keep the mappings read on every new domain.
     private static bool IsPastBound()
     {
-        int watched = ScriptDomain.WatchedUnloadedContexts();
-        if (watched == 0)
+        if (ScriptDomain.WatchedUnloadedContexts() == 0)
             return false;
-        return (watched > MostUncollectedContexts && ScriptDomain.LiveUnloadedContexts() > MostUncollectedContexts)
-            || Mappings() > MostMappings;
+        int uncollected = ScriptDomain.LiveUnloadedContexts();
+        return uncollected > MostUncollectedContexts || (uncollected > 0 && Mappings() > MostMappings);
     }
 
     // A collection frees unloaded contexts only after their finalizers ran; a script's finalizer that

@@ -40,7 +40,8 @@ internal static class UnloadWatch
 
     // A due unload whose contexts are alive gets a full collection, and the warning at the next check
     // if they outlive it: the finalizers that free a context run in between, and nothing here waits
-    // for them. Checks never overlap.
+    // for them. Checks never overlap. The collection runs in the background, so that it stops the
+    // host's threads only for its short pauses, not for the whole marking of a large heap.
     private static void Check()
     {
         if (Interlocked.Exchange(ref checkRunning, 1) == 1)
@@ -55,7 +56,7 @@ internal static class UnloadWatch
             }
             if (due.Count == 0)
                 return;
-            GC.Collect();
+            GC.Collect(GC.MaxGeneration, GCCollectionMode.Forced, blocking: false);
             Warn([.. due.Where(entry => entry.Collected && !entry.IsGone)]);
             lock (watched)
             {

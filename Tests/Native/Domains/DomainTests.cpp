@@ -2,11 +2,14 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "Domains/BackgroundDeletes.h"
 #include "Domains/Domain.h"
+#include "Runtime/DotNetRuntime.h"
+#include "Runtime/ManagedConversion.h"
 #include "TestEnvironment.h"
 
 namespace AmbrelTests {
@@ -91,6 +94,24 @@ TEST(Domain, TwoHundredDomainsInARowDoNotGrowMemoryWithoutBound)
         cycle();
     EXPECT_EQ(LiveUnloadedContexts(), alreadyAlive);
     EXPECT_LT(residentKilobytes() - before, 64 * 1024) << "resident memory grew by more than 64 MiB";
+}
+
+// The component schedules the collection that frees released domains: nothing here forces one.
+TEST(Domain, ReleasedDomainsAreCollectedWithoutAForcedCollection)
+{
+    const CUnicodeString fixture = Fixture("ScriptMain", "ScriptMain.dll");
+    const int alreadyAlive = LiveUnloadedContexts();
+    for (int i = 0; i < 20; ++i) {
+        const CPtr<IDomain> domain = Service().CreateDomain(CUnicodeString());
+        EXPECT_TRUE(domain->LoadAssemblyNoLock(fixture, CUnicodeString(), CUnicodeString())->IsExecutable());
+    }
+    int32_t left = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        CallManaged(ManagedApi().liveUnloadedContexts, 0, &left);
+    } while (left > alreadyAlive && std::chrono::steady_clock::now() < deadline);
+    EXPECT_LE(left, alreadyAlive) << "released domains still alive 30 s after their release";
 }
 
 TEST(Domain, CallbackCanBeSetAndRemoved)

@@ -14,8 +14,7 @@ public static class AppendedVariables
     public static HashSet<VariableSymbol> Of(CheckedProgram program)
     {
         var found = new HashSet<VariableSymbol>();
-        var pending = new Stack<Node>([.. program.GlobalStatements, .. program.Classes.Select(c => c.Declaration)]);
-        while (pending.TryPop(out var node))
+        foreach (var node in NestedNodes.Under([.. program.GlobalStatements, .. program.Classes.Select(c => c.Declaration)]))
         {
             switch (node)
             {
@@ -25,17 +24,7 @@ public static class AppendedVariables
                 case ExpressionStatement { Expression: AssignmentExpression { Operator: "+=", Target: Identifier { Symbol: VariableSymbol v } } } when IsAppendable(v):
                     found.Add(v);
                     break;
-                case FunctionDeclaration f:
-                    foreach (var statement in f.Function.Body ?? []) pending.Push(statement);
-                    break;
-                case FunctionExpression f:
-                    foreach (var statement in f.Function.Body ?? []) pending.Push(statement);
-                    break;
-                case ClassDeclaration c:
-                    foreach (var member in c.Members) pending.Push(member);
-                    break;
             }
-            foreach (var child in SyntaxChildren.Of(node)) pending.Push(child);
         }
         return found;
     }

@@ -82,22 +82,10 @@ public static class StringAppends
     /// <summary>The variables a nested function (or one nested in it) refers to.</summary>
     private static void NoteReferences(FunctionNode function, HashSet<VariableSymbol> seen)
     {
-        var pending = new Stack<Node>(function.Body ?? []);
-        while (pending.TryPop(out var node))
+        foreach (var node in NestedNodes.Under(function.Body ?? []))
         {
-            switch (node)
-            {
-                case Identifier { Symbol: VariableSymbol v }:
-                    seen.Add(v);
-                    break;
-                case FunctionDeclaration f:
-                    foreach (var statement in f.Function.Body ?? []) pending.Push(statement);
-                    break;
-                case FunctionExpression f:
-                    foreach (var statement in f.Function.Body ?? []) pending.Push(statement);
-                    break;
-            }
-            foreach (var child in SyntaxChildren.Of(node)) pending.Push(child);
+            if (node is Identifier { Symbol: VariableSymbol v })
+                seen.Add(v);
         }
     }
 }
