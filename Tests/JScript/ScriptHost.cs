@@ -1,6 +1,7 @@
 using System.CodeDom.Compiler;
 using System.Reflection;
 using Ambrel.CodeProviders;
+using Ambrel.Guard;
 using System.Runtime.Loader;
 using Microsoft.CodeAnalysis;
 
@@ -38,6 +39,26 @@ public sealed class ScriptHost : IDisposable
             .Select(e => new JScriptDiagnostic(e.FileName, e.Line, e.Column, e.ErrorText, e.IsWarning) { Code = e.ErrorNumber })
             .ToList();
         return new JScriptCompileResult(diagnostics, !results.Errors.HasErrors, results.Errors.HasErrors ? null : results.PathToAssembly);
+    }
+
+    /// <summary>
+    /// Compiles a procedure, the body of Main.Execute as a host's compile of one gives it, and loads it into a load
+    /// context of the domain given.
+    /// </summary>
+    public Assembly LoadProcedure(string body, JScriptOptions options, DomainSlot domain)
+    {
+        var parameters = new ScriptCompilerParameters
+        {
+            OutputAssembly = OutputPath(Guid.NewGuid().ToString("N")), UseCompileCache = false, JScriptFastMode = options.Fast, IsProcedure = true,
+        };
+        foreach (var reference in References().OfType<PortableExecutableReference>()) parameters.ReferencedAssemblies.Add(reference.FilePath);
+        var language = JScriptScriptLanguage.Instance;
+        var procedure = new ProcedureText([], [], body, 1, "procedure.js") { LineBreaks = language.HeadRules.LineBreaks };
+        var results = ScriptCompiler.Compile(language, parameters, ScriptSources.OfProcedure(language, procedure));
+        Assert.False(results.Errors.HasErrors, string.Join("\n", results.Errors.Cast<CompilerError>()));
+        var assembly = LoadCompiled(new JScriptCompileResult([], true, results.PathToAssembly));
+        domain.Own(AssemblyLoadContext.GetLoadContext(assembly)!);
+        return assembly;
     }
 
     /// <summary>Compiles, failing the test with the diagnostics if there are errors, and loads the library.</summary>

@@ -10,7 +10,11 @@ namespace Ambrel.JScript;
 /// The text of eval (outside fast mode): its code becomes the method <c>__Eval(Scope, this)</c> of the result's global
 /// scope class, which declares its vars and functions in the scope it is given and returns its completion value.
 /// </param>
-public sealed record JScriptOptions(bool Fast = true, bool Print = false, bool EvalCode = false)
+/// <param name="Procedure">
+/// The static method, as <c>Class.Method</c>, whose body is a procedure: outside fast mode its top-level vars and
+/// functions are properties of the global object, as those of global code are.
+/// </param>
+public sealed record JScriptOptions(bool Fast = true, bool Print = false, bool EvalCode = false, string? Procedure = null)
 {
     public static JScriptOptions Default { get; } = new();
 }

@@ -41,6 +41,7 @@ public static class DomainCompilation
         parameters.JScriptPrint = jscriptPrint;
         parameters.GenerateExecutable = program;
         parameters.IsProgram = program;
+        parameters.IsProcedure = procedure != null;
         parameters.ScriptName = scriptName;
         parameters.LanguageSettings = languageSettings ?? LanguageSettings.Default;
         ScriptSources sources = procedure != null ? ScriptSources.OfProcedure(scriptLanguage, procedure)

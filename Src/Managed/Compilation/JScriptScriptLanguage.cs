@@ -1,6 +1,7 @@
 using System.CodeDom.Compiler;
 using System.Collections.Immutable;
 using Ambrel.CodeProviders.Checks;
+using Ambrel.Execution;
 using Ambrel.JScript;
 using Ambrel.JScript.CodeDom;
 using Ambrel.JScript.Lowering;
@@ -37,6 +38,8 @@ internal sealed class JScriptScriptLanguage : ScriptLanguage
     /// <summary>The name of the lowered code's line directives.</summary>
     public override string DocumentName(string fileName) => FileNameMap.DirectiveNameOf(fileName);
 
+    private const string ProcedureMethod = LoadedAssembly.MainClassName + "." + LoadedAssembly.MainMethodName;
+
     public override CodeDomProvider CreateProvider(CancellationToken cancellation) => new JScriptScriptProvider { Cancellation = cancellation };
 
     public override string WriteProcedure(ProcedureText procedure) => JScriptModelWriter.Write(DomainCompilation.CreateCompileUnit(procedure));
@@ -44,7 +47,9 @@ internal sealed class JScriptScriptLanguage : ScriptLanguage
     public override FrontEndResult Build(IReadOnlyList<NamedSource> sources, ReferenceSet references, Func<Compilation> referencesOnly,
         string assemblyName, CompilerParameters parameters, CancellationToken cancellation)
     {
-        var options = parameters is ScriptCompilerParameters given ? new JScriptOptions(given.JScriptFastMode, given.JScriptPrint, given.JScriptEvalCode) : JScriptOptions.Default;
+        var options = parameters is ScriptCompilerParameters given
+            ? new JScriptOptions(given.JScriptFastMode, given.JScriptPrint, given.JScriptEvalCode, given.IsProcedure ? ProcedureMethod : null)
+            : JScriptOptions.Default;
         var lowering = JScriptCompiler.Lower([.. sources.Select(source => new JScriptSource(source.Text, source.FileName))],
             (CSharpCompilation)referencesOnly(), parameters.IncludeDebugInformation, options, cancellation);
         ImmutableArray<ScriptDiagnostic> Described(IReadOnlyList<JScriptDiagnostic> diagnostics) =>

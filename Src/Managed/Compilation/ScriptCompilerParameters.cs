@@ -53,6 +53,9 @@ public sealed class ScriptCompilerParameters : CompilerParameters
     /// </summary>
     public string ScriptName { get; set; } = "";
 
+    /// <summary>Whether the sources are a procedure wrapped into Main.Execute (<see cref="DomainCompilation"/>).</summary>
+    internal bool IsProcedure { get; set; }
+
     /// <summary>Whether the JScript script is the text of eval, compiled at run time (<see cref="JScriptEvalCompiler"/>).</summary>
     internal bool JScriptEvalCode { get; set; }
 

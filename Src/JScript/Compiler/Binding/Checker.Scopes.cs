@@ -99,8 +99,8 @@ public sealed partial class Checker
         string name = function.Name!;
         var symbol = new FunctionSymbol(name, function, isGlobal, CSharpNames.Escape(name)) { ReturnType = ResolveType(function.ReturnType) };
         // A function eval or with may reach by name is a variable of its scope; one at the top level of eval code
-        // is declared in the caller's scope; a global one is a property of the global object.
-        if (scope.HasVariableObject) (symbol.IsUsedAsValue, symbol.IsReassigned) = (true, true);
+        // is declared in the caller's scope; a global one, or one of a procedure, is a property of the global object.
+        if (scope.HasVariableObject || scope.BindsGlobals) (symbol.IsUsedAsValue, symbol.IsReassigned) = (true, true);
         if (scope.Kind == FunctionKind.GlobalCode && (_options.EvalCode || _namesAtRunTime)) symbol.IsUsedAsValue = true;
         if (scope.Names.TryGetValue(name, out var existing) && existing is FunctionSymbol earlier)
         {
@@ -130,6 +130,7 @@ public sealed partial class Checker
             // Eval code sees the caller's arguments object.
             if (scope.CallsEval && scope.HasThisParameter) scope.UsesArguments = true;
         }
+        scope.BindsGlobals = !_options.Fast && kind == FunctionKind.Method && isStatic && owner is not null && owner.FullName + "." + function.Name == _options.Procedure;
         foreach (var parameter in function.Parameters)
         {
             var symbol = new VariableSymbol(parameter.Name, ResolveValueType(parameter.TypeAnnotation), VariableKind.Parameter, isConst: false, CSharpNames.Escape(parameter.Name));
@@ -138,7 +139,7 @@ public sealed partial class Checker
         }
         scope.ReturnType = kind is FunctionKind.Constructor or FunctionKind.Setter ? JsType.Void : ResolveType(function.ReturnType);
         if (function.Body is not null) HoistInto(scope, function.Body, VariableKind.Local);
-        if (scope.HasVariableObject) scope.Variables.ForEach(_inference.Exclude);
+        if (scope.HasVariableObject || scope.BindsGlobals) scope.Variables.ForEach(_inference.Exclude);
         return scope;
     }
 }

@@ -48,6 +48,9 @@ public sealed class FunctionScope(FunctionScope? parent, FunctionKind kind, Scri
     /// </summary>
     public bool HasVariableObject { get; set; }
 
+    /// <summary>Whether the function is a procedure whose variables and functions are bound onto the global object (outside fast mode).</summary>
+    public bool BindsGlobals { get; set; }
+
     /// <summary>Whether the function's own code calls eval directly: eval may then declare a name that hides a variable of the code around it.</summary>
     public bool CallsEval { get; set; }
 

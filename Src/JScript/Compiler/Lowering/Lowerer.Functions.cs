@@ -86,6 +86,7 @@ public sealed partial class Lowerer
         string? variables = _scope.HasVariableObject ? EnterVariableScope(w) : null;
         EmitHoistedDeclarations(w, _scope);
         if (variables is not null) w.Line(variables + " = new " + R + ".Scope(new " + R + ".VariableObject(" + BindingArrays(FunctionBindings(node)) + "), " + ParentChain + ");");
+        if (_scope.BindsGlobals) w.Line(R + ".Realm.Current.Global.Bind(" + BindingArrays(DeclaredBindings(_scope)) + ");");
         EmitStatements(w, (node.Body ?? []).Skip(skipFirst ? 1 : 0));
         EmitFinalReturn(w);
         w.CloseBrace();

@@ -46,11 +46,14 @@ public sealed partial class Lowerer
     private List<Binding> FunctionBindings(FunctionNode node)
     {
         var scope = node.Scope!;
-        var bindings = node.Parameters.Select(p => (VariableSymbol)p.Symbol!).Concat(scope.Variables).Select(VariableBinding).ToList();
-        bindings.AddRange(scope.Functions.Select(f => FunctionBinding(f)));
+        var bindings = node.Parameters.Select(p => VariableBinding((VariableSymbol)p.Symbol!)).Concat(DeclaredBindings(scope)).ToList();
         if (scope.UsesArguments) bindings.Add(new Binding("arguments", ArgumentsNames(scope).Object, ArgumentsNames(scope).Object, JsType.Object));
         return bindings;
     }
+
+    /// <summary>The variables and functions a function declares.</summary>
+    private List<Binding> DeclaredBindings(FunctionScope scope) =>
+        [.. scope.Variables.Select(VariableBinding), .. scope.Functions.Select(f => FunctionBinding(f))];
 
     /// <summary>The global variables and the global functions used as values, as properties of the global object.</summary>
     private List<Binding> GlobalBindings()

@@ -57,6 +57,7 @@ internal static class CompileCacheKey
         Add(ScriptCompiler.DiagnosticLimitOf(parameters).ToString());
         Add(parameters is ScriptCompilerParameters { JScriptFastMode: false } ? "not fast" : "fast");
         Add(parameters is ScriptCompilerParameters { JScriptPrint: true } ? "print" : "no print");
+        Add(parameters is ScriptCompilerParameters { IsProcedure: true } ? "procedure" : "whole source");
         Add(parameters is ScriptCompilerParameters { ScriptName: var scriptName } ? scriptName : "");
         Add(ScriptLanguage.LanguageSettingsOf(parameters).KeyPart);
         Add(parameters.MainClass);
