@@ -19,8 +19,16 @@ public sealed class ProcedureGlobalTests : IDisposable
         return Convert.ToString(GlobalOf(domain).Get("r"))!;
     }
 
-    private void Execute(DomainSlot domain, JScriptOptions options, string body) =>
-        ScriptHost.Invoke(_host.LoadProcedure(body, options, domain), "Main", "Execute");
+    /// <summary>Runs Main.Execute as code of the domain, on a task whose context alone has the domain as its current one.</summary>
+    private void Execute(DomainSlot domain, JScriptOptions options, string body)
+    {
+        var assembly = _host.LoadProcedure(body, options);
+        Task.Run(() =>
+        {
+            DomainSlot.Current = domain;
+            ScriptHost.Invoke(assembly, "Main", "Execute");
+        }).GetAwaiter().GetResult();
+    }
 
     private static VariableObject GlobalOf(DomainSlot domain) => ((Realm)domain.Value!).Global;
 

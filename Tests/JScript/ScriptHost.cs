@@ -1,7 +1,6 @@
 using System.CodeDom.Compiler;
 using System.Reflection;
 using Ambrel.CodeProviders;
-using Ambrel.Guard;
 using System.Runtime.Loader;
 using Microsoft.CodeAnalysis;
 
@@ -41,11 +40,8 @@ public sealed class ScriptHost : IDisposable
         return new JScriptCompileResult(diagnostics, !results.Errors.HasErrors, results.Errors.HasErrors ? null : results.PathToAssembly);
     }
 
-    /// <summary>
-    /// Compiles a procedure, the body of Main.Execute as a host's compile of one gives it, and loads it into a load
-    /// context of the domain given.
-    /// </summary>
-    public Assembly LoadProcedure(string body, JScriptOptions options, DomainSlot domain)
+    /// <summary>Compiles a procedure, the body of Main.Execute as a host's compile of one gives it, and loads it.</summary>
+    public Assembly LoadProcedure(string body, JScriptOptions options)
     {
         var parameters = new ScriptCompilerParameters
         {
@@ -56,9 +52,7 @@ public sealed class ScriptHost : IDisposable
         var procedure = new ProcedureText([], [], body, 1, "procedure.js") { LineBreaks = language.HeadRules.LineBreaks };
         var results = ScriptCompiler.Compile(language, parameters, ScriptSources.OfProcedure(language, procedure));
         Assert.False(results.Errors.HasErrors, string.Join("\n", results.Errors.Cast<CompilerError>()));
-        var assembly = LoadCompiled(new JScriptCompileResult([], true, results.PathToAssembly));
-        domain.Own(AssemblyLoadContext.GetLoadContext(assembly)!);
-        return assembly;
+        return LoadCompiled(new JScriptCompileResult([], true, results.PathToAssembly));
     }
 
     /// <summary>Compiles, failing the test with the diagnostics if there are errors, and loads the library.</summary>
