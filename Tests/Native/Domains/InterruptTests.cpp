@@ -1,5 +1,6 @@
 // Stopping scripts through IScriptControl: every loop kind of each language, scripts that catch
 // everything, runaway recursion, compiles in progress, and the domain afterwards.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,10 +19,7 @@ using namespace std::chrono_literals;
 
 const CUnicodeString none;
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+using testing::HasSubstr;
 
 struct Interrupt : testing::Test {
     // Declared first so that it outlives the domain, which releases its wrapper when it unloads.
@@ -157,7 +155,7 @@ TEST_F(Interrupt, StopsEveryLoopOfEveryLanguageAndCannotBeCaught)
         const CPtr<IAssembly> script = procedure(loop.language, loop.body);
         ASSERT_TRUE(script);
         const std::string failure = executeAndInterrupt(*script);
-        EXPECT_TRUE(contains(failure, "ScriptInterruptedException: The script was interrupted.")) << failure;
+        EXPECT_THAT(failure, HasSubstr("ScriptInterruptedException: The script was interrupted."));
         EXPECT_EQ(finallyRan(), loop.runsFinally);
     }
 }
@@ -213,7 +211,7 @@ TEST_F(Interrupt, EndsEveryKindOfBlockingWait)
         const CPtr<IAssembly> script = procedure(wait.language, wait.body);
         ASSERT_TRUE(script);
         const std::string failure = executeAndInterrupt(*script);
-        EXPECT_TRUE(contains(failure, "ScriptInterruptedException: The script was interrupted.")) << failure;
+        EXPECT_THAT(failure, HasSubstr("ScriptInterruptedException: The script was interrupted."));
         EXPECT_EQ(finallyRan(), wait.runsFinally);
     }
 }
@@ -243,7 +241,7 @@ TEST_F(Interrupt, NoCallReachesTheHostAfterTheInterruptReturned)
         host.log.clear();
         const CPtr<IAssembly> assembly = procedure(script.language, script.body);
         ASSERT_TRUE(assembly);
-        EXPECT_TRUE(contains(execute(*assembly), "The script was interrupted."));
+        EXPECT_THAT(execute(*assembly), HasSubstr("The script was interrupted."));
         EXPECT_EQ(host.log, std::vector<std::u16string> { u"first" });
     }
 }
@@ -258,7 +256,7 @@ TEST_F(Interrupt, LeavesNoInterruptPendingOnTheThread)
     };
     const CPtr<IAssembly> spinner = procedure(DNL_CSharp, "((dynamic)host).Log(\"started\");\r\nwhile (true) { }");
     ASSERT_TRUE(spinner);
-    EXPECT_TRUE(contains(execute(*spinner), "The script was interrupted."));
+    EXPECT_THAT(execute(*spinner), HasSubstr("The script was interrupted."));
     const CPtr<IAssembly> waiter = procedure(DNL_CSharp,
         "System.Threading.Thread.Sleep(1);\r\n"
         "System.Threading.Tasks.Task.Run(() => System.Threading.Thread.Sleep(1)).Wait();\r\n"
@@ -283,7 +281,7 @@ TEST_F(Interrupt, StopsVisualBasicMethodsWithOnError)
                                                    "End Class\r\n");
     ASSERT_TRUE(script);
     const std::string failure = executeAndInterrupt(*script);
-    EXPECT_TRUE(contains(failure, "ScriptInterruptedException: The script was interrupted.")) << failure;
+    EXPECT_THAT(failure, HasSubstr("ScriptInterruptedException: The script was interrupted."));
 }
 
 TEST_F(Interrupt, TheDomainRunsAgainAndUnloadsCompletely)
@@ -314,7 +312,7 @@ TEST_F(Interrupt, AScriptInAHostCallStopsWhenItsCodeRunsAgain)
 {
     host.onLog = [&] { control().Interrupt(); };
     const CPtr<IAssembly> script = procedure(DNL_CSharp, "((dynamic)host).Log(\"x\");\r\nwhile (true) { }");
-    EXPECT_TRUE(contains(execute(*script), "The script was interrupted."));
+    EXPECT_THAT(execute(*script), HasSubstr("The script was interrupted."));
 }
 
 TEST_F(Interrupt, EndlessRecursionIsACatchableExceptionInEveryLanguage)
@@ -335,7 +333,7 @@ TEST_F(Interrupt, EndlessRecursionIsACatchableExceptionInEveryLanguage)
         SCOPED_TRACE(recursion.name);
         const CPtr<IAssembly> script = procedure(recursion.language, recursion.body);
         ASSERT_TRUE(script);
-        EXPECT_TRUE(contains(execute(*script), "InsufficientExecutionStackException"));
+        EXPECT_THAT(execute(*script), HasSubstr("InsufficientExecutionStackException"));
     }
     // Each caller's handler takes the exception of the callee's entry check and returns.
     const CPtr<IAssembly> resumed = visualBasicMain("Public Class Main\r\n"
@@ -372,7 +370,7 @@ TEST_F(Interrupt, CancelsACompileInProgress)
         control().Interrupt();
     EXPECT_TRUE(path.get().IsEmpty());
     ASSERT_EQ(errors.Size(), 1) << Describe(errors);
-    EXPECT_TRUE(contains(Utf8(errors[0].message), "The compile was cancelled")) << Describe(errors);
+    EXPECT_THAT(Utf8(errors[0].message), HasSubstr("The compile was cancelled")) << Describe(errors);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Code a script starts for itself (threads, pool work items, timers, tasks, async void methods):
 // its unhandled exceptions end only that code and reach the host's warning handler; interrupting
 // or unloading the domain stops it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,10 +25,8 @@ using namespace std::chrono_literals;
 
 const CUnicodeString none;
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+using testing::HasSubstr;
+using testing::Not;
 
 struct StartedCode : testing::Test {
     CWarningRecorder recorder;
@@ -110,10 +109,10 @@ TEST_F(StartedCode, AnUnhandledExceptionEndsOnlyItsThreadAndReachesTheHost)
         ASSERT_TRUE(script);
         EXPECT_EQ(execute(*script), "no exception");
         const std::string warning = recorder.First();
-        EXPECT_TRUE(contains(warning, failing.heading)) << warning;
-        EXPECT_TRUE(contains(warning, failing.exception)) << warning;
-        EXPECT_TRUE(contains(warning, "CodeInsideSnippet:line 2")) << warning;
-        EXPECT_FALSE(contains(warning, "Ambrel.")) << warning;
+        EXPECT_THAT(warning, HasSubstr(failing.heading));
+        EXPECT_THAT(warning, HasSubstr(failing.exception));
+        EXPECT_THAT(warning, HasSubstr("CodeInsideSnippet:line 2"));
+        EXPECT_THAT(warning, Not(HasSubstr("Ambrel.")));
         EXPECT_EQ(recorder.All().size(), 1u);
     }
     // The pool still runs work, and the domain runs scripts.
@@ -215,7 +214,7 @@ TEST_F(StartedCode, AnInterruptedRunAndWhatItStartedStopTogether)
     }
     control().Interrupt();
     const std::string failure = spun.get();
-    EXPECT_TRUE(contains(failure, "The script was interrupted.")) << failure;
+    EXPECT_THAT(failure, HasSubstr("The script was interrupted."));
     EXPECT_EQ(run(u"check"), "no exception");
     domain = nullptr;
 }
